@@ -1,0 +1,357 @@
+// Tests of the conversion run on the in-memory file system: the item files,
+// the output tree, progress, and every failure the run reports.
+#include "conversion/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/fake_decoder.h"
+#include "tests/fake_file_system.h"
+
+namespace vellport {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::FakeOp;
+using testing::Failed;
+using namespace std::string_literals;
+
+// Records what the run shows, also into the file system's log so the order of
+// progress and file operations can be checked.
+class RecordingProgress : public ProgressSink {
+ public:
+  explicit RecordingProgress(FakeFileSystem& fs) : fs_(fs) {}
+  void Show(const std::string& text) override {
+    shown.push_back(text);
+    fs_.log.push_back("show " + text);
+  }
+  std::vector<std::string> shown;
+
+ private:
+  FakeFileSystem& fs_;
+};
+
+const std::string kIn = "C:\\WebAuto\\";
+const std::string kOut = "D:\\Out\\";
+const std::string kBase = "D:\\Out\\webauto";
+
+class ConversionRunTest : public ::testing::Test {
+ protected:
+  ConversionRunTest() : progress(fs) {
+    fs.AddRoot("C:\\");
+    fs.AddRoot("D:\\");
+    fs.AddFolder("C:\\WebAuto");
+    fs.AddFolder("D:\\Out");
+  }
+  void List(const std::string& content) { fs.AddFile(kIn + "webauto.wfd", content); }
+  void Bookmarks(const std::string& name, const std::string& content) {
+    fs.AddFile(kIn + name + ".wdt", content);
+  }
+  RunReport Run(const std::string& in = kIn, const std::string& out = kOut) {
+    return RunConversion(fs, decoder, table, in, out, progress);
+  }
+  bool Logged(const std::string& entry) const {
+    return std::find(fs.log.begin(), fs.log.end(), entry) != fs.log.end();
+  }
+  std::size_t LogIndex(const std::string& entry) const {
+    return std::find(fs.log.begin(), fs.log.end(), entry) - fs.log.begin();
+  }
+  // The problems' texts, for failure messages.
+  static std::string Texts(const RunReport& report) {
+    std::string all;
+    for (const Problem& p : report.problems) all += FormatProblem(p) + "\n";
+    return all;
+  }
+
+  FakeFileSystem fs;
+  testing::PassThroughDecoder decoder;
+  EntryTable table;
+  RecordingProgress progress;
+};
+
+TEST_F(ConversionRunTest, ConvertsTheExampleTreeInListOrder) {
+  List("name=News\r\nno=1\r\noya=-1\r\nname=Sport\r\nno=2\r\noya=1\r\n"
+       "name=Baseball\r\nno=3\r\noya=2\r\nname=Tools\r\nno=4\r\noya=-1\r\n");
+  Bookmarks("News", "name=n1\r\nURL=http://n/1\r\n");
+  Bookmarks("Sport", "name=s1\r\nURL=http://s/1\r\nname=s2\r\nURL=http://s/2\r\n");
+  Bookmarks("Baseball", "");
+  Bookmarks("Tools", "URL=http://t\r\n");
+  const RunReport report = Run();
+  EXPECT_TRUE(report.started);
+  EXPECT_TRUE(report.problems.empty()) << Texts(report);
+  EXPECT_FALSE(report.AnyFailure());
+  EXPECT_EQ(progress.shown,
+            (std::vector<std::string>{"News", "Sport", "Baseball", "Tools", "終 了"}));
+  EXPECT_EQ(fs.Content(kBase + "\\01-News\\Item.dat"), "n1\thttp://n/1\r\n");
+  EXPECT_EQ(fs.Content(kBase + "\\01-News\\02-Sport\\Item.dat"),
+            "s1\thttp://s/1\r\ns2\thttp://s/2\r\n");
+  EXPECT_TRUE(fs.HasFile(kBase + "\\01-News\\02-Sport\\03-Baseball\\Item.dat"));
+  EXPECT_EQ(fs.Content(kBase + "\\01-News\\02-Sport\\03-Baseball\\Item.dat"), "");
+  // An address before any title line of a later file has an empty title: the
+  // title does not carry over from the previous bookmark file.
+  EXPECT_EQ(fs.Content(kBase + "\\04-Tools\\Item.dat"), "\thttp://t\r\n");
+  EXPECT_LE(fs.mostOpenFiles, 2);
+  EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(ConversionRunTest, WritesABookmarkWhenTheNextTitleOrTheEndIsReached) {
+  List("name=F\noya=-1\n");
+  Bookmarks("F",
+            "name=Alpha\r\nURL=addr-a\r\nmemo=x\r\nname=Beta\r\nname=Gamma\r\n"
+            "URL=addr-g1\r\nURL=addr-g2\r\n");
+  Run();
+  EXPECT_EQ(fs.Content(kBase + "\\01-F\\Item.dat"), "Alpha\taddr-a\r\nGamma\taddr-g2\r\n");
+}
+
+TEST_F(ConversionRunTest, CopiesTitlesAndAddressesByteForByte) {
+  struct Case {
+    const char* what;
+    std::string bookmarks;
+    std::string items;
+  } cases[] = {
+      {"address before the first title", "URL=u0\nname=T\nURL=u1", "\tu0\r\nT\tu1\r\n"},
+      {"exact keys only", "name=T\nUrl=x\nurl=y\nName=z\nURL=u\n URL=v", "T\tu\r\n"},
+      {"TAB, lone CR and NUL pass through",
+       "name=a\tb\rc\nURL=u\0v\r\n"s, "a\tb\rc\tu\0v\r\n"s},
+      {"CP932 bytes are not decoded", "name=\x95\x5C\x8E\xA6\nURL=http://x/\x83\x5C",
+       "\x95\x5C\x8E\xA6\thttp://x/\x83\x5C\r\n"},
+      {"empty address is no bookmark", "name=T\nURL=\n", ""},
+      {"a CR before LF is dropped, not a CR elsewhere", "name=T\r\r\nURL=u\r\n",
+       "T\r\tu\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fresh;
+    fs = fresh;
+    fs.AddRoot("C:\\");
+    fs.AddRoot("D:\\");
+    fs.AddFolder("C:\\WebAuto");
+    List("name=F\noya=-1\n");
+    Bookmarks("F", c.bookmarks);
+    Run();
+    EXPECT_EQ(fs.Content(kBase + "\\01-F\\Item.dat"), c.items);
+  }
+}
+
+TEST_F(ConversionRunTest, AnEmptyListMakesTheBaseFolderAndFinishes) {
+  List("");
+  const RunReport report = Run();
+  EXPECT_TRUE(report.started);
+  EXPECT_TRUE(fs.HasFolder(kBase));
+  EXPECT_EQ(progress.shown, std::vector<std::string>{"終 了"});
+}
+
+TEST_F(ConversionRunTest, ShowsEachEntryBeforeItsFilesAreTouched) {
+  List("name=A\noya=-1\nname=B\noya=1\n");
+  Bookmarks("A", "");
+  Bookmarks("B", "");
+  Run();
+  EXPECT_LT(LogIndex("show A"), LogIndex("open C:\\WebAuto\\A.wdt"));
+  EXPECT_LT(LogIndex("commit D:\\Out\\webauto\\01-A\\Item.dat"), LogIndex("show B"));
+  EXPECT_LT(LogIndex("show B"), LogIndex("open C:\\WebAuto\\B.wdt"));
+  EXPECT_LT(LogIndex("open C:\\WebAuto\\B.wdt"), LogIndex("make D:\\Out\\webauto\\01-A\\02-B"));
+}
+
+TEST_F(ConversionRunTest, ASecondRunReplacesItemFilesAndLeavesOtherFilesAlone) {
+  List("name=A\noya=-1\n");
+  Bookmarks("A", "name=t\nURL=1\n");
+  Run();
+  fs.AddFile(kBase + "\\01-A\\notes.txt", "mine");
+  Bookmarks("A", "name=t\nURL=2\n");
+  Run();
+  EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "t\t2\r\n");
+  EXPECT_EQ(fs.Content(kBase + "\\01-A\\notes.txt"), "mine");
+}
+
+TEST_F(ConversionRunTest, AddsAMissingTrailingSeparator) {
+  List("name=A\noya=-1\n");
+  Bookmarks("A", "URL=u\n");
+  const RunReport report = Run("C:\\WebAuto", "D:\\Out");
+  EXPECT_TRUE(report.problems.empty()) << Texts(report);
+  EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "\tu\r\n");
+}
+
+TEST_F(ConversionRunTest, RefusesEmptyOrRelativeFoldersWithoutTouchingAnything) {
+  List("name=A\noya=-1\n");
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"", "D:\\Out\\"}, {"C:\\WebAuto\\", ""}, {"WebAuto\\", "D:\\Out\\"},
+               {"C:\\WebAuto\\", "Out"}, {"C:WebAuto\\", "D:\\Out\\"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.in) + " | " + c.out);
+    fs.log.clear();
+    const RunReport report = Run(c.in, c.out);
+    EXPECT_FALSE(report.started);
+    EXPECT_TRUE(report.AnyFailure());
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_FALSE(report.problems[0].reason.empty());
+    EXPECT_TRUE(fs.log.empty());
+  }
+  EXPECT_TRUE(progress.shown.empty());
+}
+
+TEST_F(ConversionRunTest, AMissingOrUnreadableListStopsTheRunBeforeAnythingIsMade) {
+  RunReport report = Run();
+  EXPECT_FALSE(report.started);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0].file, kIn + "webauto.wfd");
+
+  List("name=A\nname=B\n");
+  fs.FailOn(FakeOp::kRead, kIn + "webauto.wfd", Failed("bad sector"), 1);
+  report = Run();
+  EXPECT_FALSE(report.started);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].reason.find("bad sector"), std::string::npos);
+
+  EXPECT_FALSE(fs.HasFolder(kBase));
+  EXPECT_TRUE(progress.shown.empty());
+  for (const std::string& entry : fs.log) EXPECT_EQ(entry.rfind("make", 0), std::string::npos);
+}
+
+TEST_F(ConversionRunTest, ABaseFolderThatCannotBeMadeStopsTheRun) {
+  List("name=A\noya=-1\n");
+  fs.FailOn(FakeOp::kMake, kBase, Failed("access denied"));
+  const RunReport report = Run();
+  EXPECT_FALSE(report.started);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0].file, kBase);
+  EXPECT_TRUE(progress.shown.empty());
+  EXPECT_FALSE(Logged("open C:\\WebAuto\\A.wdt"));
+}
+
+TEST_F(ConversionRunTest, AMissingBookmarkFileStillMakesTheFolderAndKeepsAnOldItemFile) {
+  List("name=A\noya=-1\nname=B\noya=-1\n");
+  fs.AddFolder(kBase + "\\01-A");
+  fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
+  Bookmarks("B", "URL=b\n");
+  const RunReport report = Run();
+  EXPECT_TRUE(report.AnyFailure());
+  ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+  EXPECT_EQ(report.problems[0].slot, 1);
+  EXPECT_EQ(report.problems[0].file, kIn + "A.wdt");
+  EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
+  EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");
+  EXPECT_EQ(progress.shown.back(), "終 了");
+}
+
+TEST_F(ConversionRunTest, AFailedReadOrWriteNeverReplacesTheOldItemFile) {
+  struct Case {
+    const char* what;
+    FakeOp op;
+    std::string path;
+  } cases[] = {
+      {"bookmark file unreadable mid-way", FakeOp::kRead, kIn + "A.wdt"},
+      {"bookmark file cannot be opened", FakeOp::kOpen, kIn + "A.wdt"},
+      {"item file cannot be created", FakeOp::kCreate, kBase + "\\01-A\\Item.dat"},
+      {"item file cannot be written", FakeOp::kCommit, kBase + "\\01-A\\Item.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fresh;
+    fs = fresh;
+    fs.AddRoot("C:\\");
+    fs.AddRoot("D:\\");
+    fs.AddFolder("C:\\WebAuto");
+    fs.AddFolder(kBase + "\\01-A");
+    fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
+    List("name=A\noya=-1\nname=B\noya=-1\n");
+    Bookmarks("A", "name=a\nURL=1\nname=b\nURL=2\n");
+    Bookmarks("B", "URL=b\n");
+    fs.FailOn(c.op, c.path, Failed("disk trouble"), 2);
+    const RunReport report = Run();
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(report.problems[0].file, c.path);
+    EXPECT_TRUE(report.problems[0].failure);
+    EXPECT_NE(report.problems[0].reason.find("disk trouble"), std::string::npos);
+    EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
+    EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");  // the run went on
+    EXPECT_EQ(fs.openFiles, 0);
+  }
+}
+
+TEST_F(ConversionRunTest, AnEntryFolderThatCannotBeMadeSkipsItAndTheEntriesInside) {
+  List("name=A\noya=-1\nname=A1\noya=1\nname=A2\noya=2\nname=B\noya=-1\n");
+  for (const char* name : {"A", "A1", "A2", "B"}) Bookmarks(name, "URL=x\n");
+  fs.AddFolder(kBase);
+  fs.AddFile(kBase + "\\01-A", "a file in the way");
+  const RunReport report = Run();
+  EXPECT_TRUE(report.started);
+  ASSERT_EQ(report.problems.size(), 3u) << Texts(report);
+  EXPECT_EQ(report.problems[0].slot, 1);
+  EXPECT_EQ(report.problems[1].slot, 2);
+  EXPECT_EQ(report.problems[2].slot, 3);
+  EXPECT_EQ(fs.Content(kBase + "\\01-A"), "a file in the way");
+  EXPECT_EQ(fs.Content(kBase + "\\04-B\\Item.dat"), "\tx\r\n");
+  EXPECT_EQ(progress.shown, (std::vector<std::string>{"A", "B", "終 了"}));
+}
+
+TEST_F(ConversionRunTest, SkipsUnsafeNamesWithoutReadingOrWritingForThem) {
+  List("name=..\\..\\evil\noya=-1\nname=Child\noya=1\nname=CON\noya=-1\n"
+       "name=tab\there\noya=-1\nname=bad\xFF\noya=-1\nname=ok.\noya=-1\n");
+  Bookmarks("Child", "URL=c\n");
+  Bookmarks("ok.", "URL=o\n");
+  const RunReport report = Run();
+  EXPECT_TRUE(report.AnyFailure());
+  // Four skipped names, and the child of a skipped entry placed at the top.
+  ASSERT_EQ(report.problems.size(), 5u) << Texts(report);
+  EXPECT_EQ(progress.shown, (std::vector<std::string>{"Child", "ok.", "終 了"}));
+  EXPECT_EQ(fs.Content(kBase + "\\02-Child\\Item.dat"), "\tc\r\n");
+  EXPECT_EQ(fs.Content(kBase + "\\06-ok\\Item.dat"), "\to\r\n");  // folder without the dot
+  for (const std::string& entry : fs.log) {
+    SCOPED_TRACE(entry);
+    const bool reads = entry.rfind("open ", 0) == 0;
+    const bool writes = entry.rfind("make ", 0) == 0 || entry.rfind("create ", 0) == 0;
+    if (reads) {
+      EXPECT_EQ(entry.find("evil"), std::string::npos);
+    }
+    if (writes) {
+      EXPECT_EQ(entry.substr(entry.find(' ') + 1).rfind(kBase, 0), 0u);
+    }
+    EXPECT_EQ(entry.find("CON.wdt"), std::string::npos);
+    EXPECT_EQ(entry.find('\t'), std::string::npos);
+  }
+  // Shown names of skipped entries carry no control characters.
+  for (const Problem& p : report.problems) EXPECT_EQ(p.entry.find('\t'), std::string::npos);
+}
+
+TEST_F(ConversionRunTest, BrokenParentLinksAreReportedButNotFailures) {
+  List("name=Self\noya=1\nname=Zero\nname=Far\noya=50\nname=Kid\noya=1\n");
+  for (const char* name : {"Self", "Zero", "Far", "Kid"}) Bookmarks(name, "");
+  const RunReport report = Run();
+  EXPECT_FALSE(report.AnyFailure()) << Texts(report);
+  ASSERT_EQ(report.problems.size(), 3u) << Texts(report);
+  for (const Problem& p : report.problems) EXPECT_FALSE(p.failure);
+  EXPECT_TRUE(fs.HasFile(kBase + "\\01-Self\\Item.dat"));
+  EXPECT_TRUE(fs.HasFile(kBase + "\\02-Zero\\Item.dat"));
+  EXPECT_TRUE(fs.HasFile(kBase + "\\03-Far\\Item.dat"));
+  EXPECT_TRUE(fs.HasFile(kBase + "\\01-Self\\04-Kid\\Item.dat"));
+}
+
+TEST_F(ConversionRunTest, ConvertsTheFirstHundredEntriesAndReportsTheRest) {
+  std::string list;
+  for (int k = 1; k <= 102; ++k) {
+    list += "name=E" + std::to_string(k) + "\noya=-1\n";
+    Bookmarks("E" + std::to_string(k), "");
+  }
+  List(list);
+  const RunReport report = Run();
+  EXPECT_TRUE(report.AnyFailure());
+  ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+  EXPECT_NE(report.problems[0].reason.find("2"), std::string::npos);
+  EXPECT_EQ(progress.shown.size(), 101u);
+  EXPECT_TRUE(fs.HasFolder(kBase + "\\00-E100"));
+  EXPECT_FALSE(Logged("open C:\\WebAuto\\E101.wdt"));
+}
+
+TEST(FormatProblemTest, NamesTheEntryTheFileAndTheReason) {
+  EXPECT_EQ(FormatProblem({3, "News", "C:\\W\\News.wdt", "理由。"}),
+            "3番目のフォルダー「News」: C:\\W\\News.wdt: 理由。");
+  EXPECT_EQ(FormatProblem({0, "", "", "理由。"}), "理由。");
+  EXPECT_EQ(FormatProblem({2, "", "", "理由。"}), "2番目のフォルダー「」: 理由。");
+}
+
+}  // namespace
+}  // namespace vellport

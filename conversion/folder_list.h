@@ -1,0 +1,94 @@
+// WebAuto's folder list "webauto.wfd": reading it into the entry table, and
+// deriving each entry's numbered output folder, nested like WebAuto's tree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+
+namespace vellport {
+
+/// One folder of the WebAuto tree.
+struct FolderEntry {
+  /// The text after "name=", decoded to native text. When it could not be
+  /// decoded it holds the raw bytes and `Undecodable` is set.
+  std::string Name;
+  /// Slot number of the parent entry; -1 marks a top-level entry.
+  int16_t Parent = 0;
+  bool Undecodable = false;
+};
+
+inline constexpr int16_t kMaxEntries = 100;
+
+/// Slots 0 to 100. A read fills slots 1..n in list order and leaves the rest
+/// as they were; the table lives as long as its owner (the main window).
+using EntryTable = std::array<FolderEntry, kMaxEntries + 1>;
+
+struct FolderListRead {
+  int16_t count = 0;      // entries placed in slots 1..count (0 to 100)
+  int notRead = 0;        // entries after the hundredth, not placed anywhere
+  bool ok = true;         // false when a read error cut the list short
+  FsResult error;         // the read error when !ok
+};
+
+/// Reads the folder list from `lines` into `table`:
+///   "name=" text  starts the next slot: Name = text (decoded with `decoder`),
+///                 Parent reset to 0 until its "oya=" line;
+///   "no=" number  recognised and ignored;
+///   "oya=" number Parent of the current slot (slot 0 before the first name);
+///   anything else is ignored.
+/// Entries beyond the hundredth are counted in `notRead` and change nothing.
+FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder& decoder);
+
+/// Opens `listPath` and reads it as above; a failed open is returned in
+/// `error` with ok false.
+FolderListRead ReadFolderList(FileSystem& fs, EntryTable& table, const std::string& listPath,
+                              NameDecoder& decoder);
+
+/// Reads a number as the folder list writes it: leading blanks and TABs
+/// skipped, optional sign, digits, optional "." and fraction, stop at the
+/// first other character, no digits give 0, rounded half to even. Sets
+/// `fits` to false when the value is outside the 16-bit range.
+int16_t ParseListNumber(std::string_view text, bool& fits);
+
+/// Why an entry name cannot be used as one file-name component, either as
+/// its bookmark file (name + ".wdt") or as its folder ("NN-" + name).
+enum class NameFault {
+  kNone,
+  kUndecodable,    // not valid text in the data code page
+  kForbiddenChar,  // one of \ / : * ? " < > |
+  kControlChar,    // U+0000-U+001F or U+007F-U+009F
+  kDotName,        // "." or ".."
+  kReservedName,   // CON PRN AUX NUL COM1-9 LPT1-9 before the first dot
+};
+
+NameFault CheckEntryName(const FolderEntry& entry);
+
+/// Effective parent of every slot 1..n: the entry's Parent when that names a
+/// usable slot 1..n and the entry is not on a cycle of parent links, else -1.
+struct ParentLinks {
+  std::array<int16_t, kMaxEntries + 1> parent{};
+  /// Set for the entries placed at the top level although their Parent was
+  /// not -1 (a broken or cyclic link).
+  std::array<bool, kMaxEntries + 1> movedToTop{};
+};
+
+/// `usable[k]` is false for the entries that are skipped (their names), which
+/// can therefore be nobody's parent.
+ParentLinks ResolveParents(const EntryTable& table, int16_t n,
+                           const std::array<bool, kMaxEntries + 1>& usable);
+
+/// The name of slot k's own folder: the last two digits of k ("00" for 100),
+/// "-", and the name without trailing dots and blanks.
+std::string EntryFolderName(const EntryTable& table, int16_t k);
+
+/// The relative output folder of slot k, separator first and without a
+/// trailing one: for News (1) > Sport (2), slot 2 gives "\01-News\02-Sport".
+std::string EntryFolderPath(const EntryTable& table, const ParentLinks& links, int16_t k,
+                            char sep);
+
+}  // namespace vellport

@@ -1,0 +1,287 @@
+// Tests of reading the folder list, the numbers in it, entry-name checks,
+// parent links and the numbered folder names.
+#include "conversion/folder_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/fake_decoder.h"
+#include "tests/fake_file_system.h"
+
+namespace vellport {
+namespace {
+
+using testing::FakeFileSystem;
+
+class FolderListTest : public ::testing::Test {
+ protected:
+  FolderListTest() { fs.AddRoot("C:\\"); }
+
+  FolderListRead Read(const std::string& content) {
+    fs.AddFile("C:\\webauto.wfd", content);
+    return ReadFolderList(fs, table, "C:\\webauto.wfd", decoder);
+  }
+  std::string PathOf(int16_t k, int16_t n) {
+    std::array<bool, kMaxEntries + 1> usable{};
+    for (int i = 1; i <= n; ++i) usable[i] = true;
+    return EntryFolderPath(table, ResolveParents(table, n, usable), k, '\\');
+  }
+
+  FakeFileSystem fs;
+  testing::PassThroughDecoder decoder;
+  EntryTable table;
+};
+
+TEST_F(FolderListTest, ReadsTheExampleListAndNamesItsFolders) {
+  const FolderListRead read = Read(
+      "name=News\r\nno=1\r\noya=-1\r\n"
+      "name=Sport\r\nno=2\r\noya=1\r\n"
+      "name=Baseball\r\nno=3\r\noya=2\r\n"
+      "name=Tools\r\nno=4\r\noya=-1\r\n");
+  ASSERT_TRUE(read.ok);
+  ASSERT_EQ(read.count, 4);
+  EXPECT_EQ(read.notRead, 0);
+  const std::vector<std::pair<std::string, int16_t>> expected = {
+      {"News", -1}, {"Sport", 1}, {"Baseball", 2}, {"Tools", -1}};
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_EQ(table[k].Name, expected[k - 1].first);
+    EXPECT_EQ(table[k].Parent, expected[k - 1].second);
+  }
+  EXPECT_EQ(PathOf(1, 4), "\\01-News");
+  EXPECT_EQ(PathOf(2, 4), "\\01-News\\02-Sport");
+  EXPECT_EQ(PathOf(3, 4), "\\01-News\\02-Sport\\03-Baseball");
+  EXPECT_EQ(PathOf(4, 4), "\\04-Tools");
+}
+
+TEST_F(FolderListTest, RecognisesOnlyExactKeysAtTheLineStart) {
+  const FolderListRead read = Read(
+      "oya=7\n"           // before the first name: slot 0
+      "name=A\n"
+      "NAME=x\n"          // other case: ignored
+      "Oya=5\n"
+      " name=y\n"         // a leading blank: ignored
+      "oya=-1\n"
+      "name=\n"           // an empty name
+      "oya=3\n"
+      "oya=1\n"           // the last parent line counts
+      "no=99\n"
+      "name=C\n"
+      "oya=2");           // the last line counts without a line end
+  ASSERT_EQ(read.count, 3);
+  EXPECT_EQ(table[0].Parent, 7);
+  EXPECT_EQ(table[1].Name, "A");
+  EXPECT_EQ(table[1].Parent, -1);
+  EXPECT_EQ(table[2].Name, "");
+  EXPECT_EQ(table[2].Parent, 1);
+  EXPECT_EQ(table[3].Parent, 2);
+  EXPECT_EQ(PathOf(2, 3), "\\01-A\\02-");
+  EXPECT_EQ(PathOf(3, 3), "\\01-A\\02-\\03-C");
+}
+
+TEST_F(FolderListTest, AnEmptyListGivesNoEntries) {
+  const FolderListRead read = Read("");
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ(read.count, 0);
+}
+
+TEST_F(FolderListTest, AParentMayComeLaterInTheList) {
+  Read("name=Child\noya=2\nname=Parent\noya=-1\n");
+  EXPECT_EQ(PathOf(1, 2), "\\02-Parent\\01-Child");
+}
+
+TEST_F(FolderListTest, EveryNameLineStartsWithoutAParent) {
+  Read("name=A\noya=-1\nname=B\noya=1\nname=C\noya=1\n");
+  // A second, shorter list without parent lines: slot 2 forgets its old parent,
+  // slot 3 beyond the new list stays as it was.
+  const FolderListRead read = Read("name=X\noya=-1\nname=Y\n");
+  ASSERT_EQ(read.count, 2);
+  EXPECT_EQ(table[2].Name, "Y");
+  EXPECT_EQ(table[2].Parent, 0);
+  EXPECT_EQ(table[3].Name, "C");
+  EXPECT_EQ(table[3].Parent, 1);
+}
+
+TEST_F(FolderListTest, KeepsTheFirstHundredEntriesAndCountsTheRest) {
+  std::string list;
+  for (int k = 1; k <= 103; ++k) {
+    list += "name=E" + std::to_string(k) + "\r\noya=" + std::to_string(k == 100 ? 99 : -1) + "\r\n";
+  }
+  const FolderListRead read = Read(list);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.count, 100);
+  EXPECT_EQ(read.notRead, 3);
+  EXPECT_EQ(table[100].Name, "E100");
+  EXPECT_EQ(table[100].Parent, 99);  // not changed by the later entries' parent lines
+  EXPECT_EQ(PathOf(100, 100), "\\99-E99\\00-E100");
+}
+
+TEST_F(FolderListTest, AReadErrorIsReported) {
+  fs.AddFile("C:\\webauto.wfd", "name=A\nname=B\n");
+  fs.FailOn(testing::FakeOp::kRead, "C:\\webauto.wfd", testing::Failed("device error"), 1);
+  const FolderListRead read = ReadFolderList(fs, table, "C:\\webauto.wfd", decoder);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error.message, "device error");
+
+  const FolderListRead missing = ReadFolderList(fs, table, "C:\\none.wfd", decoder);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.error.status, FsStatus::kNotFound);
+}
+
+TEST_F(FolderListTest, MarksNamesThatCannotBeDecoded) {
+  Read("name=ok\nname=bad\xFF\n");
+  EXPECT_FALSE(table[1].Undecodable);
+  EXPECT_TRUE(table[2].Undecodable);
+  EXPECT_EQ(table[2].Name, "bad\xFF");
+  EXPECT_EQ(CheckEntryName(table[2]), NameFault::kUndecodable);
+}
+
+TEST(ParseListNumberTest, ReadsSignedDecimalsRoundedHalfToEven) {
+  struct Case {
+    const char* text;
+    int16_t value;
+    bool fits;
+  } cases[] = {
+      {"1", 1, true},
+      {"-1", -1, true},
+      {"+3", 3, true},
+      {"  \t12", 12, true},       // leading blanks and TABs skipped
+      {"12abc", 12, true},        // stops at the first other character
+      {"1 2", 1, true},
+      {"", 0, true},              // no digits
+      {"abc", 0, true},
+      {"-", 0, true},
+      {"2.5", 2, true},           // half to even
+      {"3.5", 4, true},
+      {"-2.5", -2, true},
+      {"-1.5", -2, true},
+      {"2.51", 3, true},
+      {"2.4999", 2, true},
+      {"2.50001", 3, true},
+      {".5", 0, true},
+      {"1.", 1, true},
+      {"0.6", 1, true},
+      {"-0.4", 0, true},
+      {"32767", 32767, true},
+      {"-32768", -32768, true},
+      {"32768", 0, false},        // outside 16 bits
+      {"32767.5", 0, false},      // rounds up out of range
+      {"-40000", 0, false},
+      {"99999999999999999999", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool fits = false;
+    EXPECT_EQ(ParseListNumber(c.text, fits), c.value);
+    EXPECT_EQ(fits, c.fits);
+  }
+}
+
+TEST(CheckEntryNameTest, RefusesNamesThatAreNotOneFileNameComponent) {
+  struct Case {
+    const char* name;
+    NameFault fault;
+  } cases[] = {
+      {"News", NameFault::kNone},
+      {"", NameFault::kNone},                 // allowed: ".wdt" and "NN-"
+      {"ニュース", NameFault::kNone},
+      {"表示", NameFault::kNone},
+      {"a.b", NameFault::kNone},
+      {"...", NameFault::kNone},
+      {"abc.", NameFault::kNone},
+      {"CONSOLE", NameFault::kNone},
+      {"COM0", NameFault::kNone},
+      {"COM10", NameFault::kNone},
+      {"xCON", NameFault::kNone},
+      {"a\\b", NameFault::kForbiddenChar},
+      {"..\\evil", NameFault::kForbiddenChar},
+      {"a/b", NameFault::kForbiddenChar},
+      {"C:x", NameFault::kForbiddenChar},
+      {"a*", NameFault::kForbiddenChar},
+      {"a?", NameFault::kForbiddenChar},
+      {"\"q\"", NameFault::kForbiddenChar},
+      {"<a>", NameFault::kForbiddenChar},
+      {"a|b", NameFault::kForbiddenChar},
+      {"tab\there", NameFault::kControlChar},
+      {"cr\r", NameFault::kControlChar},
+      {"del\x7F", NameFault::kControlChar},
+      {"c1\xC2\x80", NameFault::kControlChar},   // U+0080
+      {"c1\xC2\x9F", NameFault::kControlChar},   // U+009F
+      {"nbsp\xC2\xA0", NameFault::kNone},        // U+00A0 is text
+      {".", NameFault::kDotName},
+      {"..", NameFault::kDotName},
+      {"CON", NameFault::kReservedName},
+      {"con", NameFault::kReservedName},
+      {"Nul.txt", NameFault::kReservedName},     // the part before the first dot
+      {"aux.tar.gz", NameFault::kReservedName},
+      {"PRN", NameFault::kReservedName},
+      {"COM1", NameFault::kReservedName},
+      {"lpt9", NameFault::kReservedName},
+      {"CON .x", NameFault::kReservedName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderEntry entry;
+    entry.Name = std::string(c.name, std::char_traits<char>::length(c.name));
+    EXPECT_EQ(CheckEntryName(entry), c.fault);
+  }
+  FolderEntry nul;
+  nul.Name = std::string("a\0b", 3);
+  EXPECT_EQ(CheckEntryName(nul), NameFault::kControlChar);
+}
+
+TEST(ResolveParentsTest, PlacesBrokenAndCyclicLinksAtTheTop) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> parents;  // Parent of slots 1..n
+    std::vector<bool> usable;      // empty: all usable
+    std::vector<int16_t> effective;
+    std::vector<bool> moved;
+  } cases[] = {
+      {"plain tree", {-1, 1, 2}, {}, {-1, 1, 2}, {false, false, false}},
+      {"zero and out of range", {0, 3, -2, 101}, {}, {-1, 3, -1, -1}, {true, false, true, true}},
+      {"names itself", {1}, {}, {-1}, {true}},
+      {"two-cycle and a child of it", {2, 1, 1}, {}, {-1, -1, 1}, {true, true, false}},
+      {"three-cycle", {3, 1, 2}, {}, {-1, -1, -1}, {true, true, true}},
+      {"a chain into a cycle", {-1, 3, 4, 3}, {}, {-1, 3, -1, -1}, {false, false, true, true}},
+      {"parent is skipped", {-1, 1, 2}, {true, false, true}, {-1, -1, -1}, {false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntryTable table;
+    const auto n = static_cast<int16_t>(c.parents.size());
+    std::array<bool, kMaxEntries + 1> usable{};
+    for (int k = 1; k <= n; ++k) {
+      table[k].Parent = c.parents[k - 1];
+      usable[k] = c.usable.empty() || c.usable[k - 1];
+    }
+    const ParentLinks links = ResolveParents(table, n, usable);
+    for (int k = 1; k <= n; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(links.parent[k], c.effective[k - 1]);
+      EXPECT_EQ(links.movedToTop[k], c.moved[k - 1]);
+    }
+  }
+}
+
+TEST(EntryFolderNameTest, NumbersTheSlotAndDropsTrailingDotsAndBlanks) {
+  EntryTable table;
+  struct Case {
+    int16_t slot;
+    const char* name;
+    const char* folder;
+  } cases[] = {
+      {1, "News", "01-News"},     {9, "x", "09-x"},       {10, "x", "10-x"},
+      {99, "x", "99-x"},          {100, "x", "00-x"},     {3, "abc.", "03-abc"},
+      {3, "abc. . ", "03-abc"},   {3, "...", "03-"},      {3, " a b ", "03- a b"},
+      {3, "", "03-"},             {3, "a.b", "03-a.b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table[c.slot].Name = c.name;
+    EXPECT_EQ(EntryFolderName(table, c.slot), c.folder);
+  }
+}
+
+}  // namespace
+}  // namespace vellport

@@ -1,0 +1,88 @@
+// The file system seam: the only file operations the core uses, with a status
+// instead of exceptions. A real implementation per operating system
+// (file_system_posix.cc, file_system_win32.cc) and an in-memory fake in tests/.
+//
+// Paths are native text (UTF-8) in the platform's own syntax; the Win32 half
+// turns them into UTF-16 at the API. File contents are bytes and never decoded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vellport {
+
+enum class FsStatus {
+  kOk,
+  kNotFound,  // the file, folder or a folder on its way does not exist
+  kOther,     // anything else: access denied, a file in the way, disk full ...
+};
+
+/// The outcome of one file system operation. `message` is the operating
+/// system's own description of a failure (localized), empty on success.
+struct FsResult {
+  FsStatus status = FsStatus::kOk;
+  std::string message;
+
+  bool ok() const { return status == FsStatus::kOk; }
+  static FsResult Ok() { return {}; }
+};
+
+enum class ReadStatus { kLine, kEnd, kError };
+
+/// A text file opened for reading, one line at a time, buffered.
+/// A line ends at LF; a CR right before that LF is dropped. The last line
+/// counts even without a line end. Nothing else in a line is altered.
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+  /// kLine: `line` holds the next line. kEnd: no more lines. kError: the read
+  /// failed; `error()` tells why, and further calls return kError.
+  virtual ReadStatus ReadLine(std::string& line) = 0;
+  virtual const FsResult& error() const = 0;
+};
+
+/// A text file being written. Lines go to a temporary file beside the target;
+/// only `Commit` moves it over the target, so a failed or abandoned write
+/// never leaves a partial file and never harms the previous one. Destroying
+/// an uncommitted writer removes the temporary file.
+class LineWriter {
+ public:
+  virtual ~LineWriter() = default;
+  /// Appends `text` and then CR LF. A failure is kept and returned by Commit.
+  virtual void WriteLine(std::string_view text) = 0;
+  /// Appends raw bytes without a line end (used for a byte-order mark).
+  virtual void WriteBytes(std::string_view bytes) = 0;
+  /// Flushes, closes and moves the temporary file over the target.
+  virtual FsResult Commit() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// The path separator of this file system: '\\' on Windows, '/' on POSIX.
+  virtual char Separator() const = 0;
+
+  /// True when `path` names an existing regular file.
+  virtual bool FileExists(const std::string& path) = 0;
+
+  /// Opens `path` for reading. On failure `reader` stays empty.
+  virtual FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) = 0;
+
+  /// Starts writing a new content for `path` (see LineWriter). On failure
+  /// `writer` stays empty and nothing is created.
+  virtual FsResult CreateForWrite(const std::string& path,
+                                  std::unique_ptr<LineWriter>& writer) = 0;
+
+  /// Makes `path` the process's working directory.
+  virtual FsResult EnterFolder(const std::string& path) = 0;
+
+  /// Creates the folder `path`; its parent must exist.
+  virtual FsResult MakeFolder(const std::string& path) = 0;
+};
+
+/// The real file system of this platform.
+FileSystem& RealFileSystem();
+
+}  // namespace vellport

@@ -1,0 +1,30 @@
+// What the program learns from, and tells to, its own process: the program
+// folder, the console streams and the start-up of a command-line program.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellport {
+
+/// The folder that holds the running executable, without a trailing separator.
+std::string ProgramFolder();
+
+enum class ConsoleStream { kOut, kErr };
+
+/// Writes `text` (native text) and a line end to standard output or error, in
+/// the form the terminal reads: UTF-8 on POSIX; on Windows UTF-16 to a
+/// console window, or the ANSI code page when the stream is redirected.
+void PrintLine(ConsoleStream stream, std::string_view text);
+
+/// Keeps a crashing or failing process from waiting on an error dialog
+/// (Windows); does nothing elsewhere. Test mains call it first.
+void SuppressErrorDialogs();
+
+}  // namespace vellport
+
+/// The body of a command-line program, given its arguments (argv[0] first) as
+/// native text. The platform's entry point (entry_posix.cc / entry_win32.cc)
+/// converts the arguments and calls it; the program defines it.
+int VellportMain(const std::vector<std::string>& args);

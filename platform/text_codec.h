@@ -1,0 +1,41 @@
+// Conversions between the bytes of the data files and the program's native
+// text (UTF-8). Only entry names and the settings file are ever converted;
+// titles and addresses stay bytes. UTF-16 appears only inside the Win32 half.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vellport {
+
+/// Decodes entry names from the code page of the WebAuto data to native text.
+class NameDecoder {
+ public:
+  virtual ~NameDecoder() = default;
+  /// False when `bytes` is not valid text in the data code page (an invalid
+  /// or truncated character); `native` is then unspecified.
+  virtual bool Decode(std::string_view bytes, std::string& native) = 0;
+};
+
+/// Opens a decoder for `encoding`. An empty name chooses the platform's
+/// default: the system ANSI code page on Windows, CP932 on POSIX. Otherwise
+/// the name is an iconv encoding name (on Windows the common names of the
+/// code pages are accepted: CP932, SHIFT_JIS, UTF-8, CPnnnn ...).
+/// Returns null and sets `error` when the encoding is unknown.
+std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding, std::string& error);
+
+/// Bytes of a text in the system ANSI code page to native text. On POSIX the
+/// ANSI text is UTF-8 already and is returned unchanged. Bytes that are not
+/// valid are replaced rather than refused.
+std::string AnsiToNative(std::string_view bytes);
+
+/// Native text to the system ANSI code page. False when a character has no
+/// exact representation there (no best-fit substitutes are taken).
+bool NativeToAnsi(std::string_view native, std::string& bytes);
+
+/// True when the system ANSI code page is UTF-8 itself (POSIX), so the
+/// settings file never needs a byte-order mark.
+bool AnsiIsUtf8();
+
+}  // namespace vellport

@@ -1,0 +1,22 @@
+// A name decoder for the core's tests: names pass through unchanged (the test
+// data is written as native text), and any name holding the byte 0xFF counts
+// as undecodable.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_codec.h"
+
+namespace vellport::testing {
+
+class PassThroughDecoder : public NameDecoder {
+ public:
+  bool Decode(std::string_view bytes, std::string& native) override {
+    if (bytes.find('\xFF') != std::string_view::npos) return false;
+    native.assign(bytes);
+    return true;
+  }
+};
+
+}  // namespace vellport::testing

@@ -1,0 +1,191 @@
+// The in-memory file system of the tests (see fake_file_system.h).
+#include "tests/fake_file_system.h"
+
+#include <algorithm>
+
+namespace vellport::testing {
+
+FsResult Failed(const std::string& message) { return {FsStatus::kOther, message}; }
+
+namespace {
+FsResult NotFound() { return {FsStatus::kNotFound, "not found"}; }
+}  // namespace
+
+class FakeReader : public LineReader {
+ public:
+  FakeReader(FakeFileSystem& fs, std::string content, int failAfter, FsResult failure)
+      : fs_(fs), content_(std::move(content)), failAfter_(failAfter), failure_(std::move(failure)) {}
+  ~FakeReader() override { --fs_.openFiles; }
+
+  ReadStatus ReadLine(std::string& line) override {
+    if (!error_.ok()) return ReadStatus::kError;
+    if (failAfter_ >= 0 && linesRead_ == failAfter_) {
+      error_ = failure_;
+      return ReadStatus::kError;
+    }
+    if (pos_ >= content_.size()) return ReadStatus::kEnd;
+    std::size_t end = content_.find('\n', pos_);
+    if (end == std::string::npos) {
+      line = content_.substr(pos_);
+      pos_ = content_.size();
+    } else {
+      line = content_.substr(pos_, end - pos_);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      pos_ = end + 1;
+    }
+    ++linesRead_;
+    return ReadStatus::kLine;
+  }
+  const FsResult& error() const override { return error_; }
+
+ private:
+  FakeFileSystem& fs_;
+  std::string content_;
+  std::size_t pos_ = 0;
+  int linesRead_ = 0;
+  int failAfter_;
+  FsResult failure_;
+  FsResult error_;
+};
+
+class FakeWriter : public LineWriter {
+ public:
+  FakeWriter(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  ~FakeWriter() override { --fs_.openFiles; }
+
+  void WriteLine(std::string_view text) override {
+    content_.append(text);
+    content_.append("\r\n");
+  }
+  void WriteBytes(std::string_view bytes) override { content_.append(bytes); }
+  FsResult Commit() override {
+    fs_.log.push_back("commit " + path_);
+    FsResult result;
+    if (fs_.Injected(FakeOp::kCommit, path_, result, nullptr)) return result;
+    fs_.files_[path_] = content_;
+    return FsResult::Ok();
+  }
+
+ private:
+  FakeFileSystem& fs_;
+  std::string path_;
+  std::string content_;
+};
+
+FakeFileSystem::FakeFileSystem(char sep) : sep_(sep) {}
+
+std::string FakeFileSystem::Normal(const std::string& path) const {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == sep_ && !roots_.count(p)) p.pop_back();
+  return p;
+}
+
+std::string FakeFileSystem::Parent(const std::string& normal) const {
+  std::size_t at = normal.find_last_of(sep_);
+  if (at == std::string::npos) return {};
+  std::string parent = normal.substr(0, at + 1);
+  return Normal(parent);
+}
+
+bool FakeFileSystem::Injected(FakeOp op, const std::string& normal, FsResult& result,
+                              int* afterLines) const {
+  auto it = failures_.find({op, normal});
+  if (it == failures_.end()) return false;
+  result = it->second.result;
+  if (afterLines) *afterLines = it->second.afterLines;
+  return true;
+}
+
+void FakeFileSystem::Opened() {
+  ++openFiles;
+  mostOpenFiles = std::max(mostOpenFiles, openFiles);
+}
+
+void FakeFileSystem::AddRoot(const std::string& root) {
+  roots_.insert(root);
+  folders_.insert(root);
+}
+
+void FakeFileSystem::AddFolder(const std::string& path) {
+  std::string p = Normal(path);
+  while (!p.empty() && !folders_.count(p)) {
+    folders_.insert(p);
+    p = Parent(p);
+  }
+}
+
+void FakeFileSystem::AddFile(const std::string& path, const std::string& content) {
+  files_[Normal(path)] = content;
+}
+
+void FakeFileSystem::FailOn(FakeOp op, const std::string& path, FsResult result, int afterLines) {
+  failures_[{op, Normal(path)}] = {std::move(result), afterLines};
+}
+
+bool FakeFileSystem::HasFolder(const std::string& path) const {
+  return folders_.count(Normal(path)) > 0;
+}
+bool FakeFileSystem::HasFile(const std::string& path) const {
+  return files_.count(Normal(path)) > 0;
+}
+std::string FakeFileSystem::Content(const std::string& path) const {
+  auto it = files_.find(Normal(path));
+  return it == files_.end() ? std::string() : it->second;
+}
+
+bool FakeFileSystem::FileExists(const std::string& path) { return HasFile(path); }
+
+FsResult FakeFileSystem::OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) {
+  std::string p = Normal(path);
+  log.push_back("open " + p);
+  FsResult result;
+  if (Injected(FakeOp::kOpen, p, result, nullptr)) return result;
+  auto it = files_.find(p);
+  if (it == files_.end()) return folders_.count(p) ? Failed("is a folder") : NotFound();
+  int failAfter = -1;
+  FsResult readFailure;
+  int after = 0;
+  if (Injected(FakeOp::kRead, p, readFailure, &after)) failAfter = after;
+  Opened();
+  reader = std::make_unique<FakeReader>(*this, it->second, failAfter, readFailure);
+  return FsResult::Ok();
+}
+
+FsResult FakeFileSystem::CreateForWrite(const std::string& path,
+                                        std::unique_ptr<LineWriter>& writer) {
+  std::string p = Normal(path);
+  log.push_back("create " + p);
+  FsResult result;
+  if (Injected(FakeOp::kCreate, p, result, nullptr)) return result;
+  if (folders_.count(p)) return Failed("is a folder");
+  if (!folders_.count(Parent(p))) return NotFound();
+  Opened();
+  writer = std::make_unique<FakeWriter>(*this, p);
+  return FsResult::Ok();
+}
+
+FsResult FakeFileSystem::EnterFolder(const std::string& path) {
+  std::string p = Normal(path);
+  log.push_back("enter " + p);
+  FsResult result;
+  if (Injected(FakeOp::kEnter, p, result, nullptr)) return result;
+  if (folders_.count(p)) {
+    cwd_ = p;
+    return FsResult::Ok();
+  }
+  if (files_.count(p)) return Failed("not a folder");
+  return NotFound();
+}
+
+FsResult FakeFileSystem::MakeFolder(const std::string& path) {
+  std::string p = Normal(path);
+  log.push_back("make " + p);
+  FsResult result;
+  if (Injected(FakeOp::kMake, p, result, nullptr)) return result;
+  if (folders_.count(p) || files_.count(p)) return Failed("already exists");
+  if (roots_.count(p) || !folders_.count(Parent(p))) return NotFound();
+  folders_.insert(p);
+  return FsResult::Ok();
+}
+
+}  // namespace vellport::testing

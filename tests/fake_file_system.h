@@ -1,0 +1,79 @@
+// An in-memory file system for the core's tests. It records what was made,
+// read and written, in order, and can be told to fail any operation on any
+// path, which root cannot arrange on a real disk (access denied, disk full).
+// Paths use Windows syntax by default ("D:\Out\webauto"), like the program's.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vellport::testing {
+
+enum class FakeOp { kOpen, kRead, kCreate, kCommit, kEnter, kMake };
+
+class FakeFileSystem : public FileSystem {
+ public:
+  explicit FakeFileSystem(char sep = '\\');
+
+  char Separator() const override { return sep_; }
+  bool FileExists(const std::string& path) override;
+  FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override;
+  FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
+  FsResult EnterFolder(const std::string& path) override;
+  FsResult MakeFolder(const std::string& path) override;
+
+  /// Adds a root ("D:\", "\\srv\share\", "/") that exists and is never made.
+  void AddRoot(const std::string& root);
+  /// Adds a folder and every folder above it, without logging.
+  void AddFolder(const std::string& path);
+  /// Adds a file (its folder must have been added) with `content` bytes.
+  void AddFile(const std::string& path, const std::string& content);
+
+  /// Makes `op` on `path` fail with `result` from now on. For kRead the
+  /// failure comes after `afterLines` lines have been read.
+  void FailOn(FakeOp op, const std::string& path, FsResult result, int afterLines = 0);
+
+  bool HasFolder(const std::string& path) const;
+  bool HasFile(const std::string& path) const;
+  /// The content of a file; empty when there is none.
+  std::string Content(const std::string& path) const;
+  const std::string& cwd() const { return cwd_; }
+
+  /// Every operation in order, as "open PATH", "create PATH", "commit PATH",
+  /// "enter PATH", "make PATH"; tests may append their own entries.
+  std::vector<std::string> log;
+
+  /// Number of readers and writers open right now, and the most at once.
+  int openFiles = 0;
+  int mostOpenFiles = 0;
+
+ private:
+  friend class FakeReader;
+  friend class FakeWriter;
+
+  std::string Normal(const std::string& path) const;
+  std::string Parent(const std::string& normal) const;
+  bool Injected(FakeOp op, const std::string& normal, FsResult& result, int* afterLines) const;
+  void Opened();
+
+  struct Failure {
+    FsResult result;
+    int afterLines = 0;
+  };
+
+  char sep_;
+  std::set<std::string> roots_;
+  std::set<std::string> folders_;
+  std::map<std::string, std::string> files_;
+  std::map<std::pair<FakeOp, std::string>, Failure> failures_;
+  std::string cwd_;
+};
+
+/// A failure result as the fakes report it: kOther with `message`.
+FsResult Failed(const std::string& message);
+
+}  // namespace vellport::testing
