@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every test of both builds:
+#   1. the 32-bit Windows build (MinGW-w64 i686), its tests under Wine with
+#      LANG=ja_JP.UTF-8 (ANSI code page 932), the GUI tests under Xvfb;
+#   2. the native build, with the end-to-end tests of both vellport-convert
+#      programs (the Windows one under Wine);
+#   3. the native tests once more with AddressSanitizer + UBSan.
+# Usage: bash scripts/test.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash scripts/setup.sh
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "Windows build (MinGW-w64 i686)"
+cmake --preset win32 >/dev/null
+cmake --build build/win32 -j"$jobs"
+# Make the Wine prefix once before tests run in parallel.
+cmake/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+
+step "Windows tests under Wine (code page 932)"
+ctest --test-dir build/win32 --output-on-failure -j4
+
+step "Native build"
+cmake --preset native -DVELLPORT_WIN32_CONVERT="$PWD/build/win32/cli/vellport-convert.exe" >/dev/null
+cmake --build build/native -j"$jobs"
+
+step "Native tests, and the end-to-end tests of both programs"
+ctest --test-dir build/native --output-on-failure -j"$jobs"
+
+step "Native tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build build/asan -j"$jobs"
+ctest --test-dir build/asan --output-on-failure -j"$jobs"
+
+step "All tests passed"

@@ -1,0 +1,327 @@
+// End-to-end tests of vellport-convert: small WebAuto folders with Japanese
+// names in CP932 are made on disk, the program is run as a user would run it
+// (the native build directly, the Windows build under Wine with the Japanese
+// code page), and the tree, the bytes, the output and the exit code checked.
+//
+// Usage: convert_e2e_tests --convert=PROGRAM [--wine=WINE_RUNNER]
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string gConvert;  // the program under test
+std::string gWine;     // the Wine runner, for the Windows build
+
+bool UnderWine() { return !gWine.empty(); }
+
+fs::path U8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+std::string Cp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* o = out.data();
+  size_t outLeft = out.size();
+  const size_t done = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  EXPECT_NE(done, static_cast<size_t>(-1)) << utf8;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Every file and folder below `root`, relative, with the files' contents.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  if (!fs::exists(root)) return tree;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::u8string rel = fs::relative(e.path(), root).u8string();
+    const std::string key(rel.begin(), rel.end());
+    tree[key] = e.is_directory() ? "<dir>" : ReadFile(e.path());
+  }
+  return tree;
+}
+
+struct Result {
+  int exitCode = -1;
+  std::string out;  // as UTF-8, line ends as "\n"
+  std::string err;
+};
+
+std::string FromConsole(std::string bytes) {
+  std::string text;
+  for (char c : bytes) {
+    if (c != '\r') text += c;
+  }
+  if (!UnderWine()) return text;
+  // The Windows build writes redirected output in the ANSI code page (932).
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string out(text.size() * 3 + 4, '\0');
+  char* in = text.data();
+  size_t inLeft = text.size();
+  char* o = out.data();
+  size_t outLeft = out.size();
+  iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "vellport-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    top_ = tmpl;
+    webauto = top_ / U8("ウェブ") / "WebAuto";
+    output = top_ / U8("出力");
+    fs::create_directories(webauto);
+    fs::create_directories(output);
+  }
+  void TearDown() override { fs::remove_all(top_); }
+
+  // The path as the program under test takes it: a Windows path on drive Z:
+  // under Wine, the POSIX path otherwise; folders end with a separator.
+  std::string Arg(const fs::path& p, bool folder = true) const {
+    const std::u8string u = p.u8string();
+    std::string s(u.begin(), u.end());
+    if (UnderWine()) {
+      for (char& c : s) {
+        if (c == '/') c = '\\';
+      }
+      s = "Z:" + s;
+    }
+    if (folder) s += UnderWine() ? '\\' : '/';
+    return s;
+  }
+
+  Result Run(std::vector<std::string> args) {
+    std::vector<std::string> argv;
+    if (UnderWine()) argv.push_back(gWine);
+    argv.push_back(gConvert);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    const std::string outPath = (top_ / "stdout.txt").string();
+    const std::string errPath = (top_ / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    Result result;
+    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << "cannot start " << cargv[0];
+    if (spawned != 0) return result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = FromConsole(ReadFile(outPath));
+    result.err = FromConsole(ReadFile(errPath));
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return result;
+  }
+
+  Result Convert() { return Run({Arg(webauto), Arg(output)}); }
+
+  // The folder list, written in CP932 from UTF-8 text.
+  void List(const std::string& utf8) { WriteFile(webauto / "webauto.wfd", Cp932(utf8)); }
+  // A bookmark file named after `name` (UTF-8 on disk, as the program opens it).
+  void Bookmarks(const std::string& name, const std::string& bytes) {
+    WriteFile(webauto / U8(name + ".wdt"), bytes);
+  }
+  std::string Item(const std::string& relUtf8) {
+    return ReadFile(output / "webauto" / U8(relUtf8) / "Item.dat");
+  }
+
+  fs::path top_;
+  fs::path webauto;
+  fs::path output;
+};
+
+TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
+  List("name=ニュース\r\nno=1\r\noya=-1\r\n"
+       "name=表示\r\nno=2\r\noya=1\r\n"    // 表 is 95 5C in CP932
+       "name=ソフト\r\nno=3\r\noya=2\r\n"  // ソ is 83 5C
+       "name=Tools\r\nno=4\r\noya=-1\r\n");
+  const std::string title = Cp932("毎日新聞");
+  Bookmarks("ニュース", "name=" + title + "\r\nURL=http://example.jp/\r\n");
+  Bookmarks("表示", "name=a\tb\r\nURL=u1\r\nURL=u2\r\nname=none\r\n");
+  Bookmarks("ソフト", "URL=http://x/" + Cp932("ソ") + "\n");
+  Bookmarks("Tools", "");
+  const auto before = Snapshot(webauto);
+
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "ニュース\n表示\nソフト\nTools\n終 了\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Item("01-ニュース"), title + "\thttp://example.jp/\r\n");
+  EXPECT_EQ(Item("01-ニュース/02-表示"), "a\tb\tu2\r\n");
+  EXPECT_EQ(Item("01-ニュース/02-表示/03-ソフト"), "\thttp://x/" + Cp932("ソ") + "\r\n");
+  EXPECT_EQ(Item("04-Tools"), "");
+  // Exactly these folders and files, and nothing else anywhere.
+  const std::map<std::string, std::string> expected = {
+      {"webauto", "<dir>"},
+      {"webauto/01-ニュース", "<dir>"},
+      {"webauto/01-ニュース/Item.dat", title + "\thttp://example.jp/\r\n"},
+      {"webauto/01-ニュース/02-表示", "<dir>"},
+      {"webauto/01-ニュース/02-表示/Item.dat", "a\tb\tu2\r\n"},
+      {"webauto/01-ニュース/02-表示/03-ソフト", "<dir>"},
+      {"webauto/01-ニュース/02-表示/03-ソフト/Item.dat", "\thttp://x/" + Cp932("ソ") + "\r\n"},
+      {"webauto/04-Tools", "<dir>"},
+      {"webauto/04-Tools/Item.dat", ""},
+  };
+  EXPECT_EQ(Snapshot(output), expected);
+  EXPECT_EQ(Snapshot(webauto), before);
+
+  // A second run replaces the item files and keeps files of the user's.
+  Bookmarks("Tools", "name=t\r\nURL=v\r\n");
+  WriteFile(output / "webauto" / "04-Tools" / "memo.txt", "mine");
+  const Result again = Run({Arg(webauto, false), Arg(output, false)});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(Item("04-Tools"), "t\tv\r\n");
+  EXPECT_EQ(ReadFile(output / "webauto" / "04-Tools" / "memo.txt"), "mine");
+}
+
+TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
+  List("name=..\\..\\外\r\noya=-1\r\n"  // would leave the WebAuto folder
+       "name=なし\r\noya=-1\r\n"        // its bookmark file is missing
+       "name=CON\r\noya=-1\r\n"
+       "name=良い.\r\noya=-1\r\n");
+  Bookmarks("良い.", "name=t\r\nURL=u\r\n");
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "なし\n良い.\n終 了\n");
+  EXPECT_NE(r.err.find("外"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("なし.wdt"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("CON"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_directory(output / "webauto" / U8("02-なし")));
+  EXPECT_FALSE(fs::exists(output / "webauto" / U8("02-なし") / "Item.dat"));
+  EXPECT_EQ(Item("04-良い"), "t\tu\r\n");
+  EXPECT_FALSE(fs::exists(top_ / U8("外")));
+  EXPECT_FALSE(fs::exists(output / U8("外")));
+}
+
+TEST_F(ConvertTest, BrokenParentLinksAreReportedButCountAsConverted) {
+  List("name=自分\r\noya=1\r\nname=子\r\noya=1\r\nname=遠い\r\noya=77\r\n");
+  for (const char* name : {"自分", "子", "遠い"}) Bookmarks(name, "");
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err, "");
+  EXPECT_TRUE(fs::exists(output / "webauto" / U8("01-自分") / U8("02-子") / "Item.dat"));
+  EXPECT_TRUE(fs::exists(output / "webauto" / U8("03-遠い") / "Item.dat"));
+}
+
+TEST_F(ConvertTest, AFileInTheWayFailsThatEntryOnly) {
+  List("name=A\r\noya=-1\r\nname=B\r\noya=1\r\nname=C\r\noya=-1\r\n");
+  for (const char* name : {"A", "B", "C"}) Bookmarks(name, "URL=x\r\n");
+  fs::create_directories(output / "webauto");
+  WriteFile(output / "webauto" / "01-A", "a file");
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("「A」"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("「B」"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(output / "webauto" / "01-A"), "a file");
+  EXPECT_EQ(Item("03-C"), "\tx\r\n");
+  EXPECT_EQ(r.out.substr(r.out.size() - std::string("終 了\n").size()), "終 了\n");
+}
+
+TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"no folder list", {Arg(webauto), Arg(output)}},
+      {"no arguments", {}},
+      {"one folder", {Arg(webauto)}},
+      {"three folders", {Arg(webauto), Arg(output), Arg(output)}},
+      {"unknown option", {"--fast", Arg(webauto), Arg(output)}},
+      {"unknown encoding", {"--encoding", "NO-SUCH-CODE", Arg(webauto), Arg(output)}},
+      {"encoding after the folders", {Arg(webauto), Arg(output), "--encoding", "CP932"}},
+      {"relative folder", {"WebAuto", Arg(output)}},
+      {"empty folder", {"", Arg(output)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+    EXPECT_TRUE(fs::is_empty(output));
+  }
+  // With a list, an output folder that cannot be made stops the run too.
+  List("name=A\r\noya=-1\r\n");
+  WriteFile(output / "webauto", "a file");
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(output / "webauto"), "a file");
+}
+
+TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
+  WriteFile(webauto / "webauto.wfd", "name=日本\r\noya=-1\r\n");  // UTF-8
+  Bookmarks("日本", "URL=u\r\n");
+  const Result r = Run({"--encoding", "UTF-8", Arg(webauto), Arg(output)});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Item("01-日本"), "\tu\r\n");
+}
+
+TEST_F(ConvertTest, AnswersHelpAndVersion) {
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("vellport-convert"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const Result version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.out.find("Ver. 1.00β"), std::string::npos) << version.out;
+  EXPECT_TRUE(fs::is_empty(output));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--convert=", 0) == 0) gConvert = arg.substr(10);
+    if (arg.rfind("--wine=", 0) == 0) gWine = arg.substr(7);
+  }
+  if (gConvert.empty()) {
+    std::fprintf(stderr, "usage: %s --convert=PROGRAM [--wine=RUNNER]\n", argv[0]);
+    return 2;
+  }
+  return RUN_ALL_TESTS();
+}
