@@ -9,9 +9,9 @@ namespace vellport {
 
 /// The exit codes of vellport-convert.
 enum ExitCode {
-  kExitConverted = 0,  // every entry converted (notices may have been printed)
-  kExitSomeFailed = 1, // some entry failed or was skipped
-  kExitNotStarted = 2, // usage error, unknown encoding, or the run could not start
+  kExitConverted = 0,   // every entry converted (notices may have been printed)
+  kExitSomeFailed = 1,  // some entry failed or was skipped
+  kExitNotStarted = 2,  // usage error, unknown encoding, or the run could not start
 };
 
 struct Options {

@@ -25,13 +25,13 @@ TEST(MatchKeyTest, CutsTheKeyOnlyWhenTheLineBeginsWithIt) {
     const char* after;
   } cases[] = {
       {"name=Daily news", "name=", true, "Daily news"},
-      {"name=", "name=", true, ""},              // nothing after the key
-      {"Name=x", "name=", false, "Name=x"},      // case-sensitive
+      {"name=", "name=", true, ""},          // nothing after the key
+      {"Name=x", "name=", false, "Name=x"},  // case-sensitive
       {"url=x", "URL=", false, "url=x"},
-      {" name=x", "name=", false, " name=x"},    // no trimming
-      {"nam", "name=", false, "nam"},            // shorter than the key
+      {" name=x", "name=", false, " name=x"},  // no trimming
+      {"nam", "name=", false, "nam"},          // shorter than the key
       {"", "name=", false, ""},
-      {"name=a=b", "name=", true, "a=b"},        // only the first key is cut
+      {"name=a=b", "name=", true, "a=b"},  // only the first key is cut
       {"name=\ttab", "name=", true, "\ttab"},
   };
   for (const Case& c : cases) {
@@ -51,18 +51,18 @@ TEST(RootLengthTest, KnowsDrivesSharesAndPosixRoots) {
       {"C:\\", '\\', 3},
       {"D:\\Out\\webauto", '\\', 3},
       {"c:\\x", '\\', 3},
-      {"C:", '\\', 0},                 // drive-relative
+      {"C:", '\\', 0},  // drive-relative
       {"C:Out", '\\', 0},
-      {"\\Out", '\\', 0},              // root of the current drive
+      {"\\Out", '\\', 0},  // root of the current drive
       {"Out\\x", '\\', 0},
       {"", '\\', 0},
       {"1:\\x", '\\', 0},
       {"\\\\srv\\share\\dir", '\\', 12},
-      {"\\\\srv\\share", '\\', 11},    // the share itself
+      {"\\\\srv\\share", '\\', 11},  // the share itself
       {"\\\\srv\\share\\", '\\', 12},
-      {"\\\\srv", '\\', 0},            // a server is not a folder
+      {"\\\\srv", '\\', 0},  // a server is not a folder
       {"\\\\srv\\", '\\', 0},
-      {"\\\\\\share", '\\', 0},        // empty server name
+      {"\\\\\\share", '\\', 0},  // empty server name
       {"/", '/', 1},
       {"/tmp/out", '/', 1},
       {"tmp/out", '/', 0},
@@ -111,8 +111,8 @@ TEST_F(MakeFolderPathTest, ASecondCallCreatesNothing) {
 TEST_F(MakeFolderPathTest, TrailingOrDoubledSeparatorsMakeTheSameFolders) {
   EXPECT_TRUE(MakeFolderPath(fs, "D:\\Out\\webauto\\").ok());
   EXPECT_TRUE(MakeFolderPath(fs, "D:\\Out\\\\a\\\\b").ok());
-  EXPECT_EQ(Made(), (std::vector<std::string>{"D:\\Out\\webauto", "D:\\Out\\\\a",
-                                              "D:\\Out\\\\a\\\\b"}));
+  EXPECT_EQ(Made(),
+            (std::vector<std::string>{"D:\\Out\\webauto", "D:\\Out\\\\a", "D:\\Out\\\\a\\\\b"}));
   EXPECT_TRUE(fs.HasFolder("D:\\Out\\webauto"));
 }
 
@@ -153,7 +153,8 @@ TEST_F(MakeFolderPathTest, TheRootIsEnteredButNeverCreated) {
   fs.log.clear();
   EXPECT_TRUE(MakeFolderPath(fs, "\\\\srv\\share\\out\\webauto").ok());
   EXPECT_EQ(fs.log.front(), "enter \\\\srv\\share\\");
-  EXPECT_EQ(Made(), (std::vector<std::string>{"\\\\srv\\share\\out", "\\\\srv\\share\\out\\webauto"}));
+  EXPECT_EQ(Made(),
+            (std::vector<std::string>{"\\\\srv\\share\\out", "\\\\srv\\share\\out\\webauto"}));
 
   fs.log.clear();
   EXPECT_FALSE(MakeFolderPath(fs, "\\\\srv\\other\\out").ok());  // a missing share

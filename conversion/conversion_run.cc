@@ -10,8 +10,8 @@
 namespace vellport {
 
 bool RunReport::AnyFailure() const {
-  return !started || std::any_of(problems.begin(), problems.end(),
-                                 [](const Problem& p) { return p.failure; });
+  return !started ||
+         std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return p.failure; });
 }
 
 namespace {
@@ -27,9 +27,8 @@ std::string ShownName(const FolderEntry& entry) {
   std::string shown;
   for (std::size_t i = 0; i < entry.Name.size(); ++i) {
     const auto b = static_cast<unsigned char>(entry.Name[i]);
-    const bool c1Control =
-        !entry.Undecodable && b == 0xC2 && i + 1 < entry.Name.size() &&
-        static_cast<unsigned char>(entry.Name[i + 1]) <= 0x9F;
+    const bool c1Control = !entry.Undecodable && b == 0xC2 && i + 1 < entry.Name.size() &&
+                           static_cast<unsigned char>(entry.Name[i + 1]) <= 0x9F;
     if (b < 0x20 || b == 0x7F || (entry.Undecodable && b >= 0x80) || c1Control) {
       const int count = c1Control ? 2 : 1;
       for (int k = 0; k < count; ++k) {
@@ -85,7 +84,8 @@ bool PrepareFolder(std::string& folder, char sep, const char* what, RunReport& r
   }
   if (RootLength(folder, sep) == 0) {
     report.problems.push_back(
-        {0, "", folder, std::string(what) + "は絶対パス（ドライブ名から始まる完全なパス）で指定してください。"});
+        {0, "", folder,
+         std::string(what) + "は絶対パス（ドライブ名から始まる完全なパス）で指定してください。"});
     return false;
   }
   if (folder.back() != sep) folder += sep;
@@ -194,7 +194,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
 
     if (FsResult made = MakeFolderPath(fs, folder, &level); !made.ok()) {
       folderFailed[k] = true;
-      report.problems.push_back({k, entry.Name, level, "フォルダーを作成できません" + Because(made) + "。"});
+      report.problems.push_back(
+          {k, entry.Name, level, "フォルダーを作成できません" + Because(made) + "。"});
       continue;
     }
     if (!opened.ok()) {
@@ -202,7 +203,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
           {k, entry.Name, bookmarkPath,
            opened.status == FsStatus::kNotFound
                ? "ブックマークファイルが見つかりません。フォルダーだけを作成しました。"
-               : "ブックマークファイルを開けません" + Because(opened) + "。フォルダーだけを作成しました。"});
+               : "ブックマークファイルを開けません" + Because(opened) +
+                     "。フォルダーだけを作成しました。"});
       continue;
     }
 
@@ -222,9 +224,9 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
     }
     bookmarks.reset();
     if (FsResult committed = items->Commit(); !committed.ok()) {
-      report.problems.push_back({k, entry.Name, itemPath,
-                                 "Item.datを書き込めません" + Because(committed) +
-                                     "。以前のItem.datはそのままです。"});
+      report.problems.push_back(
+          {k, entry.Name, itemPath,
+           "Item.datを書き込めません" + Because(committed) + "。以前のItem.datはそのままです。"});
     }
   }
   progress.Show(kFinishedText);

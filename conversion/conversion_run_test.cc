@@ -13,9 +13,9 @@
 namespace vellport {
 namespace {
 
+using testing::Failed;
 using testing::FakeFileSystem;
 using testing::FakeOp;
-using testing::Failed;
 using namespace std::string_literals;
 
 // Records what the run shows, also into the file system's log so the order of
@@ -72,8 +72,9 @@ class ConversionRunTest : public ::testing::Test {
 };
 
 TEST_F(ConversionRunTest, ConvertsTheExampleTreeInListOrder) {
-  List("name=News\r\nno=1\r\noya=-1\r\nname=Sport\r\nno=2\r\noya=1\r\n"
-       "name=Baseball\r\nno=3\r\noya=2\r\nname=Tools\r\nno=4\r\noya=-1\r\n");
+  List(
+      "name=News\r\nno=1\r\noya=-1\r\nname=Sport\r\nno=2\r\noya=1\r\n"
+      "name=Baseball\r\nno=3\r\noya=2\r\nname=Tools\r\nno=4\r\noya=-1\r\n");
   Bookmarks("News", "name=n1\r\nURL=http://n/1\r\n");
   Bookmarks("Sport", "name=s1\r\nURL=http://s/1\r\nname=s2\r\nURL=http://s/2\r\n");
   Bookmarks("Baseball", "");
@@ -113,13 +114,11 @@ TEST_F(ConversionRunTest, CopiesTitlesAndAddressesByteForByte) {
   } cases[] = {
       {"address before the first title", "URL=u0\nname=T\nURL=u1", "\tu0\r\nT\tu1\r\n"},
       {"exact keys only", "name=T\nUrl=x\nurl=y\nName=z\nURL=u\n URL=v", "T\tu\r\n"},
-      {"TAB, lone CR and NUL pass through",
-       "name=a\tb\rc\nURL=u\0v\r\n"s, "a\tb\rc\tu\0v\r\n"s},
+      {"TAB, lone CR and NUL pass through", "name=a\tb\rc\nURL=u\0v\r\n"s, "a\tb\rc\tu\0v\r\n"s},
       {"CP932 bytes are not decoded", "name=\x95\x5C\x8E\xA6\nURL=http://x/\x83\x5C",
        "\x95\x5C\x8E\xA6\thttp://x/\x83\x5C\r\n"},
       {"empty address is no bookmark", "name=T\nURL=\n", ""},
-      {"a CR before LF is dropped, not a CR elsewhere", "name=T\r\r\nURL=u\r\n",
-       "T\r\tu\r\n"},
+      {"a CR before LF is dropped, not a CR elsewhere", "name=T\r\r\nURL=u\r\n", "T\r\tu\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,8 +177,11 @@ TEST_F(ConversionRunTest, RefusesEmptyOrRelativeFoldersWithoutTouchingAnything) 
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"", "D:\\Out\\"}, {"C:\\WebAuto\\", ""}, {"WebAuto\\", "D:\\Out\\"},
-               {"C:\\WebAuto\\", "Out"}, {"C:WebAuto\\", "D:\\Out\\"}};
+  } cases[] = {{"", "D:\\Out\\"},
+               {"C:\\WebAuto\\", ""},
+               {"WebAuto\\", "D:\\Out\\"},
+               {"C:\\WebAuto\\", "Out"},
+               {"C:WebAuto\\", "D:\\Out\\"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.in) + " | " + c.out);
     fs.log.clear();
@@ -289,8 +291,9 @@ TEST_F(ConversionRunTest, AnEntryFolderThatCannotBeMadeSkipsItAndTheEntriesInsid
 }
 
 TEST_F(ConversionRunTest, SkipsUnsafeNamesWithoutReadingOrWritingForThem) {
-  List("name=..\\..\\evil\noya=-1\nname=Child\noya=1\nname=CON\noya=-1\n"
-       "name=tab\there\noya=-1\nname=bad\xFF\noya=-1\nname=ok.\noya=-1\n");
+  List(
+      "name=..\\..\\evil\noya=-1\nname=Child\noya=1\nname=CON\noya=-1\n"
+      "name=tab\there\noya=-1\nname=bad\xFF\noya=-1\nname=ok.\noya=-1\n");
   Bookmarks("Child", "URL=c\n");
   Bookmarks("ok.", "URL=o\n");
   const RunReport report = Run();

@@ -29,10 +29,10 @@ inline constexpr int16_t kMaxEntries = 100;
 using EntryTable = std::array<FolderEntry, kMaxEntries + 1>;
 
 struct FolderListRead {
-  int16_t count = 0;      // entries placed in slots 1..count (0 to 100)
-  int notRead = 0;        // entries after the hundredth, not placed anywhere
-  bool ok = true;         // false when a read error cut the list short
-  FsResult error;         // the read error when !ok
+  int16_t count = 0;  // entries placed in slots 1..count (0 to 100)
+  int notRead = 0;    // entries after the hundredth, not placed anywhere
+  bool ok = true;     // false when a read error cut the list short
+  FsResult error;     // the read error when !ok
 };
 
 /// Reads the folder list from `lines` into `table`:
@@ -88,7 +88,6 @@ std::string EntryFolderName(const EntryTable& table, int16_t k);
 
 /// The relative output folder of slot k, separator first and without a
 /// trailing one: for News (1) > Sport (2), slot 2 gives "\01-News\02-Sport".
-std::string EntryFolderPath(const EntryTable& table, const ParentLinks& links, int16_t k,
-                            char sep);
+std::string EntryFolderPath(const EntryTable& table, const ParentLinks& links, int16_t k, char sep);
 
 }  // namespace vellport

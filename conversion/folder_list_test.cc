@@ -56,18 +56,18 @@ TEST_F(FolderListTest, ReadsTheExampleListAndNamesItsFolders) {
 
 TEST_F(FolderListTest, RecognisesOnlyExactKeysAtTheLineStart) {
   const FolderListRead read = Read(
-      "oya=7\n"           // before the first name: slot 0
+      "oya=7\n"  // before the first name: slot 0
       "name=A\n"
-      "NAME=x\n"          // other case: ignored
+      "NAME=x\n"  // other case: ignored
       "Oya=5\n"
-      " name=y\n"         // a leading blank: ignored
+      " name=y\n"  // a leading blank: ignored
       "oya=-1\n"
-      "name=\n"           // an empty name
+      "name=\n"  // an empty name
       "oya=3\n"
-      "oya=1\n"           // the last parent line counts
+      "oya=1\n"  // the last parent line counts
       "no=99\n"
       "name=C\n"
-      "oya=2");           // the last line counts without a line end
+      "oya=2");  // the last line counts without a line end
   ASSERT_EQ(read.count, 3);
   EXPECT_EQ(table[0].Parent, 7);
   EXPECT_EQ(table[1].Name, "A");
@@ -142,32 +142,21 @@ TEST(ParseListNumberTest, ReadsSignedDecimalsRoundedHalfToEven) {
     int16_t value;
     bool fits;
   } cases[] = {
-      {"1", 1, true},
-      {"-1", -1, true},
-      {"+3", 3, true},
-      {"  \t12", 12, true},       // leading blanks and TABs skipped
-      {"12abc", 12, true},        // stops at the first other character
-      {"1 2", 1, true},
-      {"", 0, true},              // no digits
-      {"abc", 0, true},
-      {"-", 0, true},
-      {"2.5", 2, true},           // half to even
-      {"3.5", 4, true},
-      {"-2.5", -2, true},
-      {"-1.5", -2, true},
-      {"2.51", 3, true},
-      {"2.4999", 2, true},
-      {"2.50001", 3, true},
-      {".5", 0, true},
-      {"1.", 1, true},
-      {"0.6", 1, true},
-      {"-0.4", 0, true},
-      {"32767", 32767, true},
-      {"-32768", -32768, true},
-      {"32768", 0, false},        // outside 16 bits
-      {"32767.5", 0, false},      // rounds up out of range
-      {"-40000", 0, false},
-      {"99999999999999999999", 0, false},
+      {"1", 1, true},         {"-1", -1, true},
+      {"+3", 3, true},        {"  \t12", 12, true},  // leading blanks and TABs skipped
+      {"12abc", 12, true},                           // stops at the first other character
+      {"1 2", 1, true},       {"", 0, true},         // no digits
+      {"abc", 0, true},       {"-", 0, true},
+      {"2.5", 2, true},  // half to even
+      {"3.5", 4, true},       {"-2.5", -2, true},
+      {"-1.5", -2, true},     {"2.51", 3, true},
+      {"2.4999", 2, true},    {"2.50001", 3, true},
+      {".5", 0, true},        {"1.", 1, true},
+      {"0.6", 1, true},       {"-0.4", 0, true},
+      {"32767", 32767, true}, {"-32768", -32768, true},
+      {"32768", 0, false},    // outside 16 bits
+      {"32767.5", 0, false},  // rounds up out of range
+      {"-40000", 0, false},   {"99999999999999999999", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -183,7 +172,7 @@ TEST(CheckEntryNameTest, RefusesNamesThatAreNotOneFileNameComponent) {
     NameFault fault;
   } cases[] = {
       {"News", NameFault::kNone},
-      {"", NameFault::kNone},                 // allowed: ".wdt" and "NN-"
+      {"", NameFault::kNone},  // allowed: ".wdt" and "NN-"
       {"ニュース", NameFault::kNone},
       {"表示", NameFault::kNone},
       {"a.b", NameFault::kNone},
@@ -205,14 +194,14 @@ TEST(CheckEntryNameTest, RefusesNamesThatAreNotOneFileNameComponent) {
       {"tab\there", NameFault::kControlChar},
       {"cr\r", NameFault::kControlChar},
       {"del\x7F", NameFault::kControlChar},
-      {"c1\xC2\x80", NameFault::kControlChar},   // U+0080
-      {"c1\xC2\x9F", NameFault::kControlChar},   // U+009F
-      {"nbsp\xC2\xA0", NameFault::kNone},        // U+00A0 is text
+      {"c1\xC2\x80", NameFault::kControlChar},  // U+0080
+      {"c1\xC2\x9F", NameFault::kControlChar},  // U+009F
+      {"nbsp\xC2\xA0", NameFault::kNone},       // U+00A0 is text
       {".", NameFault::kDotName},
       {"..", NameFault::kDotName},
       {"CON", NameFault::kReservedName},
       {"con", NameFault::kReservedName},
-      {"Nul.txt", NameFault::kReservedName},     // the part before the first dot
+      {"Nul.txt", NameFault::kReservedName},  // the part before the first dot
       {"aux.tar.gz", NameFault::kReservedName},
       {"PRN", NameFault::kReservedName},
       {"COM1", NameFault::kReservedName},
@@ -271,10 +260,9 @@ TEST(EntryFolderNameTest, NumbersTheSlotAndDropsTrailingDotsAndBlanks) {
     const char* name;
     const char* folder;
   } cases[] = {
-      {1, "News", "01-News"},     {9, "x", "09-x"},       {10, "x", "10-x"},
-      {99, "x", "99-x"},          {100, "x", "00-x"},     {3, "abc.", "03-abc"},
-      {3, "abc. . ", "03-abc"},   {3, "...", "03-"},      {3, " a b ", "03- a b"},
-      {3, "", "03-"},             {3, "a.b", "03-a.b"},
+      {1, "News", "01-News"},  {9, "x", "09-x"},      {10, "x", "10-x"},        {99, "x", "99-x"},
+      {100, "x", "00-x"},      {3, "abc.", "03-abc"}, {3, "abc. . ", "03-abc"}, {3, "...", "03-"},
+      {3, " a b ", "03- a b"}, {3, "", "03-"},        {3, "a.b", "03-a.b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -173,10 +173,11 @@ class ConvertTest : public ::testing::Test {
 };
 
 TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
-  List("name=ニュース\r\nno=1\r\noya=-1\r\n"
-       "name=表示\r\nno=2\r\noya=1\r\n"    // 表 is 95 5C in CP932
-       "name=ソフト\r\nno=3\r\noya=2\r\n"  // ソ is 83 5C
-       "name=Tools\r\nno=4\r\noya=-1\r\n");
+  List(
+      "name=ニュース\r\nno=1\r\noya=-1\r\n"
+      "name=表示\r\nno=2\r\noya=1\r\n"    // 表 is 95 5C in CP932
+      "name=ソフト\r\nno=3\r\noya=2\r\n"  // ソ is 83 5C
+      "name=Tools\r\nno=4\r\noya=-1\r\n");
   const std::string title = Cp932("毎日新聞");
   Bookmarks("ニュース", "name=" + title + "\r\nURL=http://example.jp/\r\n");
   Bookmarks("表示", "name=a\tb\r\nURL=u1\r\nURL=u2\r\nname=none\r\n");
@@ -217,10 +218,11 @@ TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
 }
 
 TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
-  List("name=..\\..\\外\r\noya=-1\r\n"  // would leave the WebAuto folder
-       "name=なし\r\noya=-1\r\n"        // its bookmark file is missing
-       "name=CON\r\noya=-1\r\n"
-       "name=良い.\r\noya=-1\r\n");
+  List(
+      "name=..\\..\\外\r\noya=-1\r\n"  // would leave the WebAuto folder
+      "name=なし\r\noya=-1\r\n"        // its bookmark file is missing
+      "name=CON\r\noya=-1\r\n"
+      "name=良い.\r\noya=-1\r\n");
   Bookmarks("良い.", "name=t\r\nURL=u\r\n");
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, 1);

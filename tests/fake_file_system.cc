@@ -14,7 +14,10 @@ FsResult NotFound() { return {FsStatus::kNotFound, "not found"}; }
 class FakeReader : public LineReader {
  public:
   FakeReader(FakeFileSystem& fs, std::string content, int failAfter, FsResult failure)
-      : fs_(fs), content_(std::move(content)), failAfter_(failAfter), failure_(std::move(failure)) {}
+      : fs_(fs),
+        content_(std::move(content)),
+        failAfter_(failAfter),
+        failure_(std::move(failure)) {}
   ~FakeReader() override { --fs_.openFiles; }
 
   ReadStatus ReadLine(std::string& line) override {
