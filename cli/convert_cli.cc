@@ -97,7 +97,7 @@ int ConvertMain(const std::vector<std::string>& args) {
   std::string error;
   std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(options.encoding, error);
   if (!decoder) {
-    PrintUsageError("文字コード「" + options.encoding + "」は使えません。" + error);
+    PrintUsageError(error.empty() ? "文字コード「" + options.encoding + "」は使えません。" : error);
     return kExitNotStarted;
   }
 

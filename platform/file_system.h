@@ -42,10 +42,11 @@ class LineReader {
   virtual const FsResult& error() const = 0;
 };
 
-/// A text file being written. Lines go to a temporary file beside the target;
-/// only `Commit` moves it over the target, so a failed or abandoned write
-/// never leaves a partial file and never harms the previous one. Destroying
-/// an uncommitted writer removes the temporary file.
+/// A text file being written. Lines go to a temporary file beside the target
+/// ("~vp" + 8 hex digits + ".tmp" in the same folder); only `Commit` moves it
+/// over the target, so a failed or abandoned write never leaves a partial file
+/// and never harms the previous one. Destroying an uncommitted writer removes
+/// the temporary file. Writes are buffered; nothing is flushed per line.
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -53,10 +54,14 @@ class LineWriter {
   virtual void WriteLine(std::string_view text) = 0;
   /// Appends raw bytes without a line end (used for a byte-order mark).
   virtual void WriteBytes(std::string_view bytes) = 0;
-  /// Flushes, closes and moves the temporary file over the target.
+  /// Flushes, closes and moves the temporary file over the target. Returns
+  /// the first failure of any write, the close or the move; after a failure
+  /// the temporary file is gone and the target is as it was.
   virtual FsResult Commit() = 0;
 };
 
+/// A relative path is taken from the working directory at each call, so the
+/// working directory must not change while a writer is open.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -72,8 +77,7 @@ class FileSystem {
 
   /// Starts writing a new content for `path` (see LineWriter). On failure
   /// `writer` stays empty and nothing is created.
-  virtual FsResult CreateForWrite(const std::string& path,
-                                  std::unique_ptr<LineWriter>& writer) = 0;
+  virtual FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) = 0;
 
   /// Makes `path` the process's working directory.
   virtual FsResult EnterFolder(const std::string& path) = 0;

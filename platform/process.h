@@ -8,7 +8,8 @@
 
 namespace vellport {
 
-/// The folder that holds the running executable, without a trailing separator.
+/// The folder that holds the running executable, without a trailing separator
+/// (a root such as "/" or "C:\\" keeps its own); empty if it cannot be found.
 std::string ProgramFolder();
 
 enum class ConsoleStream { kOut, kErr };

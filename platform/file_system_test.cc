@@ -1,0 +1,431 @@
+// Tests of the real file system of this platform on a real disk, in a scoped
+// temporary folder, plus the line splitting on chunked byte sources. The same
+// tests run natively and, cross-built, under Wine with the Japanese code page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/buffered_io.h"
+#include "platform/file_system.h"
+
+namespace vellport {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u8string U8(std::string_view text) { return std::u8string(text.begin(), text.end()); }
+std::string Native(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+FileSystem& Real() { return RealFileSystem(); }
+
+// A fresh folder under the system's temporary folder, removed afterwards;
+// the working directory is put back as it was.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0;; ++attempt) {
+      root_ = fs::temp_directory_path() /
+              U8("vellport-platform-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+      if (fs::create_directory(root_)) break;
+      ASSERT_LT(attempt, 100) << "no temporary folder";
+    }
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::current_path(saved_, ignored);
+    fs::remove_all(root_, ignored);
+  }
+
+  // A native path below the temporary folder, joined with the platform's separator.
+  std::string At(std::string_view relative) const {
+    return Native(root_) + Real().Separator() + std::string(relative);
+  }
+
+  static void WriteRaw(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << Native(path);
+  }
+
+  static std::string ReadRaw(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // The names in a folder as native text, sorted.
+  static std::vector<std::string> List(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.push_back(Native(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Every line of a file through OpenForRead; fails the test on an error.
+  static std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::unique_ptr<LineReader> reader;
+    const FsResult opened = Real().OpenForRead(path, reader);
+    EXPECT_TRUE(opened.ok()) << opened.message;
+    if (!reader) return lines;
+    std::string line;
+    ReadStatus status;
+    while ((status = reader->ReadLine(line)) == ReadStatus::kLine) lines.push_back(line);
+    EXPECT_EQ(status, ReadStatus::kEnd) << reader->error().message;
+    EXPECT_EQ(reader->ReadLine(line), ReadStatus::kEnd) << "the end repeats";
+    return lines;
+  }
+
+  fs::path root_;
+
+ private:
+  fs::path saved_;
+};
+
+struct SplitCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+std::vector<SplitCase> SplitCases() {
+  using namespace std::string_literals;
+  return {
+      {"CR LF ends a line", "a\r\nb\r\n", {"a", "b"}},
+      {"LF alone ends a line", "a\nb\n", {"a", "b"}},
+      {"mixed line ends", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+      {"a lone CR stays in the line", "a\rb\n", {"a\rb"}},
+      {"a CR before a CR LF stays", "\r\r\n", {"\r"}},
+      {"a lone CR at the very end stays", "a\r", {"a\r"}},
+      {"NUL passes through", "a\0b\r\n"s, {"a\0b"s}},
+      {"TAB passes through", "\ta\tb\t\n", {"\ta\tb\t"}},
+      {"the last line counts without a line end", "a\r\nlast", {"a", "last"}},
+      {"an empty file has no lines", "", {}},
+      {"a line end alone is one empty line", "\r\n", {""}},
+      {"empty lines are kept", "x\n\r\n\ny", {"x", "", "", "y"}},
+      {"bytes above 0x7F are kept", "\x95\x5C\x8E\xA6\r\n\xFF", {"\x95\x5C\x8E\xA6", "\xFF"}},
+  };
+}
+
+// The splitting itself, on sources that hand out a few bytes at a time, so
+// that every line end falls across a buffer boundary somewhere.
+TEST(LineSplitterTest, SplitsLinesWhateverTheChunkSize) {
+  for (const SplitCase& row : SplitCases()) {
+    for (std::size_t capacity : {1, 2, 3, 7, 64}) {
+      SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity));
+      LineSplitter splitter(capacity);
+      std::size_t pos = 0;
+      auto fill = [&](char* data, std::size_t room, std::size_t& got) {
+        got = std::min(room, row.bytes.size() - pos);
+        std::copy_n(row.bytes.data() + pos, got, data);
+        pos += got;
+        return true;
+      };
+      std::vector<std::string> lines;
+      std::string line;
+      ReadStatus status;
+      while ((status = splitter.Next(line, fill)) == ReadStatus::kLine) lines.push_back(line);
+      EXPECT_EQ(status, ReadStatus::kEnd);
+      EXPECT_EQ(lines, row.lines);
+      EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kEnd);
+    }
+  }
+}
+
+TEST(LineSplitterTest, ReadErrorStopsAfterTheCompleteLines) {
+  LineSplitter splitter(4);
+  int calls = 0;
+  auto fill = [&](char* data, std::size_t, std::size_t& got) {
+    if (++calls > 2) return false;
+    std::copy_n(calls == 1 ? "ab\nc" : "d\ne", 4, data);
+    got = calls == 1 ? 4 : 3;
+    return true;
+  };
+  std::string line;
+  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
+  EXPECT_EQ(line, "ab");
+  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
+  EXPECT_EQ(line, "cd");
+  // "e" was read but its line never ended: the failed read decides.
+  EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
+  EXPECT_EQ(calls, 3) << "no more reads after the failure";
+}
+
+TEST_F(TempFolderTest, ReadsLinesFromDisk) {
+  std::vector<SplitCase> rows = SplitCases();
+  // Around the real buffer's edges: a CR LF split between two reads, a lone
+  // CR as the last byte of a read, and lines longer than the buffer.
+  for (std::size_t before :
+       {kIoBufferSize - 2, kIoBufferSize - 1, kIoBufferSize, 2 * kIoBufferSize - 1}) {
+    const std::string head(before, 'y');
+    rows.push_back({"CR LF near the buffer edge", head + "\r\nz", {head, "z"}});
+    rows.push_back({"lone CR near the buffer edge", head + "\rq\n", {head + "\rq"}});
+  }
+  const std::string huge(3 * kIoBufferSize + 17, 'x');
+  rows.push_back({"a line three buffers long", "a\n" + huge + "\r\nend", {"a", huge, "end"}});
+
+  int n = 0;
+  for (const SplitCase& row : rows) {
+    SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(row.bytes.size()) + " bytes");
+    const std::string name = "read" + std::to_string(n++) + ".txt";
+    WriteRaw(root_ / U8(name), row.bytes);
+    EXPECT_EQ(ReadLines(At(name)), row.lines);
+  }
+}
+
+TEST_F(TempFolderTest, OpenForReadFailures) {
+  WriteRaw(root_ / u8"file.txt", "x");
+  fs::create_directory(root_ / u8"folder");
+  struct Case {
+    const char* what;
+    std::string path;
+    bool notFound;  // kNotFound expected; otherwise any failure
+  };
+  const char sep = Real().Separator();
+  const Case cases[] = {
+      {"missing file", At("missing.txt"), true},
+      {"missing folder on the way", At("missing") + sep + "a.txt", true},
+      {"a folder is no text file", At("folder"), false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::unique_ptr<LineReader> reader;
+    const FsResult result = Real().OpenForRead(row.path, reader);
+    EXPECT_FALSE(result.ok());
+    if (row.notFound) {
+      EXPECT_EQ(result.status, FsStatus::kNotFound);
+    }
+    EXPECT_FALSE(result.message.empty());
+    EXPECT_EQ(reader, nullptr);
+  }
+}
+
+TEST_F(TempFolderTest, WriteAndCommitRoundTrip) {
+  using namespace std::string_literals;
+  std::unique_ptr<LineWriter> writer;
+  const FsResult created = Real().CreateForWrite(At("out.txt"), writer);
+  ASSERT_TRUE(created.ok()) << created.message;
+  ASSERT_NE(writer, nullptr);
+  writer->WriteBytes("\xEF\xBB\xBF");
+  writer->WriteLine("first");
+  writer->WriteLine("");
+  writer->WriteLine("\x95\x5C\x8E\xA6\tC:\\path\0nul\rcr"s);
+  // More than one buffer in total, so some writes happen before Commit.
+  std::string expected =
+      "\xEF\xBB\xBF"
+      "first\r\n\r\n"
+      "\x95\x5C\x8E\xA6\tC:\\path\0nul\rcr\r\n"s;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(i % 97, '-');
+    writer->WriteLine(line);
+    expected += line + "\r\n";
+  }
+  writer->WriteBytes("tail without line end");
+  expected += "tail without line end";
+  const FsResult committed = writer->Commit();
+  ASSERT_TRUE(committed.ok()) << committed.message;
+  EXPECT_TRUE(committed.message.empty());
+  writer.reset();
+  EXPECT_EQ(ReadRaw(root_ / u8"out.txt"), expected);
+  EXPECT_EQ(List(root_), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(TempFolderTest, CommitReplacesTheOldFile) {
+  WriteRaw(root_ / u8"item.dat", "an old and much longer content\r\n");
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
+  writer->WriteLine("new");
+  const FsResult committed = writer->Commit();
+  ASSERT_TRUE(committed.ok()) << committed.message;
+  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "new\r\n");
+  EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
+}
+
+TEST_F(TempFolderTest, WritesGoToATemporaryFileBesideTheTarget) {
+  WriteRaw(root_ / u8"item.dat", "old\r\n");
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
+  writer->WriteLine("new");
+  const std::vector<std::string> during = List(root_);
+  EXPECT_EQ(during.size(), 2u) << "the target and one temporary file";
+  EXPECT_EQ(std::count(during.begin(), during.end(), "item.dat"), 1);
+  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "old\r\n");
+}
+
+TEST_F(TempFolderTest, AbandonedWriterLeavesTheOldFileAndNoTemporaryFile) {
+  WriteRaw(root_ / u8"item.dat", "old\r\n");
+  {
+    std::unique_ptr<LineWriter> writer;
+    ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
+    writer->WriteLine(std::string(3 * kIoBufferSize, 'n'));  // some of it reaches the disk
+  }
+  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "old\r\n");
+  EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
+  {
+    std::unique_ptr<LineWriter> writer;
+    ASSERT_TRUE(Real().CreateForWrite(At("fresh.dat"), writer).ok());
+    writer->WriteLine("never committed");
+  }
+  EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
+}
+
+TEST_F(TempFolderTest, CreateForWriteInAMissingFolderCreatesNothing) {
+  const char sep = Real().Separator();
+  std::unique_ptr<LineWriter> writer;
+  const FsResult result = Real().CreateForWrite(At("missing") + sep + "item.dat", writer);
+  EXPECT_EQ(result.status, FsStatus::kNotFound);
+  EXPECT_FALSE(result.message.empty());
+  EXPECT_EQ(writer, nullptr);
+  EXPECT_TRUE(List(root_).empty());
+}
+
+TEST_F(TempFolderTest, FailedCommitKeepsWhatIsInTheWay) {
+  // The target is a folder: the move fails, the folder stays, and the
+  // temporary file is gone.
+  fs::create_directory(root_ / u8"item.dat");
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
+  writer->WriteLine("new");
+  const FsResult committed = writer->Commit();
+  EXPECT_EQ(committed.status, FsStatus::kOther);
+  EXPECT_FALSE(committed.message.empty());
+  writer.reset();
+  EXPECT_TRUE(fs::is_directory(root_ / u8"item.dat"));
+  EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
+}
+
+TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {
+  ASSERT_TRUE(Real().EnterFolder(Native(root_)).ok());
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite("relative.dat", writer).ok());
+  writer->WriteLine("here");
+  ASSERT_TRUE(writer->Commit().ok());
+  EXPECT_EQ(ReadRaw(root_ / u8"relative.dat"), "here\r\n");
+  EXPECT_TRUE(Real().FileExists("relative.dat"));
+  EXPECT_EQ(ReadLines("relative.dat"), std::vector<std::string>{"here"});
+  EXPECT_EQ(List(root_), std::vector<std::string>{"relative.dat"});
+}
+
+TEST_F(TempFolderTest, EnterFolder) {
+  WriteRaw(root_ / u8"file.txt", "x");
+  fs::create_directory(root_ / u8"sub");
+  const char sep = Real().Separator();
+  struct Case {
+    const char* what;
+    std::string path;
+    bool ok;
+    bool notFound;  // kNotFound expected; otherwise any failure
+  };
+  const Case cases[] = {
+      {"an existing folder", At("sub"), true, false},
+      {"a missing folder", At("missing"), false, true},
+      {"a missing folder on the way", At("missing") + sep + "deeper", false, true},
+      {"a file is no folder", At("file.txt"), false, false},
+      {"a file in the way", At("file.txt") + sep + "sub", false, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(Real().EnterFolder(Native(root_)).ok());
+    const FsResult result = Real().EnterFolder(row.path);
+    EXPECT_EQ(result.ok(), row.ok) << result.message;
+    EXPECT_EQ(result.message.empty(), row.ok);
+    if (row.notFound) {
+      EXPECT_EQ(result.status, FsStatus::kNotFound);
+    }
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), row.ok ? root_ / u8"sub" : root_))
+        << Native(fs::current_path());
+  }
+}
+
+TEST_F(TempFolderTest, MakeFolder) {
+  WriteRaw(root_ / u8"file.txt", "x");
+  fs::create_directory(root_ / u8"existing");
+  const char sep = Real().Separator();
+  struct Case {
+    const char* what;
+    std::string path;
+    FsStatus status;
+    bool anyFailure;  // the exact failure differs between systems
+  };
+  const Case cases[] = {
+      {"a new folder", At("new"), FsStatus::kOk, false},
+      {"an existing folder", At("existing"), FsStatus::kOther, false},
+      {"an existing file", At("file.txt"), FsStatus::kOther, false},
+      {"a missing parent", At("missing") + sep + "new", FsStatus::kNotFound, false},
+      {"a file in the way", At("file.txt") + sep + "new", FsStatus::kOther, true},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const FsResult result = Real().MakeFolder(row.path);
+    if (row.anyFailure) {
+      EXPECT_FALSE(result.ok());
+    } else {
+      EXPECT_EQ(result.status, row.status) << result.message;
+    }
+    EXPECT_EQ(result.message.empty(), result.ok());
+  }
+  EXPECT_TRUE(fs::is_directory(root_ / u8"new"));
+  EXPECT_TRUE(fs::is_regular_file(root_ / u8"file.txt"));
+  EXPECT_EQ(List(root_), (std::vector<std::string>{"existing", "file.txt", "new"}));
+}
+
+TEST_F(TempFolderTest, FileExistsOnlyForRegularFiles) {
+  WriteRaw(root_ / u8"file.txt", "x");
+  fs::create_directory(root_ / u8"folder");
+  const char sep = Real().Separator();
+  EXPECT_TRUE(Real().FileExists(At("file.txt")));
+  EXPECT_FALSE(Real().FileExists(At("folder")));
+  EXPECT_FALSE(Real().FileExists(At("missing.txt")));
+  EXPECT_FALSE(Real().FileExists(At("missing") + sep + "file.txt"));
+}
+
+TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
+  // 表 is 95 5C and ソ is 83 5C in CP932: the second byte is a backslash, so
+  // these names go wrong wherever bytes instead of characters are handled.
+  const char sep = Real().Separator();
+  const std::string folder = At("表示");
+  ASSERT_TRUE(Real().MakeFolder(folder).ok());
+  EXPECT_FALSE(Real().FileExists(folder));
+  const std::string file = folder + sep + "ソ.txt";
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(file, writer).ok());
+  writer->WriteLine("\x95\x5C\x8E\xA6");
+  ASSERT_TRUE(writer->Commit().ok());
+
+  EXPECT_EQ(List(root_), std::vector<std::string>{"表示"});
+  EXPECT_EQ(List(root_ / u8"表示"), std::vector<std::string>{"ソ.txt"});
+  EXPECT_EQ(ReadRaw(root_ / u8"表示" / u8"ソ.txt"), "\x95\x5C\x8E\xA6\r\n");
+  EXPECT_TRUE(Real().FileExists(file));
+  EXPECT_EQ(ReadLines(file), std::vector<std::string>{"\x95\x5C\x8E\xA6"});
+
+  ASSERT_TRUE(Real().EnterFolder(folder).ok());
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), root_ / u8"表示"));
+  ASSERT_TRUE(Real().MakeFolder("表").ok());
+  ASSERT_TRUE(Real().CreateForWrite(std::string("表") + sep + "ソ", writer).ok());
+  writer->WriteLine("x");
+  ASSERT_TRUE(writer->Commit().ok());
+  EXPECT_EQ(List(root_ / u8"表示"), (std::vector<std::string>{"ソ.txt", "表"}));
+  EXPECT_EQ(ReadRaw(root_ / u8"表示" / u8"表" / u8"ソ"), "x\r\n");
+}
+
+TEST(FileSystemTest, SeparatorIsThePlatformsOwn) {
+  EXPECT_EQ(RealFileSystem().Separator(), static_cast<char>(fs::path::preferred_separator));
+}
+
+}  // namespace
+}  // namespace vellport

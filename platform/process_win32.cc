@@ -1,0 +1,97 @@
+// The Win32 half of the process services: the program folder from
+// GetModuleFileNameW, lines on the console in UTF-16 or, when redirected, in
+// the ANSI code page, and no error dialogs.
+#include <windows.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/utf16_win32.h"
+
+namespace vellport {
+namespace {
+
+void WriteToConsole(HANDLE console, std::wstring_view text) {
+  // In pieces, as old consoles refuse very long writes; a piece never ends
+  // between the two halves of a surrogate pair.
+  constexpr std::size_t kPiece = 8192;
+  while (!text.empty()) {
+    std::size_t size = text.size() < kPiece ? text.size() : kPiece;
+    if (size < text.size() && text[size - 1] >= 0xD800 && text[size - 1] <= 0xDBFF) --size;
+    DWORD written = 0;
+    if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(size), &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    text.remove_prefix(written);
+  }
+}
+
+void WriteToFile(HANDLE file, std::wstring_view text) {
+  // Best effort: a character the code page lacks becomes its default character.
+  std::string bytes;
+  if (!text.empty() && text.size() <= INT_MAX / 4) {
+    const int size = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length > 0) {
+      bytes.resize(static_cast<std::size_t>(length));
+      WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+    }
+  }
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    DWORD written = 0;
+    if (!WriteFile(file, data, static_cast<DWORD>(left), &written, nullptr) || written == 0) return;
+    data += written;
+    left -= written;
+  }
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return std::string();
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);  // the name was cut short
+  }
+  const std::size_t end = path.find_last_of(L"\\/");
+  if (end == std::wstring::npos) return std::string();
+  // A root ("C:\") keeps its separator; any other folder drops it.
+  const bool root = end == 0 || (end == 2 && path[1] == L':');
+  return win32::Narrow(std::wstring_view(path).substr(0, root ? end + 1 : end));
+}
+
+void PrintLine(ConsoleStream stream, std::string_view text) {
+  // The C runtime's own buffers go first, so that output written through
+  // stdio and through this function keeps its order.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const HANDLE handle =
+      GetStdHandle(stream == ConsoleStream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  std::wstring line = win32::WidenForDisplay(text);
+  line += L"\r\n";
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    WriteToConsole(handle, line);
+  } else {
+    WriteToFile(handle, line);
+  }
+}
+
+void SuppressErrorDialogs() {
+  const UINT flags = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  SetErrorMode(SetErrorMode(flags) | flags);
+}
+
+}  // namespace vellport

@@ -1,0 +1,81 @@
+// The POSIX half of the text conversions: entry names are decoded with iconv
+// (CP932 unless another encoding is named); the ANSI text of this platform is
+// UTF-8, the program's native text, so those conversions change nothing.
+#include <errno.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "platform/text_codec.h"
+
+namespace vellport {
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+class IconvDecoder final : public NameDecoder {
+ public:
+  explicit IconvDecoder(iconv_t converter) : converter_(converter) {}
+  IconvDecoder(const IconvDecoder&) = delete;
+  IconvDecoder& operator=(const IconvDecoder&) = delete;
+  ~IconvDecoder() override { iconv_close(converter_); }
+
+  bool Decode(std::string_view bytes, std::string& native) override {
+    native.clear();
+    if (bytes.empty()) return true;
+    iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t used = 0;
+    native.resize(bytes.size() * 2 + 16);
+    // The whole name is given at once, so an incomplete character at its end
+    // (EINVAL) is as wrong as an invalid one (EILSEQ).
+    while (!Convert(&in, &inLeft, native, used)) {
+      if (errno != E2BIG) return false;
+      native.resize(native.size() * 2);
+    }
+    // Ends a shift sequence of a stateful encoding.
+    while (!Convert(nullptr, nullptr, native, used)) {
+      if (errno != E2BIG) return false;
+      native.resize(native.size() * 2);
+    }
+    native.resize(used);
+    return true;
+  }
+
+ private:
+  // One iconv call writing after the first `used` bytes of `out`; false with
+  // errno set when it stopped early.
+  bool Convert(char** in, std::size_t* inLeft, std::string& out, std::size_t& used) {
+    char* next = out.data() + used;
+    std::size_t outLeft = out.size() - used;
+    const std::size_t converted = iconv(converter_, in, inLeft, &next, &outLeft);
+    used = static_cast<std::size_t>(next - out.data());
+    return converted != static_cast<std::size_t>(-1);
+  }
+
+  iconv_t converter_;
+};
+
+}  // namespace
+
+std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding, std::string& error) {
+  const std::string name = encoding.empty() ? "CP932" : encoding;
+  const iconv_t converter = iconv_open("UTF-8", name.c_str());
+  if (converter == kNoConverter) {
+    error = "文字コード「" + name + "」は使えません";
+    return nullptr;
+  }
+  return std::make_unique<IconvDecoder>(converter);
+}
+
+std::string AnsiToNative(std::string_view bytes) { return std::string(bytes); }
+
+bool NativeToAnsi(std::string_view native, std::string& bytes) {
+  bytes.assign(native.data(), native.size());
+  return true;
+}
+
+bool AnsiIsUtf8() { return true; }
+
+}  // namespace vellport

@@ -1,0 +1,196 @@
+// Tests of the text conversions: decoding entry names from CP932 and other
+// encodings, and the system ANSI code page (UTF-8 on POSIX; under Wine with
+// LANG=ja_JP.UTF-8 it is 932).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+
+namespace vellport {
+namespace {
+
+// The Windows half is recognised by its separator, so one test source serves
+// both builds.
+bool OnWindows() { return RealFileSystem().Separator() == '\\'; }
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (!text.empty()) text += ' ';
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text;
+}
+
+struct DecodeCase {
+  const char* what;
+  std::string bytes;
+  bool ok;
+  std::string native;  // when ok
+};
+
+TEST(NameDecoderTest, Cp932) {
+  std::string error;
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932", error);
+  ASSERT_NE(decoder, nullptr) << error;
+  const DecodeCase cases[] = {
+      {"ASCII", "abc 123", true, "abc 123"},
+      {"empty input", "", true, ""},
+      {"表 has 0x5C as its second byte", "\x95\x5C", true, "表"},
+      {"表示", "\x95\x5C\x8E\xA6", true, "表示"},
+      {"ソ has 0x5C as its second byte", "\x83\x5C", true, "ソ"},
+      {"0x5C alone is a backslash in CP932",
+       "a\x5C"
+       "b",
+       true, "a\\b"},
+      {"half-width katakana", "\xB1", true, "ｱ"},
+      {"hiragana between ASCII", "x\x82\xA0y", true, "xあy"},
+      {"NEC special: circled one", "\x87\x40", true, "①"},
+      {"a lone lead byte at the end", "\x82", false, ""},
+      {"a lone lead byte after text", "ab\x82", false, ""},
+      {"a bad trail byte", "\x82\x20", false, ""},
+      {"an unassigned code", "\x85\x40", false, ""},
+      {"an invalid single byte A0", "\xA0", false, ""},
+      {"an invalid single byte FD", "\xFD", false, ""},
+  };
+  for (const DecodeCase& row : cases) {
+    SCOPED_TRACE(std::string(row.what) + " [" + Hex(row.bytes) + "]");
+    std::string native = "stale";
+    EXPECT_EQ(decoder->Decode(row.bytes, native), row.ok);
+    if (row.ok) {
+      EXPECT_EQ(native, row.native) << Hex(native);
+    }
+  }
+}
+
+TEST(NameDecoderTest, RecoversAfterAFailure) {
+  std::string error;
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932", error);
+  ASSERT_NE(decoder, nullptr) << error;
+  std::string native;
+  EXPECT_FALSE(decoder->Decode("\x82", native));
+  ASSERT_TRUE(decoder->Decode("\x83\x5C", native));
+  EXPECT_EQ(native, "ソ");
+  EXPECT_FALSE(decoder->Decode("\x82\x20", native));
+  ASSERT_TRUE(decoder->Decode("ok", native));
+  EXPECT_EQ(native, "ok");
+}
+
+TEST(NameDecoderTest, DefaultEncoding) {
+  // CP932 on POSIX, the system ANSI code page on Windows.
+  std::string error;
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("", error);
+  ASSERT_NE(decoder, nullptr) << error;
+  const std::string bytes = "\x95\x5C\x8E\xA6 \x83\x5C";
+  std::string native;
+  ASSERT_TRUE(decoder->Decode(bytes, native));
+  if (OnWindows()) {
+    EXPECT_EQ(native, AnsiToNative(bytes));
+  } else {
+    EXPECT_EQ(native, "表示 ソ");
+  }
+  EXPECT_TRUE(decoder->Decode("", native));
+  EXPECT_EQ(native, "");
+}
+
+TEST(NameDecoderTest, OtherEncodingNames) {
+  struct Case {
+    const char* encoding;
+    std::string bytes;
+    bool ok;
+    std::string native;
+  };
+  const Case cases[] = {
+      {"cp932", "\x95\x5C", true, "表"},
+      {"Windows-31J", "\x83\x5C", true, "ソ"},
+      {"SHIFT_JIS", "\x95\x5C\x8E\xA6", true, "表示"},
+      {"sjis", "\xB1", true, "ｱ"},
+      {"UTF-8", "\xC3\xA9t\xC3\xA9", true, "été"},
+      {"UTF-8", "\xC3", false, ""},
+      {"UTF-8", "a\xFF", false, ""},
+      {"utf8", "\xE8\xA1\xA8", true, "表"},
+      {"CP1252", "caf\xE9", true, "café"},
+      {"WINDOWS-1252", "\x80", true, "€"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.encoding) + " [" + Hex(row.bytes) + "]");
+    std::string error;
+    const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(row.encoding, error);
+    ASSERT_NE(decoder, nullptr) << error;
+    std::string native;
+    EXPECT_EQ(decoder->Decode(row.bytes, native), row.ok);
+    if (row.ok) {
+      EXPECT_EQ(native, row.native) << Hex(native);
+    }
+  }
+}
+
+TEST(NameDecoderTest, UnknownEncodingNames) {
+  for (const char* encoding : {"NO-SUCH-ENCODING", "CP99999", "CP", "WINDOWS-", "CP0"}) {
+    SCOPED_TRACE(encoding);
+    std::string error;
+    EXPECT_EQ(OpenNameDecoder(encoding, error), nullptr);
+    EXPECT_NE(error.find(encoding), std::string::npos) << error;
+  }
+}
+
+TEST(AnsiTextTest, ConversionsOfTheAnsiCodePage) {
+  struct Case {
+    const char* what;
+    std::string native;
+    bool ok;            // under ANSI code page 932
+    std::string bytes;  // when ok
+  };
+  const Case cases[] = {
+      {"ASCII", "Vellport 1.00", true, "Vellport 1.00"},
+      {"empty", "", true, ""},
+      {"表示 ends in 0x5C bytes", "表示", true, "\x95\x5C\x8E\xA6"},
+      {"ソ", "ソ", true, "\x83\x5C"},
+      {"half-width katakana", "ｱ", true, "\xB1"},
+      {"full-width tilde", "～", true, "\x81\x60"},
+      {"é has only a best-fit substitute", "é", false, ""},
+      {"¥ would become a backslash", "¥", false, ""},
+      {"overline would become a tilde", "‾", false, ""},
+      {"wave dash", "〜", false, ""},
+      {"€ is not in CP932", "€", false, ""},
+      {"emoji", "\xF0\x9F\x98\x80", false, ""},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::string bytes = "stale";
+    if (AnsiIsUtf8()) {
+      // The ANSI text is native text itself: nothing changes.
+      EXPECT_TRUE(NativeToAnsi(row.native, bytes));
+      EXPECT_EQ(bytes, row.native);
+      EXPECT_EQ(AnsiToNative(row.native), row.native);
+      continue;
+    }
+    EXPECT_EQ(NativeToAnsi(row.native, bytes), row.ok);
+    if (row.ok) {
+      EXPECT_EQ(Hex(bytes), Hex(row.bytes));
+      EXPECT_EQ(AnsiToNative(row.bytes), row.native);
+    }
+  }
+}
+
+TEST(AnsiTextTest, InvalidAnsiBytesAreReplaced) {
+  if (AnsiIsUtf8()) {
+    EXPECT_EQ(AnsiToNative("\x82"), "\x82");
+    return;
+  }
+  // A lone lead byte is not refused: it becomes some character, and the
+  // text around it stays.
+  const std::string native = AnsiToNative("a\x82");
+  ASSERT_GE(native.size(), 2u);
+  EXPECT_EQ(native[0], 'a');
+  EXPECT_NE(native, "a\x82");
+  std::string bytes;
+  EXPECT_FALSE(NativeToAnsi("\xFF not UTF-8", bytes)) << "native text must be UTF-8";
+}
+
+}  // namespace
+}  // namespace vellport

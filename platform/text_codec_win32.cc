@@ -1,0 +1,137 @@
+// The Win32 half of the text conversions: entry names are decoded from a code
+// page (the system ANSI code page unless another is named) with
+// MultiByteToWideChar and become UTF-8; ANSI text is the system ANSI code
+// page, converted with no best-fit substitutes.
+#include <windows.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/text_codec.h"
+#include "platform/utf16_win32.h"
+
+namespace vellport {
+namespace {
+
+// Bytes of code page `codePage` to UTF-16. With MB_ERR_INVALID_CHARS in
+// `flags` an invalid or truncated character fails; without it, it is replaced.
+bool BytesToWide(UINT codePage, DWORD flags, std::string_view bytes, std::wstring& wide) {
+  wide.clear();
+  if (bytes.empty()) return true;
+  if (bytes.size() > INT_MAX) return false;
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return false;
+  wide.resize(static_cast<std::size_t>(length));
+  return MultiByteToWideChar(codePage, flags, bytes.data(), size, wide.data(), length) == length;
+}
+
+class CodePageDecoder final : public NameDecoder {
+ public:
+  CodePageDecoder(UINT codePage, DWORD flags) : codePage_(codePage), flags_(flags) {}
+
+  bool Decode(std::string_view bytes, std::string& native) override {
+    native.clear();
+    std::wstring wide;
+    if (!BytesToWide(codePage_, flags_, bytes, wide)) return false;
+    native = win32::Narrow(wide);
+    return true;
+  }
+
+ private:
+  UINT codePage_;
+  DWORD flags_;
+};
+
+std::string Upper(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// "CP932" or "WINDOWS-1252" style: the number after `prefix`, or 0.
+UINT NumberAfter(const std::string& upper, const std::string& prefix) {
+  if (upper.size() <= prefix.size() || upper.size() > prefix.size() + 5 ||
+      upper.compare(0, prefix.size(), prefix) != 0) {
+    return 0;
+  }
+  unsigned long number = 0;
+  for (std::size_t i = prefix.size(); i < upper.size(); ++i) {
+    if (upper[i] < '0' || upper[i] > '9') return 0;
+    number = number * 10 + static_cast<unsigned long>(upper[i] - '0');
+  }
+  return number <= 65535 ? static_cast<UINT>(number) : 0;
+}
+
+// The code page an encoding name stands for, or 0 when it names none.
+UINT CodePageOf(const std::string& encoding) {
+  const std::string upper = Upper(encoding);
+  for (const char* name : {"CP932", "WINDOWS-31J", "SHIFT_JIS", "SHIFT-JIS", "SJIS", "MS_KANJI"}) {
+    if (upper == name) return 932;
+  }
+  if (upper == "UTF-8" || upper == "UTF8") return CP_UTF8;
+  UINT number = NumberAfter(upper, "CP");
+  if (number == 0) number = NumberAfter(upper, "WINDOWS-");
+  return number;
+}
+
+}  // namespace
+
+std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding, std::string& error) {
+  UINT codePage = CP_ACP;
+  if (!encoding.empty()) {
+    codePage = CodePageOf(encoding);
+    // 0 to 3 are the placeholders CP_ACP, CP_OEMCP, CP_MACCP and CP_THREAD_ACP.
+    if (codePage <= 3 || !IsValidCodePage(codePage)) {
+      error = "文字コード「" + encoding + "」は使えません";
+      return nullptr;
+    }
+  }
+  // A few code pages (ISO-2022, UTF-7, Symbol) take no flags at all; they are
+  // decoded without the check for invalid characters.
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  wchar_t probe[2];
+  if (MultiByteToWideChar(codePage, flags, "a", 1, probe, 2) == 0 &&
+      GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;
+  }
+  return std::make_unique<CodePageDecoder>(codePage, flags);
+}
+
+std::string AnsiToNative(std::string_view bytes) {
+  std::wstring wide;
+  BytesToWide(CP_ACP, 0, bytes, wide);
+  return win32::Narrow(wide);
+}
+
+bool NativeToAnsi(std::string_view native, std::string& bytes) {
+  bytes.clear();
+  std::wstring wide;
+  if (!win32::Widen(native, wide)) return false;
+  if (wide.empty()) return true;
+  const int size = static_cast<int>(wide.size());
+  // UTF-8 takes neither the flag nor the used-default report.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* used = utf8 ? nullptr : &usedDefault;
+  const int length =
+      WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, used);
+  if (length <= 0 || usedDefault) return false;
+  bytes.resize(static_cast<std::size_t>(length));
+  if (WideCharToMultiByte(CP_ACP, flags, wide.data(), size, bytes.data(), length, nullptr, used) !=
+          length ||
+      usedDefault) {
+    return false;
+  }
+  // Some characters map one way only (¥ to the byte 0x5C, which reads back
+  // as a backslash); the bytes count only when they decode to the same text.
+  std::wstring back;
+  return BytesToWide(CP_ACP, MB_ERR_INVALID_CHARS, bytes, back) && back == wide;
+}
+
+bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
+
+}  // namespace vellport

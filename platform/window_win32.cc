@@ -1,0 +1,386 @@
+// The Win32 main window of Vellport.exe and the program's entry point: the
+// window class, the controls laid out from twips at the real DPI, the message
+// loop, and the port through which the handlers of frontend/main_window.h
+// reach the window. The window procedure only dispatches; what an event does
+// is decided by the handlers.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/main_window.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "platform/text_codec.h"
+#include "platform/utf16_win32.h"
+
+namespace vellport {
+namespace {
+
+constexpr wchar_t kClassName[] = L"VellportMainWindow";
+constexpr wchar_t kTitle[] = L"Vellport";
+constexpr int kIconId = 1;
+
+// A fixed-size tool window: small caption with only the close box, a border
+// that cannot be dragged.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExStyle = WS_EX_TOOLWINDOW;
+
+// ---- Layout, in twips (1/1440 inch) from the client area's top left ----
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kClientWidth = 4380;
+constexpr int kClientHeight = 1995;
+
+struct TwipsRect {
+  int left, top, width, height;
+};
+
+constexpr TwipsRect kLabel4Rect = {3120, 0, 1215, 255};
+constexpr TwipsRect kLabel1Rect = {120, 120, 2895, 375};
+constexpr TwipsRect kText1Rect = {120, 360, 3375, 270};
+constexpr TwipsRect kCommand1Rect = {3600, 360, 735, 300};
+constexpr TwipsRect kLabel2Rect = {120, 840, 2895, 375};
+constexpr TwipsRect kLabel3Rect = {960, 885, 3495, 330};  // reaches past the right edge
+constexpr TwipsRect kText2Rect = {120, 1080, 3375, 270};
+constexpr TwipsRect kCommand2Rect = {3600, 1080, 735, 300};
+constexpr TwipsRect kLabel5Rect = {840, 1560, 2175, 255};
+constexpr TwipsRect kCommand3Rect = {3480, 1560, 855, 375};
+
+// Fonts other than the default GUI font, in hundredths of a point.
+constexpr wchar_t kJapaneseFace[] = L"ＭＳ Ｐゴシック";
+constexpr int kVersionFontSize = 900;  // Label4, bold
+constexpr int kNoteFontSize = 825;     // Label3, regular
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+
+enum class Kind { kLabel, kEdit, kButton };
+enum class Font { kDefault, kVersion, kNote };
+
+struct ControlDef {
+  Control id;
+  Kind kind;
+  const wchar_t* text;
+  TwipsRect rect;
+  DWORD align;  // SS_* of a label
+  Font font;
+};
+
+// In creation order, which is also the z-order (the first on top) and the
+// Tab order: the fields and buttons in focus order, then the labels, which
+// take no focus. Text2 lies above Label3, and Label3 above Label2, where
+// their rectangles overlap.
+constexpr ControlDef kControls[] = {
+    {Control::kText1, Kind::kEdit, L"", kText1Rect, 0, Font::kDefault},
+    {Control::kText2, Kind::kEdit, L"", kText2Rect, 0, Font::kDefault},
+    {Control::kCommand1, Kind::kButton, L"参照...", kCommand1Rect, 0, Font::kDefault},
+    {Control::kCommand2, Kind::kButton, L"参照...", kCommand2Rect, 0, Font::kDefault},
+    {Control::kCommand3, Kind::kButton, L"実行!!", kCommand3Rect, 0, Font::kDefault},
+    {Control::kLabel5, Kind::kLabel, L"", kLabel5Rect, SS_CENTER, Font::kDefault},
+    {Control::kLabel4, Kind::kLabel, L"Ver. 1.00β", kLabel4Rect, SS_RIGHT, Font::kVersion},
+    {Control::kLabel3, Kind::kLabel, L"WebAutoというフォルダーを作って保存します", kLabel3Rect,
+     SS_LEFT, Font::kNote},
+    {Control::kLabel2, Kind::kLabel, L"保存場所", kLabel2Rect, SS_LEFT, Font::kDefault},
+    {Control::kLabel1, Kind::kLabel, L"WebAutoの場所", kLabel1Rect, SS_LEFT, Font::kDefault},
+};
+
+struct Dpi {
+  int x, y;
+};
+
+Dpi ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  Dpi dpi{96, 96};
+  if (screen != nullptr) {
+    dpi = {GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
+    ReleaseDC(nullptr, screen);
+  }
+  return dpi;
+}
+
+// Twips to pixels, rounded to the nearest pixel.
+int Pixels(int twips, int dpi) { return MulDiv(twips, dpi, kTwipsPerInch); }
+
+// The one place where twips become pixels. Both edges are converted, so
+// rectangles that share an edge in twips share it in pixels too.
+RECT ToPixels(const TwipsRect& r, Dpi dpi) {
+  return {Pixels(r.left, dpi.x), Pixels(r.top, dpi.y), Pixels(r.left + r.width, dpi.x),
+          Pixels(r.top + r.height, dpi.y)};
+}
+
+// ---- Handles ----
+
+struct FontDeleter {
+  void operator()(HFONT font) const { DeleteObject(font); }
+};
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+UniqueFont MakeJapaneseFont(int hundredthsOfPoint, int weight, Dpi dpi) {
+  return UniqueFont(CreateFontW(-MulDiv(hundredthsOfPoint, dpi.y, 7200), 0, 0, 0, weight, FALSE,
+                                FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                kJapaneseFace));
+}
+
+// ---- The window's state and its port ----
+
+struct App {
+  App(FileSystem& fs, NameDecoder& decoder, std::string programFolder)
+      : form(fs, decoder, std::move(programFolder)) {}
+  Form1 form;
+  Dpi dpi{96, 96};
+  UniqueFont versionFont;
+  UniqueFont noteFont;
+  HWND lastFocus = nullptr;
+};
+
+HWND Item(HWND window, Control control) { return GetDlgItem(window, static_cast<int>(control)); }
+
+// The port of the real window. The Save As dialog gets only the file name
+// (and its owner, size and buffer, without which it cannot be shown).
+class WindowPort : public Form1Port {
+ public:
+  explicit WindowPort(HWND window) : window_(window) {}
+
+  std::string GetText(Control control) override {
+    HWND item = Item(window_, control);
+    const int length = GetWindowTextLengthW(item);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(item, text.data(), length + 1);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return win32::Narrow(text);
+  }
+
+  void SetText(Control control, const std::string& text) override {
+    SetWindowTextW(Item(window_, control), win32::WidenForDisplay(text).c_str());
+  }
+
+  void RepaintNow() override {
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+
+  std::string AskSaveAsName(const std::string& initialName) override {
+    // Room for the longest path the wide-character API takes; nMaxFile
+    // counts characters, not bytes.
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring initial = win32::WidenForDisplay(initialName);
+    initial.copy(file.data(), file.size() - 1);
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    // Cancel, a closed dialog and a dialog that could not be shown all
+    // report no name.
+    if (!GetSaveFileNameW(&dialog)) return {};
+    return win32::Narrow(file.data());
+  }
+
+  void ShowMessage(const std::string& text, MessageKind kind) override {
+    const UINT icon = kind == MessageKind::kError     ? MB_ICONERROR
+                      : kind == MessageKind::kWarning ? MB_ICONWARNING
+                                                      : MB_ICONINFORMATION;
+    MessageBoxW(window_, win32::WidenForDisplay(text).c_str(), kTitle, MB_OK | icon);
+  }
+
+ private:
+  HWND window_;
+};
+
+// ---- Message handling: each message goes to one function ----
+
+void CreateControls(HWND window, App& app) {
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
+  const HFONT defaultFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (const ControlDef& def : kControls) {
+    const RECT r = ToPixels(def.rect, app.dpi);
+    const wchar_t* windowClass = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    switch (def.kind) {
+      case Kind::kEdit:
+        windowClass = L"EDIT";
+        style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+      case Kind::kButton:
+        windowClass = L"BUTTON";
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+      case Kind::kLabel:
+        // Entry names are shown as they are: "&" is not a mnemonic.
+        style |= def.align | SS_NOPREFIX;
+        break;
+    }
+    HWND control = CreateWindowExW(
+        exStyle, windowClass, def.text, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance, nullptr);
+    const HFONT font = def.font == Font::kVersion ? app.versionFont.get()
+                       : def.font == Font::kNote  ? app.noteFont.get()
+                                                  : defaultFont;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+}
+
+LRESULT OnCreate(HWND window, App& app) {
+  app.versionFont = MakeJapaneseFont(kVersionFontSize, FW_BOLD, app.dpi);
+  app.noteFont = MakeJapaneseFont(kNoteFontSize, FW_NORMAL, app.dpi);
+  CreateControls(window, app);
+  WindowPort port(window);
+  Form_Load(app.form, port);
+  return 0;
+}
+
+LRESULT OnCommand(HWND window, App& app, WPARAM wParam) {
+  if (HIWORD(wParam) != BN_CLICKED) return 0;
+  WindowPort port(window);
+  switch (static_cast<Control>(LOWORD(wParam))) {
+    case Control::kCommand1:
+      Command1_Click(app.form, port);
+      break;
+    case Control::kCommand2:
+      Command2_Click(app.form, port);
+      break;
+    case Control::kCommand3:
+      Command3_Click(app.form, port);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// Labels on the window's face colour; the version label in navy.
+LRESULT OnControlColorStatic(HDC dc, HWND control) {
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  SetTextColor(dc, GetDlgCtrlID(control) == static_cast<int>(Control::kLabel4)
+                       ? kNavy
+                       : GetSysColor(COLOR_BTNTEXT));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// Keeps the focus on the control that had it when the window is activated
+// again, starting with Text1, as a dialog box does.
+LRESULT OnActivate(HWND window, App& app, WPARAM wParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window, focus)) app.lastFocus = focus;
+  } else {
+    HWND target = app.lastFocus != nullptr && IsWindow(app.lastFocus)
+                      ? app.lastFocus
+                      : Item(window, Control::kText1);
+    SetFocus(target);
+  }
+  return 0;
+}
+
+LRESULT OnClose(HWND window, App& app) {
+  WindowPort port(window);
+  Form_Unload(app.form, port);
+  DestroyWindow(window);
+  return 0;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  App* app = reinterpret_cast<App*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (app == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window, *app);
+    case WM_COMMAND:
+      return OnCommand(window, *app, wParam);
+    case WM_CTLCOLORSTATIC:
+      return OnControlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ACTIVATE:
+      return OnActivate(window, *app, wParam);
+    case WM_CLOSE:
+      return OnClose(window, *app);
+    case WM_ENDSESSION:
+      // The session ends without WM_CLOSE: the settings are saved all the same.
+      if (wParam) {
+        WindowPort port(window);
+        Form_Unload(app->form, port);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+bool RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                           LR_SHARED));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClassName;
+  return RegisterClassExW(&wc) != 0;
+}
+
+// The window with a client area of the given size, centred on the work area
+// of the primary screen.
+HWND CreateMainWindow(HINSTANCE instance, App& app) {
+  RECT frame = {0, 0, Pixels(kClientWidth, app.dpi.x), Pixels(kClientHeight, app.dpi.y)};
+  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int x = work.left + (work.right - work.left - width) / 2;
+  const int y = work.top + (work.bottom - work.top - height) / 2;
+  return CreateWindowExW(kWindowExStyle, kClassName, kTitle, kWindowStyle, x, y, width, height,
+                         nullptr, nullptr, instance, &app);
+}
+
+int RunMainWindow(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  std::string error;
+  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("", error);
+  if (decoder == nullptr) {
+    MessageBoxW(nullptr, win32::WidenForDisplay(error).c_str(), kTitle, MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  App app(RealFileSystem(), *decoder, ProgramFolder());
+  app.dpi = ScreenDpi();
+  if (!RegisterWindowClass(instance)) return 1;
+  HWND window = CreateMainWindow(instance, app);
+  if (window == nullptr) return 1;
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab and Shift+Tab move between the fields and buttons.
+    if (IsDialogMessageW(window, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+}  // namespace vellport
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  return vellport::RunMainWindow(instance);
+}
