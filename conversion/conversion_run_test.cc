@@ -39,7 +39,10 @@ const std::string kBase = "D:\\Out\\webauto";
 
 class ConversionRunTest : public ::testing::Test {
  protected:
-  ConversionRunTest() : progress(fs) {
+  ConversionRunTest() : progress(fs) { Reset(); }
+  // An empty disk with the WebAuto folder and the output folder.
+  void Reset() {
+    fs = FakeFileSystem();
     fs.AddRoot("C:\\");
     fs.AddRoot("D:\\");
     fs.AddFolder("C:\\WebAuto");
@@ -122,11 +125,7 @@ TEST_F(ConversionRunTest, CopiesTitlesAndAddressesByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeFileSystem fresh;
-    fs = fresh;
-    fs.AddRoot("C:\\");
-    fs.AddRoot("D:\\");
-    fs.AddFolder("C:\\WebAuto");
+    Reset();
     List("name=F\noya=-1\n");
     Bookmarks("F", c.bookmarks);
     Run();
@@ -252,11 +251,7 @@ TEST_F(ConversionRunTest, AFailedReadOrWriteNeverReplacesTheOldItemFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeFileSystem fresh;
-    fs = fresh;
-    fs.AddRoot("C:\\");
-    fs.AddRoot("D:\\");
-    fs.AddFolder("C:\\WebAuto");
+    Reset();
     fs.AddFolder(kBase + "\\01-A");
     fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
     List("name=A\noya=-1\nname=B\noya=-1\n");
