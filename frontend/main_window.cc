@@ -1,0 +1,117 @@
+// The event handlers of the main window (see main_window.h).
+#include "frontend/main_window.h"
+
+#include <string_view>
+
+#include "frontend/settings.h"
+
+namespace vellport {
+
+namespace {
+
+constexpr std::string_view kDummy = "DUMMY";
+
+// The progress of a run: each text goes to the status label, which is
+// painted at once, since the run keeps the window from painting otherwise.
+class StatusLabelProgress : public ProgressSink {
+ public:
+  explicit StatusLabelProgress(Form1Port& port) : port_(port) {}
+  void Show(const std::string& text) override {
+    port_.SetText(Control::kLabel5, text);
+    port_.RepaintNow();
+  }
+
+ private:
+  Form1Port& port_;
+};
+
+// The browse of both buttons: the Save As dialog serves as a folder chooser;
+// the user goes to the folder and confirms the proposed name "DUMMY".
+void Browse(Form1& form, Form1Port& port, Control field) {
+  const std::string text = port.GetText(field);
+  const std::string chosen =
+      port.AskSaveAsName(BrowseInitialName(text, form.programFolder, form.fs.Separator()));
+  if (chosen.empty()) return;
+  // "DUMMY" is ASCII, so comparing the last five bytes of the UTF-8 text
+  // compares its last five characters.
+  if (!chosen.ends_with(kDummy)) return;
+  port.SetText(field, chosen.substr(0, chosen.size() - kDummy.size()));
+}
+
+}  // namespace
+
+std::string BrowseInitialName(const std::string& field, const std::string& programFolder,
+                              char separator) {
+  if (!field.empty()) return field + std::string(kDummy);
+  // A program in a drive's root may report the root with its separator.
+  if (!programFolder.empty() && programFolder.back() == separator) {
+    return programFolder + std::string(kDummy);
+  }
+  return programFolder + separator + std::string(kDummy);
+}
+
+std::string RunMessage(const RunReport& report) {
+  if (report.problems.empty()) return {};
+  std::string text;
+  if (!report.started) {
+    text = "変換を始められませんでした。";
+  } else if (report.AnyFailure()) {
+    text = "変換できなかったものがあります。";
+  } else {
+    text = "変換しました。次の点をお知らせします。";
+  }
+  text += "\n";
+  const int count = static_cast<int>(report.problems.size());
+  for (int i = 0; i < count && i < kMaxListedProblems; ++i) {
+    text += '\n';
+    text += FormatProblem(report.problems[static_cast<std::size_t>(i)]);
+  }
+  if (count > kMaxListedProblems) {
+    text += "\nほか";
+    text += std::to_string(count - kMaxListedProblems);
+    text += "件";
+  }
+  return text;
+}
+
+void Form_Load(Form1& form, Form1Port& port) {
+  std::string input;
+  std::string output;
+  LoadSettings(form.fs, SettingsPath(form.fs, form.programFolder), input, output);
+  port.SetText(Control::kText1, input);
+  port.SetText(Control::kText2, output);
+}
+
+void Command1_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::kText1); }
+
+void Command2_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::kText2); }
+
+void Command3_Click(Form1& form, Form1Port& port) {
+  const std::string input = port.GetText(Control::kText1);
+  const std::string output = port.GetText(Control::kText2);
+  StatusLabelProgress progress(port);
+  const RunReport report =
+      RunConversion(form.fs, form.decoder, form.table, input, output, progress);
+  const std::string message = RunMessage(report);
+  if (message.empty()) return;
+  const MessageKind kind = !report.started       ? MessageKind::kError
+                           : report.AnyFailure() ? MessageKind::kWarning
+                                                 : MessageKind::kInformation;
+  port.ShowMessage(message, kind);
+}
+
+void Form_Unload(Form1& form, Form1Port& port) {
+  if (form.unloaded) return;
+  form.unloaded = true;
+  const std::string path = SettingsPath(form.fs, form.programFolder);
+  const FsResult saved =
+      SaveSettings(form.fs, path, port.GetText(Control::kText1), port.GetText(Control::kText2));
+  if (saved.ok()) return;
+  std::string text =
+      "設定ファイルを保存できませんでした。フォルダーの指定は次回の起動時に復元されません。\n\n" +
+      path;
+  if (!saved.message.empty()) text += "\n" + saved.message;
+  port.ShowMessage(text, MessageKind::kWarning);
+}
+
+}  // namespace vellport

@@ -1,0 +1,99 @@
+// The main window `Form1`: its state and its event handlers, written against a
+// small port to the window system so they can be tested without a window.
+// The Win32 window (platform/window_win32.cc) creates the controls and calls
+// the handlers; a fake port in the tests records what they do.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "conversion/conversion_run.h"
+#include "conversion/folder_list.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+
+namespace vellport {
+
+/// The controls of the window. The values are also their window ids, by which
+/// the GUI tests find them; none is IDOK (1) or IDCANCEL (2), which the dialog
+/// keys Enter and Esc send.
+enum class Control : int {
+  kText1 = 101,     // the WebAuto folder
+  kText2 = 102,     // the output folder
+  kCommand1 = 103,  // browse for Text1
+  kCommand2 = 104,  // browse for Text2
+  kCommand3 = 105,  // run
+  kLabel1 = 111,    // caption of Text1
+  kLabel2 = 112,    // caption of Text2
+  kLabel3 = 113,    // note under the output caption
+  kLabel4 = 114,    // version
+  kLabel5 = 115,    // status
+};
+
+enum class MessageKind { kInformation, kWarning, kError };
+
+/// What the handlers need from the window system.
+class Form1Port {
+ public:
+  virtual ~Form1Port() = default;
+  /// The text of a control, as native text.
+  virtual std::string GetText(Control control) = 0;
+  virtual void SetText(Control control, const std::string& text) = 0;
+  /// Repaints the whole window now, before the handler goes on.
+  virtual void RepaintNow() = 0;
+  /// Shows the Save As dialog modally with `initialName` as its file name and
+  /// nothing else set. Returns the file name it reports when confirmed; an
+  /// empty text when it was cancelled or could not be shown.
+  virtual std::string AskSaveAsName(const std::string& initialName) = 0;
+  /// Shows a message box owned by the window and waits until it is closed.
+  virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
+};
+
+/// The state of one main window for its whole life.
+struct Form1 {
+  Form1(FileSystem& fileSystem, NameDecoder& nameDecoder, std::string folder)
+      : fs(fileSystem), decoder(nameDecoder), programFolder(std::move(folder)) {}
+
+  FileSystem& fs;
+  NameDecoder& decoder;
+  /// The folder of the executable, without a trailing separator.
+  std::string programFolder;
+  /// The entries of the last folder list read; kept between runs.
+  EntryTable table{};
+  /// Set once the settings have been saved, so a second close event (the
+  /// session ending after the window closed) does not save again.
+  bool unloaded = false;
+};
+
+/// The window opens, before it is first shown: the two fields get the folders
+/// of the settings file (empty when there is none).
+void Form_Load(Form1& form, Form1Port& port);
+
+/// Browse for the folder of Text1 / Text2: the Save As dialog is shown with
+/// the field's text + "DUMMY" (the program folder + separator + "DUMMY" when
+/// the field is empty), and when the name it returns ends with exactly
+/// "DUMMY" the field becomes that name without those five characters.
+/// Any other name, and an empty one (cancel), change nothing.
+void Command1_Click(Form1& form, Form1Port& port);
+void Command2_Click(Form1& form, Form1Port& port);
+
+/// The run: RunConversion with Text1, Text2 and a progress that sets Label5
+/// and repaints at once. Afterwards one message box lists every problem the
+/// run reported (none when there were none); a refused run says why.
+void Command3_Click(Form1& form, Form1Port& port);
+
+/// The window closes: the settings are saved; if that fails a message box
+/// says so. The close goes on either way.
+void Form_Unload(Form1& form, Form1Port& port);
+
+/// The initial file name of the Save As dialog for a field holding `field`.
+std::string BrowseInitialName(const std::string& field, const std::string& programFolder,
+                              char separator);
+
+/// The text of the message box after a run, or an empty text when the run
+/// has nothing to report. At most kMaxListedProblems problems are listed; a
+/// last line counts the rest.
+std::string RunMessage(const RunReport& report);
+inline constexpr int kMaxListedProblems = 20;
+
+}  // namespace vellport

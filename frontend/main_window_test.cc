@@ -1,0 +1,375 @@
+// Tests of the main window's handlers through a fake port and the fake file
+// system: the browse rule, the run with its status label and its one message,
+// and the settings loaded at open and saved at close.
+#include "frontend/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/fake_decoder.h"
+#include "tests/fake_file_system.h"
+
+namespace vellport {
+namespace {
+
+using testing::Failed;
+using testing::FakeFileSystem;
+using testing::FakeOp;
+using testing::PassThroughDecoder;
+
+constexpr char kProgramFolder[] = "C:\\Prog";
+constexpr char kSettingsPath[] = "C:\\Prog\\config.ini";
+
+// Native text from a UTF-8 literal, whatever the compiler's narrow charset.
+std::string Native(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
+const char* Name(Control control) {
+  switch (control) {
+    case Control::kText1:
+      return "Text1";
+    case Control::kText2:
+      return "Text2";
+    case Control::kLabel5:
+      return "Label5";
+    default:
+      return "other";
+  }
+}
+
+// Records what the handlers do to the window, in order, and answers the Save
+// As dialog with `answer`.
+class FakePort : public Form1Port {
+ public:
+  struct Message {
+    std::string text;
+    MessageKind kind;
+  };
+
+  std::string GetText(Control control) override { return texts[control]; }
+  void SetText(Control control, const std::string& text) override {
+    texts[control] = text;
+    log.push_back(std::string("set ") + Name(control) + " " + text);
+  }
+  void RepaintNow() override { log.push_back("repaint"); }
+  std::string AskSaveAsName(const std::string& initialName) override {
+    asked.push_back(initialName);
+    log.push_back("dialog");
+    return answer;
+  }
+  void ShowMessage(const std::string& text, MessageKind kind) override {
+    messages.push_back({text, kind});
+    log.push_back("message");
+  }
+
+  std::map<Control, std::string> texts;
+  std::vector<std::string> log;
+  std::vector<std::string> asked;
+  std::string answer;
+  std::vector<Message> messages;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    fs.AddRoot("C:\\");
+    fs.AddRoot("D:\\");
+    fs.AddFolder(kProgramFolder);
+    fs.AddFolder("C:\\In");
+  }
+
+  // A WebAuto folder C:\In\ whose list holds `list` and whose bookmark files
+  // are `files` (name, content).
+  void AddWebAuto(const std::string& list,
+                  const std::vector<std::pair<std::string, std::string>>& files) {
+    fs.AddFile("C:\\In\\webauto.wfd", list);
+    for (const auto& [name, content] : files) fs.AddFile("C:\\In\\" + name, content);
+  }
+
+  void SetFields(const std::string& input, const std::string& output) {
+    port.texts[Control::kText1] = input;
+    port.texts[Control::kText2] = output;
+  }
+
+  FakeFileSystem fs;
+  PassThroughDecoder decoder;
+  Form1 form{fs, decoder, kProgramFolder};
+  FakePort port;
+};
+
+TEST(BrowseInitialNameTest, FieldTextPlusDummyOrProgramFolder) {
+  struct Case {
+    const char* what;
+    std::string field;
+    char separator;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty field: the program folder", "", '\\', "C:\\Prog\\DUMMY"},
+      {"empty field on POSIX", "", '/', "C:\\Prog/DUMMY"},
+      {"a folder from an earlier browse", "D:\\Out\\", '\\', "D:\\Out\\DUMMY"},
+      {"a typed folder without separator is used as it is", "D:\\Out", '\\', "D:\\OutDUMMY"},
+      {"a blank counts as text", " ", '\\', " DUMMY"},
+      {"Japanese folder", Native(u8"D:\\保存\\"), '\\', Native(u8"D:\\保存\\DUMMY")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(BrowseInitialName(c.field, kProgramFolder, c.separator), c.expected);
+  }
+  // A program in the root of a drive: no second separator.
+  EXPECT_EQ(BrowseInitialName("", "C:\\", '\\'), "C:\\DUMMY");
+}
+
+TEST_F(MainWindowTest, BrowseChangesTheFieldOnlyForANameEndingInDummy) {
+  struct Case {
+    const char* what;
+    std::string field;
+    std::string answer;
+    std::string expectedInitial;
+    std::string expectedField;
+  };
+  const Case cases[] = {
+      {"confirmed DUMMY in the program folder", "", "C:\\Prog\\DUMMY", "C:\\Prog\\DUMMY",
+       "C:\\Prog\\"},
+      {"confirmed DUMMY in another folder", "C:\\In\\", "D:\\Out\\Sub\\DUMMY", "C:\\In\\DUMMY",
+       "D:\\Out\\Sub\\"},
+      {"Japanese folder", "", Native(u8"D:\\保存先\\DUMMY"), "C:\\Prog\\DUMMY",
+       Native(u8"D:\\保存先\\")},
+      // The names below come from another folder, so a wrong change shows.
+      {"lower case dummy: unchanged", "C:\\In\\", "D:\\Other\\dummy", "C:\\In\\DUMMY", "C:\\In\\"},
+      {"mixed case Dummy: unchanged", "C:\\In\\", "D:\\Other\\Dummy", "C:\\In\\DUMMY", "C:\\In\\"},
+      {"another name: unchanged", "C:\\In\\", "D:\\Other\\list.txt", "C:\\In\\DUMMY", "C:\\In\\"},
+      {"an extension after DUMMY: unchanged", "C:\\In\\", "D:\\Other\\DUMMY.txt", "C:\\In\\DUMMY",
+       "C:\\In\\"},
+      {"cancel (empty name): unchanged", "C:\\In\\", "", "C:\\In\\DUMMY", "C:\\In\\"},
+      {"cancel with an empty field: stays empty", "", "", "C:\\Prog\\DUMMY", ""},
+      {"a name merely ending in DUMMY loses those five characters", "", "C:\\In\\XDUMMY",
+       "C:\\Prog\\DUMMY", "C:\\In\\X"},
+      {"DUMMY alone gives an empty field", "C:\\In\\", "DUMMY", "C:\\In\\DUMMY", ""},
+  };
+  struct Button {
+    void (*click)(Form1&, Form1Port&);
+    Control field;
+    Control other;
+  };
+  const Button buttons[] = {{Command1_Click, Control::kText1, Control::kText2},
+                            {Command2_Click, Control::kText2, Control::kText1}};
+  for (const Button& button : buttons) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(button.field)) + ": " + c.what);
+      FakePort p;
+      p.texts[button.field] = c.field;
+      p.texts[button.other] = "Z:\\Other\\";
+      p.answer = c.answer;
+      button.click(form, p);
+      ASSERT_EQ(p.asked.size(), 1u);
+      EXPECT_EQ(p.asked[0], c.expectedInitial);
+      EXPECT_EQ(p.texts[button.field], c.expectedField);
+      EXPECT_EQ(p.texts[button.other], "Z:\\Other\\");
+      EXPECT_TRUE(p.messages.empty());
+    }
+  }
+  EXPECT_TRUE(fs.log.empty()) << "browsing touched the file system";
+}
+
+TEST_F(MainWindowTest, LoadFillsBothFieldsFromTheSettingsFile) {
+  fs.AddFile(kSettingsPath, "InputFolder=C:\\In\\\r\nOutputFolder= D:\\Out \\\r\n\r\n");
+  Form_Load(form, port);
+  EXPECT_EQ(port.texts[Control::kText1], "C:\\In\\");
+  EXPECT_EQ(port.texts[Control::kText2], " D:\\Out \\");
+  EXPECT_EQ(port.texts.count(Control::kLabel5), 0u) << "the status label starts empty";
+  EXPECT_TRUE(port.messages.empty());
+}
+
+TEST_F(MainWindowTest, LoadWithoutSettingsFileLeavesTheFieldsEmpty) {
+  Form_Load(form, port);
+  EXPECT_EQ(port.texts[Control::kText1], "");
+  EXPECT_EQ(port.texts[Control::kText2], "");
+  EXPECT_TRUE(port.messages.empty()) << "a first start is not a failure";
+}
+
+TEST_F(MainWindowTest, RunShowsEachEntryThenFinishedAndRepaintsEachTime) {
+  AddWebAuto("name=News\r\noya=-1\r\nname=Sport\r\noya=1\r\n",
+             {{"News.wdt", "name=A\r\nURL=a\r\n"}, {"Sport.wdt", "name=B\r\nURL=b\r\n"}});
+  SetFields("C:\\In\\", "D:\\Out\\");
+  Command3_Click(form, port);
+  const std::vector<std::string> expected = {"set Label5 News",
+                                             "repaint",
+                                             "set Label5 Sport",
+                                             "repaint",
+                                             std::string("set Label5 ") + kFinishedText,
+                                             "repaint"};
+  EXPECT_EQ(port.log, expected);
+  EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
+  EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-News\\02-Sport\\Item.dat"), "B\tb\r\n");
+  EXPECT_EQ(form.table[2].Name, "Sport") << "the window's table holds the list after the run";
+}
+
+TEST_F(MainWindowTest, RunUsesTypedFieldsUnchanged) {
+  // A typed folder without the trailing separator is still a folder.
+  AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  SetFields("C:\\In", "D:\\Out");
+  Command3_Click(form, port);
+  EXPECT_TRUE(port.messages.empty());
+  EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-News\\Item.dat"), "A\ta\r\n");
+}
+
+TEST_F(MainWindowTest, RunWithProblemsShowsOneMessageListingThemAllAfterFinished) {
+  // CON is skipped, Missing has no bookmark file, Orphan's parent is beyond
+  // the list: three problems, of which two are failures.
+  AddWebAuto("name=CON\r\noya=-1\r\nname=Missing\r\noya=-1\r\nname=Orphan\r\noya=9\r\n",
+             {{"Orphan.wdt", "name=A\r\nURL=a\r\n"}});
+  SetFields("C:\\In\\", "D:\\Out\\");
+
+  // The same run on a copy of the disk gives the problems the message must list.
+  FakeFileSystem copy = fs;
+  EntryTable table{};
+  struct NoProgress : ProgressSink {
+    void Show(const std::string&) override {}
+  } none;
+  const RunReport expected = RunConversion(copy, decoder, table, "C:\\In\\", "D:\\Out\\", none);
+  ASSERT_EQ(expected.problems.size(), 3u);
+
+  Command3_Click(form, port);
+  ASSERT_EQ(port.messages.size(), 1u);
+  const std::string& text = port.messages[0].text;
+  for (const Problem& problem : expected.problems) {
+    EXPECT_NE(text.find(FormatProblem(problem)), std::string::npos)
+        << "missing: " << FormatProblem(problem) << "\nin: " << text;
+  }
+  EXPECT_EQ(port.messages[0].kind, MessageKind::kWarning);
+  ASSERT_GE(port.log.size(), 3u);
+  EXPECT_EQ(port.log[port.log.size() - 3], std::string("set Label5 ") + kFinishedText);
+  EXPECT_EQ(port.log.back(), "message") << "the message comes after the finish text";
+}
+
+TEST_F(MainWindowTest, RunWithOnlyNoticesShowsAnInformation) {
+  AddWebAuto("name=Orphan\r\noya=0\r\n", {{"Orphan.wdt", "name=A\r\nURL=a\r\n"}});
+  SetFields("C:\\In\\", "D:\\Out\\");
+  Command3_Click(form, port);
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].kind, MessageKind::kInformation);
+  EXPECT_NE(port.messages[0].text.find("Orphan"), std::string::npos) << port.messages[0].text;
+  EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-Orphan\\Item.dat"), "A\ta\r\n");
+}
+
+TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
+  AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string output;
+    std::string mentioned;  // a word the message must hold
+  };
+  const Case cases[] = {
+      {"empty WebAuto folder", "", "D:\\Out\\", Native(u8"WebAutoの場所")},
+      {"empty output folder", "C:\\In\\", "", Native(u8"保存場所")},
+      {"relative WebAuto folder", "In\\", "D:\\Out\\", "In\\"},
+      {"relative output folder", "C:\\In\\", "Out\\", "Out\\"},
+      {"no folder list", "C:\\Prog\\", "D:\\Out\\", "C:\\Prog\\webauto.wfd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort p;
+    p.texts[Control::kText1] = c.input;
+    p.texts[Control::kText2] = c.output;
+    fs.log.clear();
+    Command3_Click(form, p);
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+    EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
+    EXPECT_EQ(p.texts.count(Control::kLabel5), 0u) << "a refused run shows no progress";
+    for (const std::string& op : fs.log) {
+      EXPECT_NE(op.rfind("make ", 0), 0u) << op;
+      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+    }
+  }
+  EXPECT_FALSE(fs.HasFolder("D:\\Out\\webauto"));
+}
+
+TEST_F(MainWindowTest, ManyProblemsAreListedUpToTheLimitAndCounted) {
+  // Every entry lacks its bookmark file: one problem each.
+  const int entries = kMaxListedProblems + 5;
+  std::string list;
+  for (int k = 1; k <= entries; ++k) list += "name=E" + std::to_string(k) + "\r\noya=-1\r\n";
+  AddWebAuto(list, {});
+  SetFields("C:\\In\\", "D:\\Out\\");
+  Command3_Click(form, port);
+  ASSERT_EQ(port.messages.size(), 1u);
+  const std::string& text = port.messages[0].text;
+  const std::string last = "E" + std::to_string(kMaxListedProblems) + "」";
+  const std::string first_left_out = "E" + std::to_string(kMaxListedProblems + 1) + "」";
+  EXPECT_NE(text.find(last), std::string::npos) << text;
+  EXPECT_EQ(text.find(first_left_out), std::string::npos) << text;
+  EXPECT_NE(text.find(Native(u8"ほか5件")), std::string::npos) << text;
+}
+
+TEST_F(MainWindowTest, RunMessageIsEmptyForACleanRun) {
+  RunReport clean;
+  clean.started = true;
+  EXPECT_EQ(RunMessage(clean), "");
+}
+
+TEST_F(MainWindowTest, UnloadSavesBothFieldsAsTheyAre) {
+  SetFields("C:\\In\\", " D:\\Out \\");
+  Form_Unload(form, port);
+  EXPECT_EQ(fs.Content(kSettingsPath), "InputFolder=C:\\In\\\r\nOutputFolder= D:\\Out \\\r\n\r\n");
+  EXPECT_TRUE(port.messages.empty());
+}
+
+TEST_F(MainWindowTest, UnloadSavesEmptyFieldsToo) {
+  fs.AddFile(kSettingsPath, "InputFolder=C:\\Old\\\r\n");
+  SetFields("", "");
+  Form_Unload(form, port);
+  EXPECT_EQ(fs.Content(kSettingsPath), "InputFolder=\r\nOutputFolder=\r\n\r\n");
+}
+
+TEST_F(MainWindowTest, UnloadTellsTheUserWhenTheSettingsCannotBeSaved) {
+  struct Case {
+    const char* what;
+    FakeOp op;
+  };
+  const Case cases[] = {{"the file cannot be created", FakeOp::kCreate},
+                        {"the new file cannot replace the old one", FakeOp::kCommit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem disk;
+    disk.AddRoot("C:\\");
+    disk.AddFolder(kProgramFolder);
+    disk.AddFile(kSettingsPath, "InputFolder=C:\\Old\\\r\nOutputFolder=\r\n\r\n");
+    disk.FailOn(c.op, kSettingsPath, Failed("read-only"));
+    Form1 f{disk, decoder, kProgramFolder};
+    FakePort p;
+    p.texts[Control::kText1] = "C:\\In\\";
+    Form_Unload(f, p);
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_NE(p.messages[0].text.find(kSettingsPath), std::string::npos) << p.messages[0].text;
+    EXPECT_NE(p.messages[0].text.find("read-only"), std::string::npos) << p.messages[0].text;
+    EXPECT_EQ(disk.Content(kSettingsPath), "InputFolder=C:\\Old\\\r\nOutputFolder=\r\n\r\n")
+        << "the old file stays";
+  }
+}
+
+TEST_F(MainWindowTest, SecondUnloadDoesNotSaveAgain) {
+  SetFields("C:\\In\\", "D:\\Out\\");
+  Form_Unload(form, port);
+  fs.log.clear();
+  Form_Unload(form, port);
+  EXPECT_TRUE(fs.log.empty());
+}
+
+TEST_F(MainWindowTest, SettingsRoundTripThroughUnloadAndLoad) {
+  const std::string input = Native(u8"C:\\入力 フォルダー\\");
+  SetFields(input, "D:\\Out\\");
+  Form_Unload(form, port);
+  Form1 next{fs, decoder, kProgramFolder};
+  FakePort reopened;
+  Form_Load(next, reopened);
+  EXPECT_EQ(reopened.texts[Control::kText1], input);
+  EXPECT_EQ(reopened.texts[Control::kText2], "D:\\Out\\");
+}
+
+}  // namespace
+}  // namespace vellport

@@ -1,0 +1,747 @@
+// GUI tests of Vellport.exe: a Win32 program that copies the executable into
+// temporary program folders, starts it and drives its window from outside as
+// a user would, through window messages: the window's look, a run, the real
+// Save As dialog, message boxes, closing and starting again.
+//
+// The executable to test is named by the environment variable
+// VELLPORT_GUI_EXE (a Windows path, or a Unix path under Wine's Z: drive).
+// Runs under Wine with the Japanese code page (scripts/gui-test.sh) or on
+// Windows.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "frontend/main_window.h"
+
+namespace vellport {
+namespace {
+
+namespace stdfs = std::filesystem;
+using namespace std::chrono_literals;
+
+// ---- Text ----
+
+std::wstring Widen(std::u8string_view text) {
+  if (text.empty()) return {};
+  const char* bytes = reinterpret_cast<const char*>(text.data());
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes, size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+std::string Encode(std::wstring_view wide, UINT codePage) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  std::string bytes(static_cast<std::size_t>(WideCharToMultiByte(codePage, 0, wide.data(), size,
+                                                                 nullptr, 0, nullptr, nullptr)),
+                    '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), static_cast<int>(bytes.size()),
+                      nullptr, nullptr);
+  return bytes;
+}
+
+// UTF-8 for test output and comparisons.
+std::string Utf8(std::wstring_view wide) { return Encode(wide, CP_UTF8); }
+std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+// The bytes of the Japanese ANSI code page, as WebAuto writes its files.
+std::string Cp932(std::u8string_view text) { return Encode(Widen(text), 932); }
+
+// ---- Files ----
+
+void WriteBytes(const stdfs::path& path, const std::string& bytes) {
+  stdfs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The bytes of a file, or "<missing>".
+std::string ReadBytes(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A path with a trailing separator, as the fields hold folders.
+std::wstring FolderText(const stdfs::path& folder) { return (folder / L"").wstring(); }
+
+// ---- Waiting ----
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+// ---- Windows of another process ----
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+// The text of any window of any process. GetWindowTextW cannot read another
+// process's edit control; WM_GETTEXT is marshalled for every class.
+std::wstring TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 20000, &length)) {
+    return L"<no answer>";
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_NORMAL, 20000, &got);
+  text.resize(got);
+  return text;
+}
+
+void SetTextOf(HWND window, const std::wstring& text) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
+                      20000, &result);
+}
+
+struct TopLevelSearch {
+  DWORD pid;
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<TopLevelSearch*>(data);
+  DWORD windowPid = 0;
+  GetWindowThreadProcessId(window, &windowPid);
+  if (windowPid != search.pid || !IsWindowVisible(window)) return TRUE;
+  const bool dialog = ClassOf(window) == L"#32770";
+  const bool match =
+      search.owner != nullptr ? dialog && GetWindow(window, GW_OWNER) == search.owner : !dialog;
+  if (!match) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+// A visible top-level window of process `pid`: of class #32770 and owned by
+// `owner` when `owner` is given, otherwise not of that class.
+HWND FindTopLevel(DWORD pid, HWND owner) {
+  TopLevelSearch search{pid, owner, nullptr};
+  EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Rectangle of a control in its parent's client coordinates.
+RECT ClientRectOf(HWND control, HWND parent) {
+  RECT r = {};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::string Show(const RECT& r) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", static_cast<long>(r.left),
+                static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
+  return text;
+}
+
+// ---- Layout as the window is designed, in twips ----
+
+constexpr int kTwipsPerInch = 1440;
+
+struct Dpi {
+  int x, y;
+};
+
+Dpi ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  Dpi dpi{GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+int Pixels(int twips, int dpi) { return MulDiv(twips, dpi, kTwipsPerInch); }
+
+struct TwipsRect {
+  int left, top, width, height;
+};
+
+RECT ToPixels(const TwipsRect& r, Dpi dpi) {
+  return {Pixels(r.left, dpi.x), Pixels(r.top, dpi.y), Pixels(r.left + r.width, dpi.x),
+          Pixels(r.top + r.height, dpi.y)};
+}
+
+constexpr int kNotLabel = -1;
+
+struct ExpectedControl {
+  Control id;
+  const wchar_t* windowClass;
+  std::u8string_view text;
+  TwipsRect rect;
+  int align;  // SS_LEFT, SS_RIGHT or SS_CENTER for a label
+};
+
+const ExpectedControl kExpected[] = {
+    {Control::kLabel4, L"Static", u8"Ver. 1.00β", {3120, 0, 1215, 255}, SS_RIGHT},
+    {Control::kLabel1, L"Static", u8"WebAutoの場所", {120, 120, 2895, 375}, SS_LEFT},
+    {Control::kText1, L"Edit", u8"", {120, 360, 3375, 270}, kNotLabel},
+    {Control::kCommand1, L"Button", u8"参照...", {3600, 360, 735, 300}, kNotLabel},
+    {Control::kLabel2, L"Static", u8"保存場所", {120, 840, 2895, 375}, SS_LEFT},
+    {Control::kLabel3,
+     L"Static",
+     u8"WebAutoというフォルダーを作って保存します",
+     {960, 885, 3495, 330},
+     SS_LEFT},
+    {Control::kText2, L"Edit", u8"", {120, 1080, 3375, 270}, kNotLabel},
+    {Control::kCommand2, L"Button", u8"参照...", {3600, 1080, 735, 300}, kNotLabel},
+    {Control::kLabel5, L"Static", u8"", {840, 1560, 2175, 255}, SS_CENTER},
+    {Control::kCommand3, L"Button", u8"実行!!", {3480, 1560, 855, 375}, kNotLabel},
+};
+
+// ---- The program under test ----
+
+stdfs::path AppPath() {
+  const wchar_t* value = _wgetenv(L"VELLPORT_GUI_EXE");
+  std::wstring path = value != nullptr ? value : L"";
+  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;  // Wine maps / to Z:
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+// The folder all tests work in, removed at the end.
+stdfs::path& WorkRoot() {
+  static stdfs::path root;
+  return root;
+}
+
+// Vellport.exe copied into a fresh program folder `name` under the work root.
+stdfs::path InstallApp(const std::wstring& name) {
+  const stdfs::path folder = WorkRoot() / name;
+  stdfs::create_directories(folder);
+  const stdfs::path exe = folder / L"Vellport.exe";
+  stdfs::copy_file(AppPath(), exe, stdfs::copy_options::overwrite_existing);
+  return exe;
+}
+
+// One running Vellport.exe and its main window. Closed (or, failing that,
+// ended) when it goes out of scope.
+class RunningApp {
+ public:
+  ~RunningApp() {
+    if (process_ == nullptr) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      if (WaitForSingleObject(process_, 15000) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
+    }
+    CloseHandle(process_);
+  }
+
+  // Starts `exe` in a working folder other than its own and waits until its
+  // main window is shown.
+  bool Start(const stdfs::path& exe) {
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    const std::wstring workingFolder = WorkRoot().wstring();
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workingFolder.c_str(), &startup, &info)) {
+      ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
+      return false;
+    }
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    pid = info.dwProcessId;
+    const bool shown = WaitFor([&] {
+      window = FindTopLevel(pid, nullptr);
+      return window != nullptr && Item(Control::kCommand3) != nullptr;
+    });
+    if (!shown) ADD_FAILURE() << "the main window did not appear";
+    return shown;
+  }
+
+  HWND Item(Control control) const { return GetDlgItem(window, static_cast<int>(control)); }
+  std::string Text(Control control) const { return Utf8(TextOf(Item(control))); }
+  void SetText(Control control, const std::wstring& text) const { SetTextOf(Item(control), text); }
+
+  // Presses a button as a click would: the button's notification to the
+  // window, which needs neither focus nor activation.
+  void Click(Control button) const {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(static_cast<int>(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item(button)));
+  }
+
+  // A dialog box owned by the main window (the Save As dialog, a message box).
+  HWND WaitForDialog(std::chrono::milliseconds timeout = 15s) const {
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = FindTopLevel(pid, window)) != nullptr; }, timeout);
+    return dialog;
+  }
+
+  // Closes the window as its close box does and waits for the program to end.
+  bool CloseAndWait() {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return Ended();
+  }
+
+  bool Ended(DWORD timeoutMs = 20000) {
+    if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return false;
+    DWORD code = 1;
+    GetExitCodeProcess(process_, &code);
+    exitCode = code;
+    return true;
+  }
+
+  HWND window = nullptr;
+  DWORD pid = 0;
+  DWORD exitCode = 0;
+
+ private:
+  HANDLE process_ = nullptr;
+};
+
+// The text of a message box (its static text has the id 0xFFFF).
+std::string MessageBoxText(HWND box) { return Utf8(TextOf(GetDlgItem(box, 0xFFFF))); }
+
+void PressDialogButton(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool WaitUntilGone(HWND window) {
+  return WaitFor([&] { return !IsWindow(window); }, 20s);
+}
+
+// The file name box of the Save As dialog (cmb13).
+constexpr int kFileNameBox = 0x47C;
+
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(AppPath().empty()) << "VELLPORT_GUI_EXE is not set";
+    ASSERT_TRUE(stdfs::exists(AppPath())) << Utf8(AppPath().wstring());
+    ASSERT_EQ(GetACP(), 932u) << "the tests expect the Japanese ANSI code page";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = WorkRoot() / Widen(std::u8string(reinterpret_cast<const char8_t*>(info->name())));
+    stdfs::create_directories(dir);
+  }
+
+  // Waits for Label5 to show the finish text after a run.
+  void WaitForFinished(RunningApp& app) {
+    const std::string finished = kFinishedText;
+    EXPECT_TRUE(WaitFor([&] { return app.Text(Control::kLabel5) == finished; }, 60s))
+        << "Label5 shows \"" << app.Text(Control::kLabel5) << "\"";
+  }
+
+  stdfs::path dir;
+};
+
+// ---- The window as it is shown ----
+
+TEST_F(GuiTest, WindowHasTheDesignedCaptionStylesSizeAndPlace) {
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-look")));
+  const Dpi dpi = ScreenDpi();
+
+  EXPECT_EQ(Utf8(TextOf(app.window)), "Vellport");
+  const LONG style = GetWindowLongW(app.window, GWL_STYLE);
+  const LONG exStyle = GetWindowLongW(app.window, GWL_EXSTYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION) << "a caption";
+  EXPECT_TRUE(style & WS_SYSMENU) << "a close box";
+  EXPECT_FALSE(style & WS_THICKFRAME) << "the border cannot be dragged";
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX) << "no maximize box";
+  EXPECT_FALSE(style & WS_MINIMIZEBOX) << "no minimize box";
+  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW) << "a tool window";
+
+  RECT client = {};
+  GetClientRect(app.window, &client);
+  EXPECT_EQ(client.right, Pixels(4380, dpi.x)) << "client width at " << dpi.x << " dpi";
+  EXPECT_EQ(client.bottom, Pixels(1995, dpi.y)) << "client height at " << dpi.y << " dpi";
+  if (dpi.x == 96 && dpi.y == 96) {
+    EXPECT_EQ(client.right, 292);
+    EXPECT_EQ(client.bottom, 133);
+  }
+  // The DPI the test was asked to run at (scripts/gui-test.sh sets it).
+  if (const wchar_t* wanted = _wgetenv(L"VELLPORT_GUI_DPI"); wanted != nullptr && *wanted) {
+    EXPECT_EQ(dpi.x, _wtoi(wanted));
+    EXPECT_EQ(dpi.y, _wtoi(wanted));
+  }
+
+  RECT frame = {};
+  GetWindowRect(app.window, &frame);
+  RECT work = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1)
+      << "window " << Show(frame) << " work area " << Show(work);
+  EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1)
+      << "window " << Show(frame) << " work area " << Show(work);
+}
+
+TEST_F(GuiTest, EveryControlHasItsTextRectangleAndAlignment) {
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-controls")));
+  const Dpi dpi = ScreenDpi();
+  for (const ExpectedControl& expected : kExpected) {
+    SCOPED_TRACE(Utf8(expected.windowClass) + " " + std::to_string(static_cast<int>(expected.id)) +
+                 " \"" + Utf8(expected.text) + "\"");
+    HWND control = app.Item(expected.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Utf8(ClassOf(control)), Utf8(expected.windowClass));
+    EXPECT_EQ(Utf8(TextOf(control)), Utf8(expected.text));
+    const RECT want = ToPixels(expected.rect, dpi);
+    const RECT got = ClientRectOf(control, app.window);
+    EXPECT_TRUE(EqualRect(&got, &want)) << "rectangle " << Show(got) << ", expected " << Show(want);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    if (expected.align != kNotLabel) {
+      EXPECT_EQ(style & SS_TYPEMASK, expected.align) << "alignment";
+      EXPECT_FALSE(style & WS_TABSTOP) << "a label takes no focus";
+    } else {
+      EXPECT_TRUE(style & WS_TABSTOP) << "reached by Tab";
+    }
+  }
+}
+
+TEST_F(GuiTest, TabMovesThroughFieldsAndButtonsInOrder) {
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-tab")));
+  const Control order[] = {Control::kText1,    Control::kText2,    Control::kCommand1,
+                           Control::kCommand2, Control::kCommand3, Control::kText1};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    HWND next = GetNextDlgTabItem(app.window, app.Item(order[i]), FALSE);
+    EXPECT_EQ(GetDlgCtrlID(next), static_cast<int>(order[i + 1]))
+        << "after " << static_cast<int>(order[i]);
+  }
+
+  // The Tab key itself, through the program's message loop.
+  const DWORD thread = GetWindowThreadProcessId(app.window, nullptr);
+  auto focus = [&] {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(thread, &info);
+    return GetDlgCtrlID(info.hwndFocus);
+  };
+  EXPECT_TRUE(WaitFor([&] { return focus() == static_cast<int>(Control::kText1); }, 5s))
+      << "the focus starts in Text1, is on " << focus();
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(thread, &info);
+    PostMessageW(info.hwndFocus, WM_KEYDOWN, VK_TAB, 0x000F0001);
+    PostMessageW(info.hwndFocus, WM_KEYUP, VK_TAB, 0xC00F0001);
+    const int want = static_cast<int>(order[i]);
+    EXPECT_TRUE(WaitFor([&] { return focus() == want; }, 5s))
+        << "Tab should reach " << want << ", focus is on " << focus();
+  }
+}
+
+// The count of pixels of exactly `colour` on the screen inside `control`.
+int PixelsOfColour(HWND control, COLORREF colour) {
+  RECT r = {};
+  GetWindowRect(control, &r);
+  HDC screen = GetDC(nullptr);
+  int count = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      if (GetPixel(screen, x, y) == colour) ++count;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return count;
+}
+
+TEST_F(GuiTest, VersionLabelIsNavy) {
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-colour")));
+  const COLORREF navy = RGB(0, 0, 128);
+  int versionNavy = 0;
+  EXPECT_TRUE(WaitFor(
+      [&] { return (versionNavy = PixelsOfColour(app.Item(Control::kLabel4), navy)) > 0; }, 5s))
+      << "no navy pixel in the version label";
+  EXPECT_EQ(PixelsOfColour(app.Item(Control::kLabel1), navy), 0) << "the captions are not navy";
+}
+
+TEST_F(GuiTest, ProgramCarriesVersionIconAndManifest) {
+  const std::wstring exe = AppPath().wstring();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, info.data()));
+  auto value = [&](const wchar_t* name) {
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+    if (!VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&text), &length))
+      return std::string("<none>");
+    return Utf8(std::wstring_view(text, length > 0 ? length - 1 : 0));
+  };
+  EXPECT_EQ(value(L"ProductName"), "Vellport");
+  EXPECT_EQ(value(L"ProductVersion"), "1.00");
+  EXPECT_EQ(value(L"FileVersion"), "1.00");
+
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  // The icon the window class is given, at the sizes of the caption and of
+  // Explorer. (Wine does not answer WM_GETICON across processes, so the
+  // running window's icon cannot be read back.)
+  for (int size : {16, 32, 48}) {
+    HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0);
+    EXPECT_NE(icon, nullptr) << "icon 1 at " << size << " pixels";
+    if (icon != nullptr) DestroyIcon(static_cast<HICON>(icon));
+  }
+  HRSRC manifestInfo = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_NE(manifestInfo, nullptr) << "manifest 1";  // RT_MANIFEST
+  HGLOBAL loaded = LoadResource(module, manifestInfo);
+  const std::string manifest(static_cast<const char*>(LockResource(loaded)),
+                             SizeofResource(module, manifestInfo));
+  FreeLibrary(module);
+  for (const char* part :
+       {"Microsoft.Windows.Common-Controls", "asInvoker",
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>",
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{e2011457-1546-43c5-a5fe-008deee3d3f0}"}) {
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos) << "the ANSI code page stays";
+}
+
+// ---- The run ----
+
+// A WebAuto folder in CP932: ニュース (top level) with スポーツ inside it, and
+// 表示 (its first character's second byte is 0x5C, a backslash) at the top level.
+stdfs::path MakeWebAuto(const stdfs::path& dir) {
+  const stdfs::path in = dir / Widen(u8"WebAuto データ");
+  WriteBytes(in / L"webauto.wfd",
+             Cp932(u8"name=ニュース\r\nno=1\r\noya=-1\r\nname=スポーツ\r\nno=2\r\noya=1\r\n"
+                   u8"name=表示\r\nno=3\r\noya=-1\r\n"));
+  WriteBytes(in / Widen(u8"ニュース.wdt"),
+             Cp932(u8"name=朝刊\r\nURL=http://news.example/朝\r\nname=夕刊\r\nURL=http://"
+                   u8"news.example/夕\r\n"));
+  WriteBytes(in / Widen(u8"スポーツ.wdt"), Cp932(u8"name=野球\r\nURL=http://sport.example/\r\n"));
+  WriteBytes(in / Widen(u8"表示.wdt"),
+             Cp932(u8"memo=x\r\nname=表\tタブ\r\nURL=http://x.example/\r\n"));
+  return in;
+}
+
+TEST_F(GuiTest, RunConvertsTheWebAutoFolderAndShowsFinished) {
+  const stdfs::path in = MakeWebAuto(dir);
+  const stdfs::path out = dir / Widen(u8"出力先");
+  stdfs::create_directories(out);
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-run")));
+  app.SetText(Control::kText1, FolderText(in));
+  app.SetText(Control::kText2, FolderText(out));
+  app.Click(Control::kCommand3);
+  WaitForFinished(app);
+
+  const stdfs::path base = out / L"webauto";
+  EXPECT_EQ(ReadBytes(base / Widen(u8"01-ニュース") / L"Item.dat"),
+            Cp932(u8"朝刊\thttp://news.example/朝\r\n夕刊\thttp://news.example/夕\r\n"));
+  EXPECT_EQ(ReadBytes(base / Widen(u8"01-ニュース") / Widen(u8"02-スポーツ") / L"Item.dat"),
+            Cp932(u8"野球\thttp://sport.example/\r\n"));
+  EXPECT_EQ(ReadBytes(base / Widen(u8"03-表示") / L"Item.dat"),
+            Cp932(u8"表\tタブ\thttp://x.example/\r\n"));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a clean run shows no message";
+  ASSERT_TRUE(app.CloseAndWait());
+  EXPECT_EQ(app.exitCode, 0u);
+}
+
+TEST_F(GuiTest, ProblemsOfARunAreListedInOneMessageBox) {
+  const stdfs::path in = dir / L"in";
+  WriteBytes(in / L"webauto.wfd",
+             "name=CON\r\noya=-1\r\nname=Missing\r\noya=-1\r\nname=Good\r\noya=-1\r\n");
+  WriteBytes(in / L"Good.wdt", "name=g\r\nURL=http://g.example/\r\n");
+  const stdfs::path out = dir / L"out";
+  stdfs::create_directories(out);
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-problems")));
+  app.SetText(Control::kText1, FolderText(in));
+  app.SetText(Control::kText2, FolderText(out));
+  app.Click(Control::kCommand3);
+
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no message box after the run";
+  const std::string text = MessageBoxText(box);
+  EXPECT_NE(text.find("CON"), std::string::npos) << text;
+  EXPECT_NE(text.find("Missing"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Good"), std::string::npos) << text;
+  EXPECT_EQ(app.Text(Control::kLabel5), kFinishedText) << "the box comes after the run";
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one message box per run";
+  EXPECT_EQ(ReadBytes(out / L"webauto" / L"03-Good" / L"Item.dat"), "g\thttp://g.example/\r\n");
+  EXPECT_TRUE(stdfs::is_directory(out / L"webauto" / L"02-Missing"));
+  EXPECT_FALSE(stdfs::exists(out / L"webauto" / L"01-CON"));
+}
+
+TEST_F(GuiTest, RefusedRunSaysWhyAndMakesNothing) {
+  const stdfs::path out = dir / L"out";
+  stdfs::create_directories(out);
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-refused")));
+  app.SetText(Control::kText2, FolderText(out));
+  app.Click(Control::kCommand3);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no message for an empty WebAuto folder";
+  const std::string text = MessageBoxText(box);
+  EXPECT_NE(text.find(Utf8(u8"WebAutoの場所")), std::string::npos) << text;
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  EXPECT_EQ(app.Text(Control::kLabel5), "");
+  EXPECT_FALSE(stdfs::exists(out / L"webauto"));
+}
+
+// ---- Browsing with the Save As dialog ----
+
+TEST_F(GuiTest, BrowseSetsTheFieldOnlyWhenDummyIsConfirmed) {
+  // From a program folder with Japanese characters, as users have them.
+  const stdfs::path exe = InstallApp(Widen(u8"プログラム フォルダー"));
+  const std::wstring programFolder = FolderText(exe.parent_path());
+  const std::wstring a = FolderText(dir / L"A");
+  const std::wstring b = FolderText(dir / Widen(u8"フォルダーB"));
+  stdfs::create_directories(dir / L"A");
+  stdfs::create_directories(dir / Widen(u8"フォルダーB"));
+
+  enum class Press { kOk, kCancel };
+  struct Case {
+    const char* what;
+    Control button;
+    Control field;
+    std::wstring before;
+    std::wstring typed;  // empty: the proposed name is kept
+    Press press;
+    std::wstring after;
+  };
+  const Case cases[] = {
+      {"empty field, DUMMY confirmed: the program folder", Control::kCommand1, Control::kText1, L"",
+       L"", Press::kOk, programFolder},
+      {"filled field, DUMMY confirmed: the dialog started in that folder", Control::kCommand1,
+       Control::kText1, a, L"", Press::kOk, a},
+      {"DUMMY confirmed in another folder", Control::kCommand2, Control::kText2, a, b + L"DUMMY",
+       Press::kOk, b},
+      {"dummy in lower case: unchanged", Control::kCommand1, Control::kText1, a, b + L"dummy",
+       Press::kOk, a},
+      {"another name: unchanged", Control::kCommand2, Control::kText2, a, b + L"other.txt",
+       Press::kOk, a},
+      {"cancel: unchanged", Control::kCommand1, Control::kText1, a, L"", Press::kCancel, a},
+      {"cancel with an empty field: stays empty", Control::kCommand2, Control::kText2, L"", L"",
+       Press::kCancel, L""},
+  };
+
+  RunningApp app;
+  ASSERT_TRUE(app.Start(exe));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.SetText(c.field, c.before);
+    ASSERT_TRUE(IsWindowEnabled(app.window)) << "a dialog is still open";
+    app.Click(c.button);
+    HWND dialog = app.WaitForDialog();
+    ASSERT_NE(dialog, nullptr) << "no Save As dialog";
+    HWND name = GetDlgItem(dialog, kFileNameBox);
+    ASSERT_NE(name, nullptr) << "no file name box";
+    EXPECT_EQ(Utf8(TextOf(name)), "DUMMY") << "the proposed name";
+    if (!c.typed.empty()) SetTextOf(name, c.typed);
+    PressDialogButton(dialog, c.press == Press::kOk ? IDOK : IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(dialog)) << "the dialog did not close";
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(app.window) != FALSE; }, 10s));
+    // A change would come right after the dialog; give it time to show.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitFor([&] { return app.Text(c.field) == Utf8(c.after); }, 3s))
+        << "field \"" << app.Text(c.field) << "\", expected \"" << Utf8(c.after) << "\"";
+  }
+}
+
+// ---- Settings across a restart ----
+
+TEST_F(GuiTest, FieldsAreSavedAtCloseAndRestoredAtStart) {
+  struct Case {
+    const char* what;
+    std::u8string_view input;
+    std::u8string_view output;
+    std::string file;  // config.ini as it must be written
+  };
+  const Case cases[] = {
+      {"Japanese paths with blanks: the ANSI code page", u8"C:\\入力\\", u8" D:\\出力 先\\ ",
+       Cp932(u8"InputFolder=C:\\入力\\\r\nOutputFolder= D:\\出力 先\\ \r\n\r\n")},
+      {"a character outside the code page: UTF-8 behind a byte-order mark", u8"C:\\Café\\",
+       u8"D:\\表\\",
+       "\xEF\xBB\xBF" + Utf8(u8"InputFolder=C:\\Café\\\r\nOutputFolder=D:\\表\\\r\n\r\n")},
+      {"empty fields", u8"", u8"", "InputFolder=\r\nOutputFolder=\r\n\r\n"},
+  };
+  const stdfs::path exe = InstallApp(Widen(u8"設定 テスト"));
+  const stdfs::path config = exe.parent_path() / L"config.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      RunningApp app;
+      ASSERT_TRUE(app.Start(exe));
+      app.SetText(Control::kText1, Widen(c.input));
+      app.SetText(Control::kText2, Widen(c.output));
+      ASSERT_TRUE(app.CloseAndWait()) << "the program did not end after WM_CLOSE";
+      EXPECT_EQ(app.exitCode, 0u);
+    }
+    EXPECT_EQ(ReadBytes(config), c.file);
+    RunningApp again;
+    ASSERT_TRUE(again.Start(exe));
+    EXPECT_EQ(again.Text(Control::kText1), Utf8(c.input));
+    EXPECT_EQ(again.Text(Control::kText2), Utf8(c.output));
+    EXPECT_EQ(again.Text(Control::kLabel5), "") << "the status starts empty";
+    ASSERT_TRUE(again.CloseAndWait());
+  }
+}
+
+TEST_F(GuiTest, CloseGoesOnWhenTheSettingsCannotBeSaved) {
+  // A folder where config.ini should be: the file cannot be written.
+  const stdfs::path exe = InstallApp(L"prog-readonly");
+  stdfs::create_directories(exe.parent_path() / L"config.ini");
+  RunningApp app;
+  ASSERT_TRUE(app.Start(exe));
+  app.SetText(Control::kText1, L"C:\\in\\");
+  PostMessageW(app.window, WM_CLOSE, 0, 0);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "the failure was not shown";
+  const std::string text = MessageBoxText(box);
+  EXPECT_NE(text.find("config.ini"), std::string::npos) << text;
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(app.Ended()) << "the close did not go on";
+  EXPECT_TRUE(stdfs::is_directory(exe.parent_path() / L"config.ini"));
+}
+
+class WorkFolder : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    WorkRoot() = stdfs::path(temp) / (L"vellport-gui-" + std::to_wstring(GetCurrentProcessId()));
+    stdfs::create_directories(WorkRoot());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    stdfs::remove_all(WorkRoot(), ignored);
+  }
+};
+
+const auto* const kWorkFolder = ::testing::AddGlobalTestEnvironment(new WorkFolder);
+
+}  // namespace
+}  // namespace vellport
