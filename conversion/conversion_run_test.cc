@@ -331,8 +331,10 @@ TEST_F(ConversionRunTest, BrokenParentLinksAreReportedButNotFailures) {
 TEST_F(ConversionRunTest, ConvertsTheFirstHundredEntriesAndReportsTheRest) {
   std::string list;
   for (int k = 1; k <= 102; ++k) {
-    list += "name=E" + std::to_string(k) + "\noya=-1\n";
-    Bookmarks("E" + std::to_string(k), "");
+    std::string name = "E";
+    name += std::to_string(k);
+    list.append("name=").append(name).append("\noya=-1\n");
+    Bookmarks(name, "");
   }
   List(list);
   const RunReport report = Run();

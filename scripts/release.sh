@@ -11,6 +11,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
 build=${1:-$root/build/win32}
 version=1.00
 name=Vellport-$version-win32

@@ -10,6 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
 app=${1:-}
 output=${2:-$root/docs/screenshot.png}
 if [ -z "$app" ]; then

@@ -18,7 +18,7 @@ need_root() {
 }
 
 packages=(cmake g++ make libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386
-  xvfb xauth locales fonts-ipafont-gothic zip unzip x11-apps imagemagick)
+  xvfb xauth locales fonts-ipafont-gothic fonts-wine zip unzip x11-apps imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
