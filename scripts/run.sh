@@ -22,7 +22,7 @@ echo "== $out/webauto"
 (cd "$out" && find webauto | sort | while read -r p; do
   if [ -f "$p" ]; then
     echo "$p"
-    iconv -f CP932 -t UTF-8 "$p" | sed 's/\r$//; s/\t/ <TAB> /; s/^/    /'
+    iconv -f CP932 -t UTF-8 "$p" | sed 's/\r$//; s/\t/ <TAB> /g; s/^/    /'
   else
     echo "$p/"
   fi
