@@ -21,7 +21,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 }  // namespace
 
 std::string SettingsPath(const FileSystem& fs, const std::string& programFolder) {
-  return programFolder + fs.Separator() + "config.ini";
+  // A program in a drive's root ("C:\\") or in "/" has its separator already.
+  const bool hasSeparator = !programFolder.empty() && programFolder.back() == fs.Separator();
+  return programFolder + (hasSeparator ? "" : std::string(1, fs.Separator())) + "config.ini";
 }
 
 void LoadSettings(FileSystem& fs, const std::string& path, std::string& inputFolder,

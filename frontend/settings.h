@@ -8,8 +8,8 @@
 
 namespace vellport {
 
-/// The settings file's path: `programFolder` (no trailing separator) + the
-/// separator + "config.ini".
+/// The settings file's path: `programFolder` + the separator + "config.ini";
+/// a root folder ("C:\\", "/") already ends with its separator.
 std::string SettingsPath(const FileSystem& fs, const std::string& programFolder);
 
 /// Applies every "InputFolder=" and "OutputFolder=" line of the file at

@@ -61,6 +61,9 @@ TEST(SettingsPathTest, JoinsProgramFolderWithTheFileSystemsSeparator) {
             "C:\\Program Files\\Vellport\\config.ini");
   FakeFileSystem posix('/');
   EXPECT_EQ(SettingsPath(posix, "/opt/vellport"), "/opt/vellport/config.ini");
+  // A root keeps its one separator.
+  EXPECT_EQ(SettingsPath(windows, "C:\\"), "C:\\config.ini");
+  EXPECT_EQ(SettingsPath(posix, "/"), "/config.ini");
 }
 
 TEST(SettingsLoadTest, HandMadeFiles) {
