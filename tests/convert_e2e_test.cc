@@ -293,6 +293,28 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
   EXPECT_EQ(ReadFile(output / "webauto"), "a file");
 }
 
+TEST_F(ConvertTest, HandlesOddButUsableNamesAndTheHundredthEntry) {
+  // LF-only line ends; an empty name; trailing dots and blanks; 101 entries.
+  std::string list = "name=\noya=-1\nname=末尾 . \noya=1\n";
+  Bookmarks("", "URL=empty\n");
+  Bookmarks("末尾 . ", "URL=trail\n");
+  for (int k = 3; k <= 101; ++k) {
+    std::string name = "e";
+    name += std::to_string(k);
+    list += "name=" + name + "\noya=-1\n";
+    Bookmarks(name, k == 100 ? "URL=hundred\n" : "");
+  }
+  List(list);
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, 1);  // the 101st entry was not converted
+  EXPECT_NE(r.err.find("1個"), std::string::npos) << r.err;
+  EXPECT_EQ(Item("01-"), "\tempty\r\n");
+  EXPECT_EQ(Item("01-/02-末尾"), "\ttrail\r\n");
+  EXPECT_EQ(Item("00-e100"), "\thundred\r\n");
+  EXPECT_FALSE(fs::exists(output / "webauto" / "01-e101"));
+  EXPECT_EQ(r.out.substr(r.out.size() - std::string("e100\n終 了\n").size()), "e100\n終 了\n");
+}
+
 TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
   WriteFile(webauto / "webauto.wfd", "name=日本\r\noya=-1\r\n");  // UTF-8
   Bookmarks("日本", "URL=u\r\n");
