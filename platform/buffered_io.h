@@ -95,4 +95,62 @@ class WriteBuffer {
   std::string data_;
 };
 
+/// The part of a LineWriter that both halves share: bytes are collected in a
+/// WriteBuffer and written to an open temporary file; Commit flushes, closes
+/// and moves it over the target, and on any failure removes it. The first
+/// failure is kept and returned by Commit. A half supplies the four
+/// operating system calls, and its destructor calls Abandon (a base
+/// destructor cannot reach them).
+class TempFileWriter : public LineWriter {
+ public:
+  void WriteLine(std::string_view text) override {
+    WriteBytes(text);
+    WriteBytes("\r\n");
+  }
+
+  void WriteBytes(std::string_view bytes) override {
+    if (committed_ || !result_.ok()) return;
+    buffer_.Append(
+        bytes, [this](const char* data, std::size_t size) { return Keep(WriteAll(data, size)); });
+  }
+
+  FsResult Commit() override {
+    if (committed_) return result_;
+    committed_ = true;
+    if (result_.ok()) {
+      buffer_.Flush(
+          [this](const char* data, std::size_t size) { return Keep(WriteAll(data, size)); });
+    }
+    Keep(CloseFile());
+    if (result_.ok()) Keep(MoveOverTarget());
+    if (!result_.ok()) RemoveTemporary();
+    return result_;
+  }
+
+ protected:
+  /// Writes all `size` bytes to the temporary file.
+  virtual FsResult WriteAll(const char* data, std::size_t size) = 0;
+  /// Closes the temporary file; a second call does nothing.
+  virtual FsResult CloseFile() = 0;
+  virtual FsResult MoveOverTarget() = 0;
+  virtual void RemoveTemporary() = 0;
+
+  /// Closes and removes the temporary file of a writer never committed.
+  void Abandon() {
+    if (committed_) return;
+    CloseFile();
+    RemoveTemporary();
+  }
+
+ private:
+  bool Keep(const FsResult& result) {
+    if (result_.ok() && !result.ok()) result_ = result;
+    return result_.ok();
+  }
+
+  WriteBuffer buffer_;
+  FsResult result_;
+  bool committed_ = false;
+};
+
 }  // namespace vellport

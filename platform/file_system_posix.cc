@@ -70,61 +70,42 @@ class PosixReader final : public LineReader {
   FsResult error_;
 };
 
-class PosixWriter final : public LineWriter {
+class PosixWriter final : public TempFileWriter {
  public:
   PosixWriter(int fd, std::string temp, std::string target)
       : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
-
-  ~PosixWriter() override {
-    if (committed_) return;
-    close(fd_);
-    unlink(temp_.c_str());
-  }
-
-  void WriteLine(std::string_view text) override {
-    WriteBytes(text);
-    WriteBytes("\r\n");
-  }
-
-  void WriteBytes(std::string_view bytes) override {
-    if (committed_ || !result_.ok()) return;
-    buffer_.Append(bytes, [this](const char* data, std::size_t size) { return Emit(data, size); });
-  }
-
-  FsResult Commit() override {
-    if (committed_) return result_;
-    committed_ = true;
-    if (result_.ok()) {
-      buffer_.Flush([this](const char* data, std::size_t size) { return Emit(data, size); });
-    }
-    if (close(fd_) != 0 && result_.ok()) result_ = ErrnoResult(errno);
-    if (result_.ok() && rename(temp_.c_str(), target_.c_str()) != 0) result_ = ErrnoResult(errno);
-    if (!result_.ok()) unlink(temp_.c_str());
-    return result_;
-  }
+  ~PosixWriter() override { Abandon(); }
 
  private:
-  // Writes all of `data`; the first failure is kept for Commit.
-  bool Emit(const char* data, std::size_t size) {
+  FsResult WriteAll(const char* data, std::size_t size) override {
     while (size > 0) {
       const ssize_t n = write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
-        result_ = ErrnoResult(errno);
-        return false;
+        return ErrnoResult(errno);
       }
       data += n;
       size -= static_cast<std::size_t>(n);
     }
-    return true;
+    return FsResult::Ok();
   }
+
+  FsResult CloseFile() override {
+    if (fd_ < 0) return FsResult::Ok();
+    const int closed = close(fd_);
+    fd_ = -1;
+    return closed == 0 ? FsResult::Ok() : ErrnoResult(errno);
+  }
+
+  FsResult MoveOverTarget() override {
+    return rename(temp_.c_str(), target_.c_str()) == 0 ? FsResult::Ok() : ErrnoResult(errno);
+  }
+
+  void RemoveTemporary() override { unlink(temp_.c_str()); }
 
   int fd_;
   std::string temp_;
   std::string target_;
-  WriteBuffer buffer_;
-  FsResult result_;
-  bool committed_ = false;
 };
 
 // A name for the temporary file that no other writer uses at the same time;

@@ -79,62 +79,37 @@ class Win32Reader final : public LineReader {
   FsResult error_;
 };
 
-class Win32Writer final : public LineWriter {
+class Win32Writer final : public TempFileWriter {
  public:
   Win32Writer(HANDLE file, std::wstring temp, std::wstring target)
       : file_(file), temp_(std::move(temp)), target_(std::move(target)) {}
-
-  ~Win32Writer() override {
-    if (committed_) return;
-    file_.Close();
-    DeleteFileW(temp_.c_str());
-  }
-
-  void WriteLine(std::string_view text) override {
-    WriteBytes(text);
-    WriteBytes("\r\n");
-  }
-
-  void WriteBytes(std::string_view bytes) override {
-    if (committed_ || !result_.ok()) return;
-    buffer_.Append(bytes, [this](const char* data, std::size_t size) { return Emit(data, size); });
-  }
-
-  FsResult Commit() override {
-    if (committed_) return result_;
-    committed_ = true;
-    if (result_.ok()) {
-      buffer_.Flush([this](const char* data, std::size_t size) { return Emit(data, size); });
-    }
-    if (!file_.Close() && result_.ok()) result_ = LastResult();
-    if (result_.ok() && !MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      result_ = LastResult();
-    }
-    if (!result_.ok()) DeleteFileW(temp_.c_str());
-    return result_;
-  }
+  ~Win32Writer() override { Abandon(); }
 
  private:
-  // Writes all of `data`; the first failure is kept for Commit.
-  bool Emit(const char* data, std::size_t size) {
+  FsResult WriteAll(const char* data, std::size_t size) override {
     while (size > 0) {
       DWORD written = 0;
       if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &written, nullptr)) {
-        result_ = LastResult();
-        return false;
+        return LastResult();
       }
       data += written;
       size -= written;
     }
-    return true;
+    return FsResult::Ok();
   }
+
+  FsResult CloseFile() override { return file_.Close() ? FsResult::Ok() : LastResult(); }
+
+  FsResult MoveOverTarget() override {
+    return MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING) ? FsResult::Ok()
+                                                                                  : LastResult();
+  }
+
+  void RemoveTemporary() override { DeleteFileW(temp_.c_str()); }
 
   Handle file_;
   std::wstring temp_;
   std::wstring target_;
-  WriteBuffer buffer_;
-  FsResult result_;
-  bool committed_ = false;
 };
 
 // A name for the temporary file that no other writer uses at the same time;
