@@ -100,11 +100,10 @@ ReadStatus ConvertBookmarks(LineReader& bookmarks, LineWriter& items) {
   std::string address;
   std::string line;
   ReadStatus status;
+  std::string item;  // reused, so a long file costs no allocation per bookmark
   auto writeItem = [&] {
     if (address.empty()) return;
-    std::string item;
-    item.reserve(title.size() + 1 + address.size());
-    item.append(title).append(1, '\t').append(address);
+    item.assign(title).append(1, '\t').append(address);
     items.WriteLine(item);
   };
   while ((status = bookmarks.ReadLine(line)) == ReadStatus::kLine) {
