@@ -6,6 +6,7 @@
 // turns them into UTF-16 at the API. File contents are bytes and never decoded.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +15,17 @@ namespace vellport {
 
 enum class FsStatus {
   kOk,
-  kNotFound,  // the file, folder or a folder on its way does not exist
-  kOther,     // anything else: access denied, a file in the way, disk full ...
+  kNotFound,        // the file, folder or a folder on its way does not exist
+  kOther,           // anything else: access denied, a file in the way, disk full ...
+  kNotRegularFile,  // a FIFO, device, socket or folder where a file is read
+  kLineTooLong,     // a line longer than kMaxLineLength
+  kPathTooLong,     // a folder path longer than folder creation accepts
+  kNotAbsolute,     // a folder path that is not absolute
 };
+
+/// The longest line a reader accepts, in bytes without its line end; a longer
+/// one is a read error (kLineTooLong), so memory stays bounded on any input.
+inline constexpr std::size_t kMaxLineLength = 16 * 1024 * 1024;
 
 /// The outcome of one file system operation. `message` is the operating
 /// system's own description of a failure (localized), empty on success.
@@ -36,9 +45,17 @@ enum class ReadStatus { kLine, kEnd, kError };
 class LineReader {
  public:
   virtual ~LineReader() = default;
-  /// kLine: `line` holds the next line. kEnd: no more lines. kError: the read
-  /// failed; `error()` tells why, and further calls return kError.
-  virtual ReadStatus ReadLine(std::string& line) = 0;
+  /// kLine: `line` views the next line; the view stays valid until the next
+  /// call or the reader's end. kEnd: no more lines. kError: the read failed;
+  /// `error()` tells why, and further calls return kError.
+  virtual ReadStatus ReadLine(std::string_view& line) = 0;
+  /// The same, with the line copied into `line`.
+  ReadStatus ReadLine(std::string& line) {
+    std::string_view view;
+    const ReadStatus status = ReadLine(view);
+    line.assign(view);
+    return status;
+  }
   virtual const FsResult& error() const = 0;
 };
 

@@ -47,19 +47,22 @@ class PosixReader final : public LineReader {
   explicit PosixReader(int fd) : fd_(fd) {}
   ~PosixReader() override { close(fd_); }
 
-  ReadStatus ReadLine(std::string& line) override {
-    return splitter_.Next(line, [this](char* data, std::size_t capacity, std::size_t& got) {
-      for (;;) {
-        const ssize_t n = read(fd_, data, capacity);
-        if (n >= 0) {
-          got = static_cast<std::size_t>(n);
-          return true;
-        }
-        if (errno != EINTR) break;
-      }
-      error_ = ErrnoResult(errno);
-      return false;
-    });
+  ReadStatus ReadLine(std::string_view& view) override {
+    const ReadStatus status =
+        splitter_.Next(line_, [this](char* data, std::size_t capacity, std::size_t& got) {
+          for (;;) {
+            const ssize_t n = read(fd_, data, capacity);
+            if (n >= 0) {
+              got = static_cast<std::size_t>(n);
+              return true;
+            }
+            if (errno != EINTR) break;
+          }
+          error_ = ErrnoResult(errno);
+          return false;
+        });
+    view = line_;
+    return status;
   }
 
   const FsResult& error() const override { return error_; }
@@ -67,6 +70,7 @@ class PosixReader final : public LineReader {
  private:
   int fd_;
   LineSplitter splitter_;
+  std::string line_;
   FsResult error_;
 };
 

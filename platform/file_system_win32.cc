@@ -59,16 +59,19 @@ class Win32Reader final : public LineReader {
  public:
   explicit Win32Reader(HANDLE file) : file_(file) {}
 
-  ReadStatus ReadLine(std::string& line) override {
-    return splitter_.Next(line, [this](char* data, std::size_t capacity, std::size_t& got) {
-      DWORD read = 0;
-      if (!ReadFile(file_.get(), data, static_cast<DWORD>(capacity), &read, nullptr)) {
-        error_ = LastResult();
-        return false;
-      }
-      got = read;
-      return true;
-    });
+  ReadStatus ReadLine(std::string_view& view) override {
+    const ReadStatus status =
+        splitter_.Next(line_, [this](char* data, std::size_t capacity, std::size_t& got) {
+          DWORD read = 0;
+          if (!ReadFile(file_.get(), data, static_cast<DWORD>(capacity), &read, nullptr)) {
+            error_ = LastResult();
+            return false;
+          }
+          got = read;
+          return true;
+        });
+    view = line_;
+    return status;
   }
 
   const FsResult& error() const override { return error_; }
@@ -76,6 +79,7 @@ class Win32Reader final : public LineReader {
  private:
   Handle file_;
   LineSplitter splitter_;
+  std::string line_;
   FsResult error_;
 };
 

@@ -20,7 +20,8 @@ class FakeReader : public LineReader {
         failure_(std::move(failure)) {}
   ~FakeReader() override { --fs_.openFiles; }
 
-  ReadStatus ReadLine(std::string& line) override {
+  ReadStatus ReadLine(std::string_view& view) override {
+    view = {};
     if (!error_.ok()) return ReadStatus::kError;
     if (failAfter_ >= 0 && linesRead_ == failAfter_) {
       error_ = failure_;
@@ -29,14 +30,15 @@ class FakeReader : public LineReader {
     if (pos_ >= content_.size()) return ReadStatus::kEnd;
     std::size_t end = content_.find('\n', pos_);
     if (end == std::string::npos) {
-      line = content_.substr(pos_);
+      line_ = content_.substr(pos_);
       pos_ = content_.size();
     } else {
-      line = content_.substr(pos_, end - pos_);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      line_ = content_.substr(pos_, end - pos_);
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
       pos_ = end + 1;
     }
     ++linesRead_;
+    view = line_;
     return ReadStatus::kLine;
   }
   const FsResult& error() const override { return error_; }
@@ -44,6 +46,7 @@ class FakeReader : public LineReader {
  private:
   FakeFileSystem& fs_;
   std::string content_;
+  std::string line_;  // the line last read, viewed by the caller
   std::size_t pos_ = 0;
   int linesRead_ = 0;
   int failAfter_;
