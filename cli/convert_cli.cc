@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "conversion/conversion_run.h"
+#include "conversion/problem_text.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 
@@ -94,10 +95,9 @@ int ConvertMain(const std::vector<std::string>& args) {
   Options options;
   if (int done = ReadOptions(args, options); done >= 0) return done;
 
-  std::string error;
-  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(options.encoding, error);
+  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(options.encoding);
   if (!decoder) {
-    PrintUsageError(error.empty() ? "文字コード「" + options.encoding + "」は使えません。" : error);
+    PrintUsageError(text::UnknownEncoding(options.encoding));
     return kExitNotStarted;
   }
 

@@ -2,6 +2,8 @@
 // the output tree, progress, and every failure the run reports.
 #include "conversion/conversion_run.h"
 
+#include "conversion/problem_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -282,7 +284,103 @@ TEST_F(ConversionRunTest, AnEntryFolderThatCannotBeMadeSkipsItAndTheEntriesInsid
   EXPECT_EQ(report.problems[2].slot, 3);
   EXPECT_EQ(fs.Content(kBase + "\\01-A"), "a file in the way");
   EXPECT_EQ(fs.Content(kBase + "\\04-B\\Item.dat"), "\tx\r\n");
+  // The entries inside are shown as their turn comes, then reported.
+  EXPECT_EQ(progress.shown, (std::vector<std::string>{"A", "A1", "A2", "B", "終 了"}));
+  EXPECT_EQ(report.problems[1].reason, text::ParentFolderFailed());
+  EXPECT_EQ(report.problems[2].reason, text::ParentFolderFailed());
+}
+
+TEST_F(ConversionRunTest, ReadFailuresWithTheCoresOwnStatusesReadRight) {
+  // Statuses that carry no message of their own are worded by the core.
+  const FsResult tooLong{FsStatus::kLineTooLong, ""};
+  const FsResult notFile{FsStatus::kNotRegularFile, ""};
+  struct Case {
+    const char* what;
+    FakeOp op;
+    FsResult result;
+    std::string reason;
+  } cases[] = {
+      {"bookmark line too long", FakeOp::kRead, tooLong,
+       "ブックマークファイルを読み込めません（1行が16MiBを超えています）。"
+       "Item.datは書き換えていません。"},
+      {"bookmark file not regular", FakeOp::kOpen, notFile,
+       "ブックマークファイルを開けません（通常のファイルではありません）。"
+       "フォルダーだけを作成しました。"},
+      {"bookmark file not regular on reading", FakeOp::kRead, notFile,
+       "ブックマークファイルを読み込めません（通常のファイルではありません）。"
+       "Item.datは書き換えていません。"},
+  };
+  for (const Case& c : cases) {
+    for (const bool oldItems : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (oldItems ? ", with an old Item.dat" : ""));
+      Reset();
+      if (oldItems) {
+        fs.AddFolder(kBase + "\\01-A");
+        fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
+      }
+      List("name=A\noya=-1\nname=B\noya=-1\n");
+      Bookmarks("A", "name=a\nURL=1\nname=b\nURL=2\n");
+      Bookmarks("B", "URL=b\n");
+      fs.FailOn(c.op, kIn + "A.wdt", c.result, 1);
+      const RunReport report = Run();
+      EXPECT_TRUE(report.started);
+      ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+      EXPECT_EQ(FormatProblem(report.problems[0]),
+                "1番目のフォルダー「A」: " + kIn + "A.wdt: " + c.reason);
+      EXPECT_TRUE(fs.HasFolder(kBase + "\\01-A"));
+      EXPECT_EQ(fs.HasFile(kBase + "\\01-A\\Item.dat"), oldItems);
+      EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), oldItems ? "old" : "");
+      EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");  // the run went on
+      EXPECT_EQ(fs.openFiles, 0);
+    }
+  }
+}
+
+TEST_F(ConversionRunTest, AListThatIsNoRegularFileOrHasAnOverLongLineIsNotStarted) {
+  struct Case {
+    const char* what;
+    FakeOp op;
+    FsStatus status;
+    std::string reason;
+  } cases[] = {
+      {"line too long", FakeOp::kRead, FsStatus::kLineTooLong,
+       "フォルダー一覧を読み込めません（1行が16MiBを超えています）。"},
+      {"not a regular file", FakeOp::kOpen, FsStatus::kNotRegularFile,
+       "フォルダー一覧を読み込めません（通常のファイルではありません）。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    List("name=A\noya=-1\n");
+    Bookmarks("A", "URL=a\n");
+    fs.FailOn(c.op, kIn + "webauto.wfd", {c.status, ""}, 1);
+    const RunReport report = Run();
+    EXPECT_FALSE(report.started);
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(FormatProblem(report.problems[0]), kIn + "webauto.wfd: " + c.reason);
+    EXPECT_FALSE(fs.HasFolder(kBase));
+  }
+  EXPECT_TRUE(progress.shown.empty());
+}
+
+TEST_F(ConversionRunTest, RunningOutOfMemoryFailsThatEntryOnly) {
+  fs.AddFolder(kBase + "\\01-A");
+  fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
+  List("name=A\noya=-1\nname=B\noya=-1\n");
+  Bookmarks("A", "name=a\nURL=1\nname=b\nURL=2\n");
+  Bookmarks("B", "URL=b\n");
+  fs.ThrowBadAllocOnRead(kIn + "A.wdt", 3);  // the first bookmark is written by then
+  const RunReport report = Run();
+  EXPECT_TRUE(report.started);
+  ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+  EXPECT_EQ(report.problems[0].slot, 1);
+  EXPECT_EQ(report.problems[0].entry, "A");
+  EXPECT_EQ(report.problems[0].reason, text::OutOfMemory());
+  EXPECT_TRUE(report.problems[0].failure);
+  EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
+  EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");
   EXPECT_EQ(progress.shown, (std::vector<std::string>{"A", "B", "終 了"}));
+  EXPECT_EQ(fs.openFiles, 0);
 }
 
 TEST_F(ConversionRunTest, SkipsUnsafeNamesWithoutReadingOrWritingForThem) {
@@ -315,6 +413,31 @@ TEST_F(ConversionRunTest, SkipsUnsafeNamesWithoutReadingOrWritingForThem) {
   for (const Problem& p : report.problems) EXPECT_EQ(p.entry.find('\t'), std::string::npos);
 }
 
+TEST_F(ConversionRunTest, ANoticeNamesTheParentValueAsTheListWroteIt) {
+  List(
+      "name=Big\noya=70000\nname=Huge\noya=99999\nname=Frac\noya=0.4\nname=Loop\noya=4\n"
+      "name=Back\noya=4\nname=CON\noya=-1\nname=Kid\noya=6\nname=None\n");
+  for (const char* name : {"Big", "Huge", "Frac", "Loop", "Back", "Kid", "None"}) {
+    Bookmarks(name, "");
+  }
+  const RunReport report = Run();
+  std::vector<std::string> reasons;
+  for (const Problem& p : report.problems) {
+    if (!p.failure) reasons.push_back(std::to_string(p.slot) + " " + p.reason);
+  }
+  EXPECT_EQ(reasons, (std::vector<std::string>{
+                         "1 " + text::MovedToTop("70000", ParentLinkFault::kOutsideList),
+                         "2 " + text::MovedToTop("99999", ParentLinkFault::kOutsideList),
+                         "3 " + text::MovedToTop("0.4", ParentLinkFault::kOutsideList),
+                         "4 " + text::MovedToTop("4", ParentLinkFault::kCycle),
+                         "7 " + text::MovedToTop("6", ParentLinkFault::kParentNotConverted),
+                         "8 " + text::MovedToTop("", ParentLinkFault::kOutsideList),
+                     }))
+      << Texts(report);
+  EXPECT_NE(Texts(report).find("（oya=70000）"), std::string::npos) << Texts(report);
+  EXPECT_EQ(Texts(report).find("-32768"), std::string::npos) << Texts(report);
+}
+
 TEST_F(ConversionRunTest, BrokenParentLinksAreReportedButNotFailures) {
   List("name=Self\noya=1\nname=Zero\nname=Far\noya=50\nname=Kid\noya=1\n");
   for (const char* name : {"Self", "Zero", "Far", "Kid"}) Bookmarks(name, "");
@@ -344,6 +467,146 @@ TEST_F(ConversionRunTest, ConvertsTheFirstHundredEntriesAndReportsTheRest) {
   EXPECT_EQ(progress.shown.size(), 101u);
   EXPECT_TRUE(fs.HasFolder(kBase + "\\00-E100"));
   EXPECT_FALSE(Logged("open C:\\WebAuto\\E101.wdt"));
+}
+
+TEST(PlanEntriesTest, ReportsSkipsThenMovedLinksThenTheEntriesBeyondAHundred) {
+  EntryTable table;
+  const struct {
+    const char* name;
+    int16_t parent;
+    const char* parentText;
+  } entries[] = {{"Ok", -1, "-1"}, {"a/b", -1, "-1"}, {"Orphan", 9, "9"},
+                 {".", 1, "1"},    {"Kid", 4, "4"},   {"tab\t", -1, "-1"}};
+  for (int k = 1; k <= 6; ++k) {
+    table[k].Name = entries[k - 1].name;
+    table[k].Parent = entries[k - 1].parent;
+    table[k].ParentText = entries[k - 1].parentText;
+  }
+  FolderListRead list;
+  list.count = 6;
+  list.notRead = 3;
+  std::vector<Problem> problems;
+  const EntryPlan plan = PlanEntries(table, list, "C:\\W\\webauto.wfd", problems);
+  EXPECT_EQ(plan.count, 6);
+  const std::array<bool, 7> usable = {false, true, false, true, false, true, false};
+  for (int k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(plan.usable[k], usable[k]);
+    EXPECT_EQ(plan.links.parent[k], -1);
+  }
+  std::vector<std::string> texts;
+  for (const Problem& p : problems) {
+    texts.push_back(FormatProblem(p) + (p.failure ? "" : " (notice)"));
+  }
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{
+                "2番目のフォルダー「a/b」: " + text::SkipReason(NameFault::kForbiddenChar),
+                "4番目のフォルダー「.」: " + text::SkipReason(NameFault::kDotName),
+                "6番目のフォルダー「tab\\x09」: " + text::SkipReason(NameFault::kControlChar),
+                "3番目のフォルダー「Orphan」: " +
+                    text::MovedToTop("9", ParentLinkFault::kOutsideList) + " (notice)",
+                "5番目のフォルダー「Kid」: " +
+                    text::MovedToTop("4", ParentLinkFault::kParentNotConverted) + " (notice)",
+                "C:\\W\\webauto.wfd: " + text::OverHundred(3),
+            }));
+}
+
+TEST(PrepareFolderFieldTest, RefusesEmptyAndRelativeFieldsWithTheRunsTexts) {
+  struct Case {
+    std::string folder;
+    char sep;
+    FolderField field;
+    bool ok;
+    std::string result;  // the folder on success, else the problem's text
+  } cases[] = {
+      {"C:\\W", '\\', FolderField::kWebAuto, true, "C:\\W\\"},
+      {"C:\\W\\", '\\', FolderField::kOutput, true, "C:\\W\\"},
+      {"/home/w", '/', FolderField::kOutput, true, "/home/w/"},
+      {"", '\\', FolderField::kWebAuto, false, text::FolderNotGiven(FolderField::kWebAuto)},
+      {"", '/', FolderField::kOutput, false, text::FolderNotGiven(FolderField::kOutput)},
+      {"W", '\\', FolderField::kWebAuto, false,
+       "W: " + text::FolderNotAbsolute(FolderField::kWebAuto)},
+      {"home/w", '/', FolderField::kOutput, false,
+       "home/w: " + text::FolderNotAbsolute(FolderField::kOutput)},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    RunReport report;
+    std::string folder = c.folder;
+    EXPECT_EQ(PrepareFolderField(folder, c.sep, c.field, report), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(folder, c.result);
+      EXPECT_TRUE(report.problems.empty());
+    } else {
+      ASSERT_EQ(report.problems.size(), 1u);
+      EXPECT_EQ(FormatProblem(report.problems[0]), c.result);
+    }
+  }
+}
+
+// A reader over fixed lines, each handed out as a view of a buffer that the
+// next read overwrites, as the real readers do.
+class ScratchReader : public LineReader {
+ public:
+  ScratchReader(std::vector<std::string> lines, bool failAtEnd)
+      : lines_(std::move(lines)), failAtEnd_(failAtEnd) {}
+  ReadStatus ReadLine(std::string_view& line) override {
+    std::fill(scratch_.begin(), scratch_.end(), '#');
+    if (next_ == lines_.size()) {
+      if (!failAtEnd_) return ReadStatus::kEnd;
+      error_ = Failed("gone");
+      return ReadStatus::kError;
+    }
+    scratch_.assign(lines_[next_++]);
+    line = scratch_;
+    return ReadStatus::kLine;
+  }
+  const FsResult& error() const override { return error_; }
+
+ private:
+  std::vector<std::string> lines_;
+  bool failAtEnd_;
+  std::size_t next_ = 0;
+  std::string scratch_;
+  FsResult error_;
+};
+
+TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    bool failAtEnd;
+    std::vector<std::string> emitted;  // "title|address"
+    ReadStatus status;
+  } cases[] = {
+      {"title and address kept past later reads",
+       {"name=A", "memo=x", "URL=a", "junk", "name=B", "URL=b1", "URL=b2", "other"},
+       false,
+       {"A|a", "B|b2"},
+       ReadStatus::kEnd},
+      {"empty title at the start", {"URL=u", "name=T"}, false, {"|u"}, ReadStatus::kEnd},
+      {"no address, empty address",
+       {"name=A", "name=B", "URL=", "name=C"},
+       false,
+       {},
+       ReadStatus::kEnd},
+      {"a read error drops the pending bookmark",
+       {"name=A", "URL=a", "name=B", "URL=b"},
+       true,
+       {"A|a"},
+       ReadStatus::kError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchReader reader(c.lines, c.failAtEnd);
+    std::vector<std::string> emitted;
+    const ReadStatus status =
+        ForEachBookmark(reader, [&](std::string_view title, std::string_view address) {
+          emitted.push_back(std::string(title) + "|" + std::string(address));
+        });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(emitted, c.emitted);
+  }
 }
 
 TEST(FormatProblemTest, NamesTheEntryTheFileAndTheReason) {

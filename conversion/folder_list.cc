@@ -2,10 +2,9 @@
 // (see folder_list.h).
 #include "conversion/folder_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
-
-#include "common/routines.h"
 
 namespace vellport {
 
@@ -16,6 +15,29 @@ namespace {
 constexpr int16_t kNoSuchSlot = std::numeric_limits<int16_t>::min();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void AppendHex(std::string& shown, unsigned char b) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  shown += "\\x";
+  shown += kDigits[b >> 4];
+  shown += kDigits[b & 0xF];
+}
+
+// `bytes` (not decoded) made safe to show into `shown`: printable ASCII as it
+// is, every other byte as \xNN; at most kMaxParentText bytes, then "…".
+void ShowBytes(std::string_view bytes, std::string& shown) {
+  shown.clear();
+  const std::size_t kept = std::min(bytes.size(), kMaxParentText);
+  for (std::size_t i = 0; i < kept; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0x20 && b < 0x7F) {
+      shown += static_cast<char>(b);
+    } else {
+      AppendHex(shown, b);
+    }
+  }
+  if (kept < bytes.size()) shown += "…";
+}
 
 }  // namespace
 
@@ -61,12 +83,13 @@ int16_t ParseListNumber(std::string_view text, bool& fits) {
 }
 
 FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder& decoder) {
+  using detail::TakeKey;
   FolderListRead result;
   bool beyondTable = false;  // the current entry is one after the hundredth
-  std::string line;
+  std::string_view line;     // valid until the next read
   ReadStatus status;
   while ((status = lines.ReadLine(line)) == ReadStatus::kLine) {
-    if (MatchKey(line, "name=")) {
+    if (TakeKey(line, "name=")) {
       if (result.count == kMaxEntries) {
         beyondTable = true;
         ++result.notRead;
@@ -74,21 +97,21 @@ FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder&
       }
       FolderEntry& entry = table[++result.count];
       entry.Undecodable = !decoder.Decode(line, entry.Name);
-      if (entry.Undecodable) entry.Name = line;
+      if (entry.Undecodable) entry.Name.assign(line);
       entry.Parent = 0;  // every entry starts unlinked until its "oya=" line
-    } else if (MatchKey(line, "no=")) {
+      entry.ParentText.clear();
+    } else if (TakeKey(line, "no=")) {
       // WebAuto's own number; positions in the list are what parents refer to.
-    } else if (MatchKey(line, "oya=")) {
+    } else if (TakeKey(line, "oya=")) {
       if (beyondTable) continue;
       bool fits = true;
       const int16_t value = ParseListNumber(line, fits);
-      table[result.count].Parent = fits ? value : kNoSuchSlot;
+      FolderEntry& entry = table[result.count];
+      entry.Parent = fits ? value : kNoSuchSlot;
+      ShowBytes(line, entry.ParentText);
     }
   }
-  if (status == ReadStatus::kError) {
-    result.ok = false;
-    result.error = lines.error();
-  }
+  if (status == ReadStatus::kError) result.error = lines.error();
   return result;
 }
 
@@ -97,7 +120,6 @@ FolderListRead ReadFolderList(FileSystem& fs, EntryTable& table, const std::stri
   std::unique_ptr<LineReader> reader;
   if (FsResult opened = fs.OpenForRead(listPath, reader); !opened.ok()) {
     FolderListRead result;
-    result.ok = false;
     result.error = opened;
     return result;
   }
@@ -106,17 +128,57 @@ FolderListRead ReadFolderList(FileSystem& fs, EntryTable& table, const std::stri
 
 namespace {
 
-// Decodes the UTF-8 sequence at `i` into `cp` and moves `i` past it. Native
-// text is valid UTF-8; a stray byte is taken as a code point of its own.
+// Marks a byte that does not start a valid UTF-8 sequence.
+constexpr char32_t kNotText = 0xFFFFFFFF;
+
+// Reads the UTF-8 sequence at `s[i]`, returns its code point and moves `i`
+// past it. A byte that does not start a valid sequence (a stray continuation
+// byte, a lead byte not followed by its continuation bytes, an overlong form,
+// a surrogate, beyond U+10FFFF) gives kNotText and moves `i` by that one byte
+// only, so the bytes after it are read as characters of their own.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   const auto b = static_cast<unsigned char>(s[i]);
-  int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-  if (i + length > s.size()) length = 1;
-  char32_t cp = length == 1 ? b : b & (0x7F >> length);
-  for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  int length = 0;
+  // The range of the second byte, which rules out overlong forms, surrogates
+  // and code points beyond U+10FFFF; later bytes are 80..BF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    ++i;
+    return kNotText;
+  }
+  if (s.size() - i < static_cast<std::size_t>(length)) {
+    ++i;
+    return kNotText;
+  }
+  char32_t cp = b & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
+      ++i;
+      return kNotText;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
   i += length;
   return cp;
 }
+
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 bool IsReservedDeviceName(std::string_view name) {
   std::string_view base = name.substr(0, name.find('.'));
@@ -125,10 +187,14 @@ bool IsReservedDeviceName(std::string_view name) {
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-  return upper.size() == 4 &&
-         (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) && upper[3] >= '1' &&
-         upper[3] <= '9';
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (upper == device) return true;
+  }
+  if (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0) return false;
+  const std::string_view digit = std::string_view(upper).substr(3);
+  if (digit.size() == 1) return digit[0] >= '1' && digit[0] <= '9';
+  // Windows counts the superscript digits one to three as digits too.
+  return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
 }
 
 }  // namespace
@@ -136,9 +202,14 @@ bool IsReservedDeviceName(std::string_view name) {
 NameFault CheckEntryName(const FolderEntry& entry) {
   if (entry.Undecodable) return NameFault::kUndecodable;
   const std::string_view name = entry.Name;
+  // A decoder may let through bytes that are no text (glibc's UTF-8 passes
+  // code points beyond U+10FFFF); the whole name must be valid UTF-8 first.
+  for (std::size_t i = 0; i < name.size();) {
+    if (NextCodePoint(name, i) == kNotText) return NameFault::kUndecodable;
+  }
   for (std::size_t i = 0; i < name.size();) {
     const char32_t cp = NextCodePoint(name, i);
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return NameFault::kControlChar;
+    if (IsControl(cp)) return NameFault::kControlChar;
     if (std::u32string_view(U"\\/:*?\"<>|").find(cp) != std::u32string_view::npos) {
       return NameFault::kForbiddenChar;
     }
@@ -146,6 +217,22 @@ NameFault CheckEntryName(const FolderEntry& entry) {
   if (name == "." || name == "..") return NameFault::kDotName;
   if (IsReservedDeviceName(name)) return NameFault::kReservedName;
   return NameFault::kNone;
+}
+
+std::string ShownName(const FolderEntry& entry) {
+  const std::string_view name = entry.Name;
+  std::string shown;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t start = i;
+    const char32_t cp = NextCodePoint(name, i);
+    const bool text = !(entry.Undecodable && cp >= 0x80) && cp != kNotText && !IsControl(cp);
+    if (text) {
+      shown.append(name.substr(start, i - start));
+    } else {
+      for (std::size_t k = start; k < i; ++k) AppendHex(shown, static_cast<unsigned char>(name[k]));
+    }
+  }
+  return shown;
 }
 
 ParentLinks ResolveParents(const EntryTable& table, int16_t n,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +21,16 @@ struct FolderEntry {
   /// Slot number of the parent entry; -1 marks a top-level entry.
   int16_t Parent = 0;
   bool Undecodable = false;
+  /// The text after "oya=" as the list wrote it (empty until the entry's
+  /// "oya=" line), made safe to show: bytes that are not printable ASCII
+  /// appear as \xNN, and a text longer than kMaxParentText bytes is cut
+  /// there and ends with "…". Notices quote it rather than `Parent`, whose
+  /// value for a number outside 16 bits is only a stand-in.
+  std::string ParentText;
 };
+
+/// The most bytes of an "oya=" text that `ParentText` keeps.
+inline constexpr std::size_t kMaxParentText = 64;
 
 inline constexpr int16_t kMaxEntries = 100;
 
@@ -31,21 +41,32 @@ using EntryTable = std::array<FolderEntry, kMaxEntries + 1>;
 struct FolderListRead {
   int16_t count = 0;  // entries placed in slots 1..count (0 to 100)
   int notRead = 0;    // entries after the hundredth, not placed anywhere
-  bool ok = true;     // false when a read error cut the list short
-  FsResult error;     // the read error when !ok
+  FsResult error;     // why opening or reading failed; ok() when the whole list was read
 };
+
+namespace detail {
+/// True when `line` begins with `key` exactly (case-sensitive, no trimming);
+/// `line` then views the text after the key. Otherwise false and `line` is
+/// left untouched.
+inline bool TakeKey(std::string_view& line, std::string_view key) {
+  if (line.substr(0, key.size()) != key) return false;
+  line.remove_prefix(key.size());
+  return true;
+}
+}  // namespace detail
 
 /// Reads the folder list from `lines` into `table`:
 ///   "name=" text  starts the next slot: Name = text (decoded with `decoder`),
 ///                 Parent reset to 0 until its "oya=" line;
 ///   "no=" number  recognised and ignored;
-///   "oya=" number Parent of the current slot (slot 0 before the first name);
+///   "oya=" number Parent of the current slot (slot 0 before the first name),
+///                 and the text as written in its ParentText;
 ///   anything else is ignored.
 /// Entries beyond the hundredth are counted in `notRead` and change nothing.
 FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder& decoder);
 
 /// Opens `listPath` and reads it as above; a failed open is returned in
-/// `error` with ok false.
+/// `error`.
 FolderListRead ReadFolderList(FileSystem& fs, EntryTable& table, const std::string& listPath,
                               NameDecoder& decoder);
 
@@ -59,14 +80,25 @@ int16_t ParseListNumber(std::string_view text, bool& fits);
 /// its bookmark file (name + ".wdt") or as its folder ("NN-" + name).
 enum class NameFault {
   kNone,
-  kUndecodable,    // not valid text in the data code page
+  kUndecodable,    // not valid text in the data code page, or not valid UTF-8 once decoded
   kForbiddenChar,  // one of \ / : * ? " < > |
   kControlChar,    // U+0000-U+001F or U+007F-U+009F
   kDotName,        // "." or ".."
-  kReservedName,   // CON PRN AUX NUL COM1-9 LPT1-9 before the first dot
+  kReservedName,   // a device name before the first dot (see CheckEntryName)
 };
 
+/// The first fault of the name: kUndecodable when it was not decoded or is
+/// not valid UTF-8 (an overlong form, a surrogate, a code point beyond
+/// U+10FFFF, a lead byte without its continuation bytes); then a forbidden
+/// or control character; then "." or ".."; then a name Windows reserves for
+/// a device, ignoring case, blanks before the first dot and anything from
+/// it on: CON PRN AUX NUL CONIN$ CONOUT$ COM1-COM9 LPT1-LPT9 and COM/LPT
+/// with a superscript digit ¹ ² ³.
 NameFault CheckEntryName(const FolderEntry& entry);
+
+/// An entry name made safe to show: control characters, and bytes that are
+/// not text (all bytes from 0x80 on of an undecoded name), appear as \xNN.
+std::string ShownName(const FolderEntry& entry);
 
 /// Effective parent of every slot 1..n: the entry's Parent when that names a
 /// usable slot 1..n and the entry is not on a cycle of parent links, else -1.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "tests/fake_decoder.h"
@@ -39,7 +40,7 @@ TEST_F(FolderListTest, ReadsTheExampleListAndNamesItsFolders) {
       "name=Sport\r\nno=2\r\noya=1\r\n"
       "name=Baseball\r\nno=3\r\noya=2\r\n"
       "name=Tools\r\nno=4\r\noya=-1\r\n");
-  ASSERT_TRUE(read.ok);
+  ASSERT_TRUE(read.error.ok());
   ASSERT_EQ(read.count, 4);
   EXPECT_EQ(read.notRead, 0);
   const std::vector<std::pair<std::string, int16_t>> expected = {
@@ -81,7 +82,7 @@ TEST_F(FolderListTest, RecognisesOnlyExactKeysAtTheLineStart) {
 
 TEST_F(FolderListTest, AnEmptyListGivesNoEntries) {
   const FolderListRead read = Read("");
-  EXPECT_TRUE(read.ok);
+  EXPECT_TRUE(read.error.ok());
   EXPECT_EQ(read.count, 0);
 }
 
@@ -108,7 +109,7 @@ TEST_F(FolderListTest, KeepsTheFirstHundredEntriesAndCountsTheRest) {
     list += "name=E" + std::to_string(k) + "\r\noya=" + std::to_string(k == 100 ? 99 : -1) + "\r\n";
   }
   const FolderListRead read = Read(list);
-  ASSERT_TRUE(read.ok);
+  ASSERT_TRUE(read.error.ok());
   EXPECT_EQ(read.count, 100);
   EXPECT_EQ(read.notRead, 3);
   EXPECT_EQ(table[100].Name, "E100");
@@ -120,12 +121,40 @@ TEST_F(FolderListTest, AReadErrorIsReported) {
   fs.AddFile("C:\\webauto.wfd", "name=A\nname=B\n");
   fs.FailOn(testing::FakeOp::kRead, "C:\\webauto.wfd", testing::Failed("device error"), 1);
   const FolderListRead read = ReadFolderList(fs, table, "C:\\webauto.wfd", decoder);
-  EXPECT_FALSE(read.ok);
+  EXPECT_FALSE(read.error.ok());
   EXPECT_EQ(read.error.message, "device error");
 
   const FolderListRead missing = ReadFolderList(fs, table, "C:\\none.wfd", decoder);
-  EXPECT_FALSE(missing.ok);
+  EXPECT_FALSE(missing.error.ok());
   EXPECT_EQ(missing.error.status, FsStatus::kNotFound);
+}
+
+TEST_F(FolderListTest, KeepsTheParentTextAsWrittenAndSafeToShow) {
+  const std::string longValue(kMaxParentText + 10, '9');
+  Read(
+      "name=A\noya=70000\nname=B\noya= -1.5x\nname=C\nname=D\noya=\t\x83\x5C\n"
+      "name=E\noya=" +
+      longValue + "\nname=F\noya=1\noya=99999\n");
+  struct Case {
+    int16_t slot;
+    int16_t parent;
+    std::string text;
+  } cases[] = {
+      {1, std::numeric_limits<int16_t>::min(), "70000"},  // the stand-in, but the text as written
+      {2, -2, " -1.5x"},
+      {3, 0, ""},  // no "oya=" line
+      {4, 0, "\\x09\\x83\\"},
+      {5, std::numeric_limits<int16_t>::min(), std::string(kMaxParentText, '9') + "…"},
+      {6, std::numeric_limits<int16_t>::min(), "99999"},  // the last line counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    EXPECT_EQ(table[c.slot].Parent, c.parent);
+    EXPECT_EQ(table[c.slot].ParentText, c.text);
+  }
+  // A later list without the parent line forgets the old text.
+  Read("name=A\n");
+  EXPECT_EQ(table[1].ParentText, "");
 }
 
 TEST_F(FolderListTest, MarksNamesThatCannotBeDecoded) {
@@ -207,6 +236,50 @@ TEST(CheckEntryNameTest, RefusesNamesThatAreNotOneFileNameComponent) {
       {"COM1", NameFault::kReservedName},
       {"lpt9", NameFault::kReservedName},
       {"CON .x", NameFault::kReservedName},
+      {"CONIN$", NameFault::kReservedName},
+      {"conout$.log", NameFault::kReservedName},
+      {"Conin$ ", NameFault::kReservedName},
+      {"CONIN", NameFault::kNone},
+      {"CONOUT$x", NameFault::kNone},
+      {"COM\xC2\xB9", NameFault::kReservedName},  // COM¹
+      {"com\xC2\xB2.txt", NameFault::kReservedName},
+      {"LPT\xC2\xB3", NameFault::kReservedName},
+      {"lpt\xC2\xB9.a.b", NameFault::kReservedName},
+      {"COM\xE2\x81\xB4", NameFault::kNone},  // COM⁴: only ¹ ² ³ are devices
+      {"COM\xC2\xB9\xC2\xB9", NameFault::kNone},
+      {"LPT\xC2\xB0", NameFault::kNone},  // LPT°
+      {"xCOM\xC2\xB9", NameFault::kNone},
+      // Valid UTF-8 of every length, up to U+10FFFF.
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", NameFault::kNone},
+      {"\xF4\x8F\xBF\xBF", NameFault::kNone},          // U+10FFFF
+      {"\xED\x9F\xBF\xEE\x80\x80", NameFault::kNone},  // U+D7FF, U+E000
+      // Not valid UTF-8 once decoded.
+      {"\xF4\x9D\x9E\x93", NameFault::kUndecodable},  // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", NameFault::kUndecodable},
+      {"\xED\xA0\x80", NameFault::kUndecodable},  // surrogate U+D800
+      {"\xED\xBF\xBF", NameFault::kUndecodable},  // surrogate U+DFFF
+      {"\xC0\xAF", NameFault::kUndecodable},      // overlong "/"
+      {"\xC1\xBF", NameFault::kUndecodable},
+      {"\xE0\x80\xAF", NameFault::kUndecodable},  // overlong "/"
+      {"\xF0\x80\x80\xAF", NameFault::kUndecodable},
+      {"\xF0\x8F\xBF\xBF", NameFault::kUndecodable},  // overlong U+FFFF
+      {"a\xC3", NameFault::kUndecodable},             // truncated at the end
+      {"\xE2\x82", NameFault::kUndecodable},
+      {"\xF0\x9F\x98", NameFault::kUndecodable},
+      {"\x80", NameFault::kUndecodable},  // a continuation byte alone
+      {"\xBF"
+       "abc",
+       NameFault::kUndecodable},
+      {"\xFF", NameFault::kUndecodable},
+      // A lead byte never takes the next byte unless it is a continuation byte.
+      {"a\xC3/b", NameFault::kUndecodable},
+      {"x\xC3\\y", NameFault::kUndecodable},
+      {"\xE2\x82/", NameFault::kUndecodable},
+      {"\xF0\x9F\x98\\", NameFault::kUndecodable},
+      {"\xE3\x81\x82\xC3", NameFault::kUndecodable},
+      // Undecodable takes precedence over the other faults, whatever comes first.
+      {"a/b\xC3", NameFault::kUndecodable},
+      {"CON\x80", NameFault::kUndecodable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +290,32 @@ TEST(CheckEntryNameTest, RefusesNamesThatAreNotOneFileNameComponent) {
   FolderEntry nul;
   nul.Name = std::string("a\0b", 3);
   EXPECT_EQ(CheckEntryName(nul), NameFault::kControlChar);
+}
+
+TEST(ShownNameTest, ShowsControlCharactersAndBytesThatAreNotTextInHex) {
+  struct Case {
+    const char* name;
+    bool undecodable;
+    const char* shown;
+  } cases[] = {
+      {"News", false, "News"},
+      {"ニュース", false, "ニュース"},
+      {"tab\there", false, "tab\\x09here"},
+      {"del\x7F", false, "del\\x7F"},
+      {"c1\xC2\x85", false, "c1\\xC2\\x85"},    // U+0085, both bytes
+      {"nbsp\xC2\xA0", false, "nbsp\xC2\xA0"},  // U+00A0 is text
+      {"a\xC3/b", false, "a\\xC3/b"},           // a stray lead byte alone
+      {"\xF4\x9D\x9E\x93", false, "\\xF4\\x9D\\x9E\\x93"},
+      {"bad\x95\x5C\xFF", true, "bad\\x95\\\\xFF"},  // raw CP932: 0x5C stays a backslash
+      {"\xC3\xA9", true, "\\xC3\\xA9"},              // undecoded bytes are never shown as text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    FolderEntry entry;
+    entry.Name = c.name;
+    entry.Undecodable = c.undecodable;
+    EXPECT_EQ(ShownName(entry), c.shown);
+  }
 }
 
 TEST(ResolveParentsTest, PlacesBrokenAndCyclicLinksAtTheTop) {

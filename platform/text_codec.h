@@ -22,9 +22,9 @@ class NameDecoder {
 /// default: the system ANSI code page on Windows, CP932 on POSIX. Otherwise
 /// the name is an iconv encoding name (on Windows the common names of the
 /// code pages are accepted: CP932, SHIFT_JIS, UTF-8, CPnnnn ...).
-/// Returns null and sets `error` (a sentence for the user, in Japanese,
-/// naming the encoding) when the encoding is unknown.
-std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding, std::string& error);
+/// Returns null when the encoding is unknown; the caller words that for the
+/// user.
+std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding);
 
 /// Bytes of a text in the system ANSI code page to native text. On POSIX the
 /// ANSI text is UTF-8 already and is returned unchanged. Bytes that are not

@@ -59,13 +59,10 @@ class IconvDecoder final : public NameDecoder {
 
 }  // namespace
 
-std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding, std::string& error) {
+std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding) {
   const std::string name = encoding.empty() ? "CP932" : encoding;
   const iconv_t converter = iconv_open("UTF-8", name.c_str());
-  if (converter == kNoConverter) {
-    error = "文字コード「" + name + "」は使えません";
-    return nullptr;
-  }
+  if (converter == kNoConverter) return nullptr;
   return std::make_unique<IconvDecoder>(converter);
 }
 

@@ -34,9 +34,8 @@ struct DecodeCase {
 };
 
 TEST(NameDecoderTest, Cp932) {
-  std::string error;
-  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932", error);
-  ASSERT_NE(decoder, nullptr) << error;
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");
+  ASSERT_NE(decoder, nullptr);
   const DecodeCase cases[] = {
       {"ASCII", "abc 123", true, "abc 123"},
       {"empty input", "", true, ""},
@@ -68,9 +67,8 @@ TEST(NameDecoderTest, Cp932) {
 }
 
 TEST(NameDecoderTest, RecoversAfterAFailure) {
-  std::string error;
-  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932", error);
-  ASSERT_NE(decoder, nullptr) << error;
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");
+  ASSERT_NE(decoder, nullptr);
   std::string native;
   EXPECT_FALSE(decoder->Decode("\x82", native));
   ASSERT_TRUE(decoder->Decode("\x83\x5C", native));
@@ -82,9 +80,8 @@ TEST(NameDecoderTest, RecoversAfterAFailure) {
 
 TEST(NameDecoderTest, DefaultEncoding) {
   // CP932 on POSIX, the system ANSI code page on Windows.
-  std::string error;
-  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("", error);
-  ASSERT_NE(decoder, nullptr) << error;
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("");
+  ASSERT_NE(decoder, nullptr);
   const std::string bytes = "\x95\x5C\x8E\xA6 \x83\x5C";
   std::string native;
   ASSERT_TRUE(decoder->Decode(bytes, native));
@@ -118,9 +115,8 @@ TEST(NameDecoderTest, OtherEncodingNames) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(std::string(row.encoding) + " [" + Hex(row.bytes) + "]");
-    std::string error;
-    const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(row.encoding, error);
-    ASSERT_NE(decoder, nullptr) << error;
+    const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(row.encoding);
+    ASSERT_NE(decoder, nullptr);
     std::string native;
     EXPECT_EQ(decoder->Decode(row.bytes, native), row.ok);
     if (row.ok) {
@@ -132,9 +128,7 @@ TEST(NameDecoderTest, OtherEncodingNames) {
 TEST(NameDecoderTest, UnknownEncodingNames) {
   for (const char* encoding : {"NO-SUCH-ENCODING", "CP99999", "CP", "WINDOWS-", "CP0"}) {
     SCOPED_TRACE(encoding);
-    std::string error;
-    EXPECT_EQ(OpenNameDecoder(encoding, error), nullptr);
-    EXPECT_NE(error.find(encoding), std::string::npos) << error;
+    EXPECT_EQ(OpenNameDecoder(encoding), nullptr);
   }
 }
 

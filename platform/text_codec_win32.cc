@@ -79,15 +79,12 @@ UINT CodePageOf(const std::string& encoding) {
 
 }  // namespace
 
-std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding, std::string& error) {
+std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding) {
   UINT codePage = CP_ACP;
   if (!encoding.empty()) {
     codePage = CodePageOf(encoding);
     // 0 to 3 are the placeholders CP_ACP, CP_OEMCP, CP_MACCP and CP_THREAD_ACP.
-    if (codePage <= 3 || !IsValidCodePage(codePage)) {
-      error = "文字コード「" + encoding + "」は使えません";
-      return nullptr;
-    }
+    if (codePage <= 3 || !IsValidCodePage(codePage)) return nullptr;
   }
   // A few code pages (ISO-2022, UTF-7, Symbol) take no flags at all; they are
   // decoded without the check for invalid characters.

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "conversion/problem_text.h"
 #include "frontend/main_window.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -355,10 +356,10 @@ int RunMainWindow(HINSTANCE instance) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  std::string error;
-  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("", error);
+  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("");
   if (decoder == nullptr) {
-    MessageBoxW(nullptr, win32::WidenForDisplay(error).c_str(), kTitle, MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, win32::WidenForDisplay(text::UnknownEncoding("ANSI")).c_str(), kTitle,
+                MB_OK | MB_ICONERROR);
     return 1;
   }
   App app(RealFileSystem(), *decoder, ProgramFolder());

@@ -2,6 +2,7 @@
 #include "tests/fake_file_system.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vellport::testing {
 
@@ -13,10 +14,12 @@ FsResult NotFound() { return {FsStatus::kNotFound, "not found"}; }
 
 class FakeReader : public LineReader {
  public:
-  FakeReader(FakeFileSystem& fs, std::string content, int failAfter, FsResult failure)
+  FakeReader(FakeFileSystem& fs, std::string content, int failAfter, FsResult failure,
+             int throwAfter)
       : fs_(fs),
         content_(std::move(content)),
         failAfter_(failAfter),
+        throwAfter_(throwAfter),
         failure_(std::move(failure)) {}
   ~FakeReader() override { --fs_.openFiles; }
 
@@ -27,6 +30,7 @@ class FakeReader : public LineReader {
       error_ = failure_;
       return ReadStatus::kError;
     }
+    if (throwAfter_ >= 0 && linesRead_ == throwAfter_) throw std::bad_alloc();
     if (pos_ >= content_.size()) return ReadStatus::kEnd;
     std::size_t end = content_.find('\n', pos_);
     if (end == std::string::npos) {
@@ -50,6 +54,7 @@ class FakeReader : public LineReader {
   std::size_t pos_ = 0;
   int linesRead_ = 0;
   int failAfter_;
+  int throwAfter_;
   FsResult failure_;
   FsResult error_;
 };
@@ -128,6 +133,10 @@ void FakeFileSystem::FailOn(FakeOp op, const std::string& path, FsResult result,
   failures_[{op, Normal(path)}] = {std::move(result), afterLines};
 }
 
+void FakeFileSystem::ThrowBadAllocOnRead(const std::string& path, int afterLines) {
+  throwingReads_[Normal(path)] = afterLines;
+}
+
 bool FakeFileSystem::HasFolder(const std::string& path) const {
   return folders_.count(Normal(path)) > 0;
 }
@@ -152,8 +161,10 @@ FsResult FakeFileSystem::OpenForRead(const std::string& path, std::unique_ptr<Li
   FsResult readFailure;
   int after = 0;
   if (Injected(FakeOp::kRead, p, readFailure, &after)) failAfter = after;
+  const auto throws = throwingReads_.find(p);
+  const int throwAfter = throws == throwingReads_.end() ? -1 : throws->second;
   Opened();
-  reader = std::make_unique<FakeReader>(*this, it->second, failAfter, readFailure);
+  reader = std::make_unique<FakeReader>(*this, it->second, failAfter, readFailure, throwAfter);
   return FsResult::Ok();
 }
 

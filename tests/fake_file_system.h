@@ -36,6 +36,9 @@ class FakeFileSystem : public FileSystem {
   /// Makes `op` on `path` fail with `result` from now on. For kRead the
   /// failure comes after `afterLines` lines have been read.
   void FailOn(FakeOp op, const std::string& path, FsResult result, int afterLines = 0);
+  /// Makes reading `path` throw std::bad_alloc after `afterLines` lines, as
+  /// a reader does when memory runs out.
+  void ThrowBadAllocOnRead(const std::string& path, int afterLines = 0);
 
   bool HasFolder(const std::string& path) const;
   bool HasFile(const std::string& path) const;
@@ -70,6 +73,7 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> folders_;
   std::map<std::string, std::string> files_;
   std::map<std::pair<FakeOp, std::string>, Failure> failures_;
+  std::map<std::string, int> throwingReads_;  // path -> lines read before the throw
   std::string cwd_;
 };
 

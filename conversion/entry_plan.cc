@@ -1,0 +1,60 @@
+// The folder fields, the entry plan and the bookmark-file problems
+// (see entry_plan.h).
+#include "conversion/entry_plan.h"
+
+#include <algorithm>
+
+#include "common/routines.h"
+
+namespace vellport {
+
+bool RunReport::AnyFailure() const {
+  return !started ||
+         std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return p.failure; });
+}
+
+bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report) {
+  if (folder.empty()) {
+    report.problems.push_back({0, "", "", text::FolderNotGiven(which)});
+    return false;
+  }
+  if (RootLength(folder, sep) == 0) {
+    report.problems.push_back({0, "", folder, text::FolderNotAbsolute(which)});
+    return false;
+  }
+  if (folder.back() != sep) folder += sep;
+  return true;
+}
+
+EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
+                      const std::string& listPath, std::vector<Problem>& problems) {
+  EntryPlan plan;
+  const int16_t n = plan.count = list.count;
+  for (int16_t k = 1; k <= n; ++k) {
+    const NameFault fault = CheckEntryName(table[k]);
+    plan.usable[k] = fault == NameFault::kNone;
+    if (!plan.usable[k]) problems.push_back({k, ShownName(table[k]), "", text::SkipReason(fault)});
+  }
+  plan.links = ResolveParents(table, n, plan.usable);
+  for (int16_t k = 1; k <= n; ++k) {
+    if (!plan.links.movedToTop[k]) continue;
+    const int16_t p = table[k].Parent;
+    const ParentLinkFault why = p < 1 || p > n    ? ParentLinkFault::kOutsideList
+                                : !plan.usable[p] ? ParentLinkFault::kParentNotConverted
+                                                  : ParentLinkFault::kCycle;
+    problems.push_back(
+        {k, ShownName(table[k]), "", text::MovedToTop(table[k].ParentText, why), false});
+  }
+  if (list.notRead > 0) problems.push_back({0, "", listPath, text::OverHundred(list.notRead)});
+  return plan;
+}
+
+Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
+                            const FsResult& result, bool duringRead) {
+  std::string reason = duringRead                             ? text::BookmarkUnreadable(result)
+                       : result.status == FsStatus::kNotFound ? text::BookmarkMissing()
+                                                              : text::BookmarkNotOpened(result);
+  return {k, ShownName(table[k]), path, std::move(reason)};
+}
+
+}  // namespace vellport

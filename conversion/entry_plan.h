@@ -1,0 +1,100 @@
+// The reading rules every consumer of WebAuto's data shares with the run:
+// the folder fields, which entries are converted and where they go, and the
+// bookmarks of one bookmark file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/folder_list.h"
+#include "conversion/problem_text.h"
+#include "platform/file_system.h"
+
+namespace vellport {
+
+/// One thing a run has to tell the user: which entry (empty for the run as a
+/// whole), which file or folder, and why, in Japanese.
+struct Problem {
+  /// The entry's position in the folder list (1 to 100), 0 for the run.
+  int slot = 0;
+  /// The entry's name, made safe to show.
+  std::string entry;
+  std::string file;
+  std::string reason;
+  /// False for notices that left the output complete (an entry placed at the
+  /// top level because of a broken parent link); true for everything else.
+  bool failure = true;
+};
+
+struct RunReport {
+  /// False when the run was refused or stopped before converting any entry
+  /// (a folder path empty or not absolute, the folder list missing or
+  /// unreadable, the base folder not made); nothing was shown then.
+  bool started = false;
+  std::vector<Problem> problems;
+
+  bool AnyFailure() const;
+};
+
+/// Refuses a folder field that is empty or not an absolute path in the
+/// syntax of separator `sep`, adding the problem to `report` and returning
+/// false; otherwise ends `folder` with `sep` and returns true.
+bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report);
+
+/// Which entries of a read folder list are converted and under which parent.
+struct EntryPlan {
+  /// Entries in slots 1..count.
+  int16_t count = 0;
+  /// False for the entries skipped for their names.
+  std::array<bool, kMaxEntries + 1> usable{};
+  ParentLinks links;
+};
+
+/// Checks every name of the list just read into `table`, resolves the
+/// parents, and appends to `problems`, in this order: one skip per unusable
+/// name (list order), one notice per entry placed at the top level (list
+/// order), and the entries after the hundredth (naming `listPath`).
+EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
+                      const std::string& listPath, std::vector<Problem>& problems);
+
+/// The problem for bookmark file `path` of slot k that could not be opened
+/// (`opened` from OpenForRead), or that failed while being read (`readError`
+/// from the reader) when `duringRead` is set.
+Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
+                            const FsResult& result, bool duringRead);
+
+/// The bookmark-file rule: reads `lines` to the end and calls
+/// `emit(title, address)` (two std::string_view) for each bookmark that has
+/// an address, in file order. A "name=" line starts a new bookmark with the
+/// text after the key as its title; a "URL=" line sets the current
+/// bookmark's address (the last one counts); the bookmark is emitted when the
+/// next "name=" line or the end of the file is reached. The title is empty
+/// until the first "name=" line. Nothing is emitted after a read error.
+/// Returns kEnd, or kError when a read failed (`lines.error()` tells why).
+template <typename Emit>
+ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
+  // A line's view dies at the next read, so title and address are kept in
+  // strings reused across the whole file: no allocation per bookmark.
+  std::string title;
+  std::string address;
+  std::string_view line;
+  ReadStatus status;
+  while ((status = lines.ReadLine(line)) == ReadStatus::kLine) {
+    if (detail::TakeKey(line, "name=")) {
+      if (!address.empty()) emit(std::string_view(title), std::string_view(address));
+      title.assign(line);
+      address.clear();
+    } else if (detail::TakeKey(line, "URL=")) {
+      address.assign(line);
+    }
+  }
+  if (status == ReadStatus::kEnd && !address.empty()) {
+    emit(std::string_view(title), std::string_view(address));
+  }
+  return status;
+}
+
+}  // namespace vellport

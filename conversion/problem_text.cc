@@ -1,0 +1,134 @@
+// The words of every problem text (see problem_text.h).
+#include "conversion/problem_text.h"
+
+namespace vellport::text {
+
+namespace {
+
+const char* FieldName(FolderField field) {
+  return field == FolderField::kWebAuto ? "WebAutoの場所" : "保存場所";
+}
+
+// The core's words for a status that carries no message of its own.
+const char* StatusWords(FsStatus status) {
+  switch (status) {
+    case FsStatus::kNotRegularFile:
+      return "通常のファイルではありません";
+    case FsStatus::kLineTooLong:
+      return "1行が16MiBを超えています";
+    case FsStatus::kPathTooLong:
+      return "パスが長すぎます";
+    case FsStatus::kNotAbsolute:
+      return "絶対パスではありません";
+    case FsStatus::kOk:
+    case FsStatus::kNotFound:
+    case FsStatus::kOther:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string Because(const FsResult& result) {
+  const std::string words = result.message.empty() ? StatusWords(result.status) : result.message;
+  return words.empty() ? std::string() : "（" + words + "）";
+}
+
+std::string SkipReason(NameFault fault) {
+  switch (fault) {
+    case NameFault::kUndecodable:
+      return "名前を文字に変換できないため、変換しませんでした。";
+    case NameFault::kForbiddenChar:
+      return "名前にファイル名に使えない文字（\\ / : * ? \" < > |）が含まれているため、"
+             "変換しませんでした。";
+    case NameFault::kControlChar:
+      return "名前に制御文字が含まれているため、変換しませんでした。";
+    case NameFault::kDotName:
+      return "名前が「.」または「..」のため、変換しませんでした。";
+    case NameFault::kReservedName:
+      return "名前がWindowsの予約名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1～COM9、"
+             "COM¹～COM³、LPT1～LPT9、LPT¹～LPT³）のため、変換しませんでした。";
+    case NameFault::kNone:
+      break;
+  }
+  return "";
+}
+
+std::string MovedToTop(std::string_view parentAsWritten, ParentLinkFault why) {
+  const char* words = "";
+  switch (why) {
+    case ParentLinkFault::kOutsideList:
+      words = "が一覧のフォルダーを指していない";
+      break;
+    case ParentLinkFault::kParentNotConverted:
+      words = "の指すフォルダーが変換されない";
+      break;
+    case ParentLinkFault::kCycle:
+      words = "が循環している";
+      break;
+  }
+  return "親フォルダーの指定（oya=" + std::string(parentAsWritten) + "）" + words +
+         "ため、最上位に作成しました。";
+}
+
+std::string FolderNotGiven(FolderField field) {
+  return std::string(FieldName(field)) + "が指定されていません。";
+}
+
+std::string FolderNotAbsolute(FolderField field) {
+  return std::string(FieldName(field)) +
+         "は絶対パス（ドライブ名から始まる完全なパス）で指定してください。";
+}
+
+std::string ListMissing() {
+  return "フォルダー一覧が見つかりません。WebAutoの場所を確かめてください。";
+}
+
+std::string ListUnreadable(const FsResult& result) {
+  return "フォルダー一覧を読み込めません" + Because(result) + "。";
+}
+
+std::string FolderNotMade(const FsResult& result) {
+  return "フォルダーを作成できません" + Because(result) + "。";
+}
+
+std::string BookmarkMissing() {
+  return "ブックマークファイルが見つかりません。フォルダーだけを作成しました。";
+}
+
+std::string BookmarkNotOpened(const FsResult& result) {
+  return "ブックマークファイルを開けません" + Because(result) + "。フォルダーだけを作成しました。";
+}
+
+std::string BookmarkUnreadable(const FsResult& result) {
+  return "ブックマークファイルを読み込めません" + Because(result) +
+         "。Item.datは書き換えていません。";
+}
+
+std::string ItemNotCreated(const FsResult& result) {
+  return "Item.datを作成できません" + Because(result) + "。";
+}
+
+std::string ItemNotWritten(const FsResult& result) {
+  return "Item.datを書き込めません" + Because(result) + "。以前のItem.datはそのままです。";
+}
+
+std::string ParentFolderFailed() {
+  return "親フォルダーを作成できなかったため、変換しませんでした。";
+}
+
+std::string OutOfMemory() {
+  return "メモリが足りないため、変換できませんでした。以前のItem.datはそのままです。";
+}
+
+std::string OverHundred(int notRead) {
+  return "フォルダーが100個を超えています。101個目以降の" + std::to_string(notRead) +
+         "個は変換しませんでした。";
+}
+
+std::string UnknownEncoding(std::string_view name) {
+  return "文字コード「" + std::string(name) + "」は使えません。";
+}
+
+}  // namespace vellport::text

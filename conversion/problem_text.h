@@ -1,0 +1,78 @@
+// Every text the user reads about a problem, in one place: the reasons an
+// entry was skipped or placed at the top level, the refusals and failures of
+// a run, the words for the file statuses the core names itself, and the
+// unknown-encoding sentence. Both front ends and the run take their words here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "conversion/folder_list.h"
+#include "platform/file_system.h"
+
+namespace vellport {
+
+/// The two folder fields of a run.
+enum class FolderField {
+  kWebAuto,  // the WebAuto folder, read from
+  kOutput,   // the output folder, written into
+};
+
+/// Why an entry whose parent value was not -1 was placed at the top level.
+enum class ParentLinkFault {
+  kOutsideList,         // the value names no slot of the list
+  kParentNotConverted,  // it names an entry skipped for its name
+  kCycle,               // the links lead back to the entry itself
+};
+
+namespace text {
+
+/// The skip reason of an entry name; empty for NameFault::kNone.
+std::string SkipReason(NameFault fault);
+
+/// The notice for an entry placed at the top level. `parentAsWritten` is the
+/// text after "oya=" as the list wrote it, made safe to show.
+std::string MovedToTop(std::string_view parentAsWritten, ParentLinkFault why);
+
+/// A folder field left empty / not an absolute path.
+std::string FolderNotGiven(FolderField field);
+std::string FolderNotAbsolute(FolderField field);
+
+/// The folder list was not found / could not be read (opened or read).
+std::string ListMissing();
+std::string ListUnreadable(const FsResult& result);
+
+/// A folder (the base folder or an entry's) could not be made.
+std::string FolderNotMade(const FsResult& result);
+
+/// A bookmark file that was not found / could not be opened: the entry's
+/// folder was made all the same.
+std::string BookmarkMissing();
+std::string BookmarkNotOpened(const FsResult& result);
+/// A bookmark file that failed while being read: Item.dat was not replaced.
+std::string BookmarkUnreadable(const FsResult& result);
+
+/// Item.dat could not be created / written: the old one is unchanged.
+std::string ItemNotCreated(const FsResult& result);
+std::string ItemNotWritten(const FsResult& result);
+
+/// An entry inside a folder that could not be made.
+std::string ParentFolderFailed();
+
+/// Memory ran out while the entry was converted.
+std::string OutOfMemory();
+
+/// The list held `notRead` entries after the hundredth.
+std::string OverHundred(int notRead);
+
+/// The encoding `name` is not known (a sentence naming it).
+std::string UnknownEncoding(std::string_view name);
+
+/// Words for a failure's cause, in brackets: the operating system's own
+/// message when there is one, else the core's words for the statuses that
+/// carry none (not a regular file, a line too long, a path too long or not
+/// absolute); empty when there is nothing to say.
+std::string Because(const FsResult& result);
+
+}  // namespace text
+}  // namespace vellport

@@ -1,0 +1,120 @@
+// Every problem text, word for word: a changed word or two reasons swapped
+// fail here.
+#include "conversion/problem_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellport {
+namespace {
+
+FsResult Status(FsStatus status, std::string message = "") { return {status, std::move(message)}; }
+
+TEST(ProblemTextTest, EveryTextWordForWord) {
+  const FsResult os = Status(FsStatus::kOther, "アクセスが拒否されました");
+  const FsResult bare = Status(FsStatus::kOther);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"undecodable name", text::SkipReason(NameFault::kUndecodable),
+       "名前を文字に変換できないため、変換しませんでした。"},
+      {"forbidden character", text::SkipReason(NameFault::kForbiddenChar),
+       "名前にファイル名に使えない文字（\\ / : * ? \" < > |）が含まれているため、"
+       "変換しませんでした。"},
+      {"control character", text::SkipReason(NameFault::kControlChar),
+       "名前に制御文字が含まれているため、変換しませんでした。"},
+      {"dot name", text::SkipReason(NameFault::kDotName),
+       "名前が「.」または「..」のため、変換しませんでした。"},
+      {"reserved name", text::SkipReason(NameFault::kReservedName),
+       "名前がWindowsの予約名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1～COM9、COM¹～COM³、"
+       "LPT1～LPT9、LPT¹～LPT³）のため、変換しませんでした。"},
+      {"no fault", text::SkipReason(NameFault::kNone), ""},
+      {"parent outside the list", text::MovedToTop("70000", ParentLinkFault::kOutsideList),
+       "親フォルダーの指定（oya="
+       "70000）が一覧のフォルダーを指していないため、最上位に作成しました。"},
+      {"parent not converted", text::MovedToTop("2", ParentLinkFault::kParentNotConverted),
+       "親フォルダーの指定（oya=2）の指すフォルダーが変換されないため、最上位に作成しました。"},
+      {"cycle", text::MovedToTop("1", ParentLinkFault::kCycle),
+       "親フォルダーの指定（oya=1）が循環しているため、最上位に作成しました。"},
+      {"WebAuto folder empty", text::FolderNotGiven(FolderField::kWebAuto),
+       "WebAutoの場所が指定されていません。"},
+      {"output folder empty", text::FolderNotGiven(FolderField::kOutput),
+       "保存場所が指定されていません。"},
+      {"WebAuto folder not absolute", text::FolderNotAbsolute(FolderField::kWebAuto),
+       "WebAutoの場所は絶対パス（ドライブ名から始まる完全なパス）で指定してください。"},
+      {"output folder not absolute", text::FolderNotAbsolute(FolderField::kOutput),
+       "保存場所は絶対パス（ドライブ名から始まる完全なパス）で指定してください。"},
+      {"list missing", text::ListMissing(),
+       "フォルダー一覧が見つかりません。WebAutoの場所を確かめてください。"},
+      {"list unreadable", text::ListUnreadable(os),
+       "フォルダー一覧を読み込めません（アクセスが拒否されました）。"},
+      {"list with an over-long line", text::ListUnreadable(Status(FsStatus::kLineTooLong)),
+       "フォルダー一覧を読み込めません（1行が16MiBを超えています）。"},
+      {"folder not made", text::FolderNotMade(os),
+       "フォルダーを作成できません（アクセスが拒否されました）。"},
+      {"folder path too long", text::FolderNotMade(Status(FsStatus::kPathTooLong)),
+       "フォルダーを作成できません（パスが長すぎます）。"},
+      {"folder path not absolute", text::FolderNotMade(Status(FsStatus::kNotAbsolute)),
+       "フォルダーを作成できません（絶対パスではありません）。"},
+      {"bookmark file missing", text::BookmarkMissing(),
+       "ブックマークファイルが見つかりません。フォルダーだけを作成しました。"},
+      {"bookmark file not opened", text::BookmarkNotOpened(os),
+       "ブックマークファイルを開けません（アクセスが拒否されました）。フォルダーだけを作成しました"
+       "。"},
+      {"bookmark file not a regular file",
+       text::BookmarkNotOpened(Status(FsStatus::kNotRegularFile)),
+       "ブックマークファイルを開けません（通常のファイルではありません）。"
+       "フォルダーだけを作成しました。"},
+      {"bookmark file unreadable", text::BookmarkUnreadable(os),
+       "ブックマークファイルを読み込めません（アクセスが拒否されました）。"
+       "Item.datは書き換えていません。"},
+      {"bookmark file with an over-long line",
+       text::BookmarkUnreadable(Status(FsStatus::kLineTooLong)),
+       "ブックマークファイルを読み込めません（1行が16MiBを超えています）。"
+       "Item.datは書き換えていません。"},
+      {"item file not created", text::ItemNotCreated(os),
+       "Item.datを作成できません（アクセスが拒否されました）。"},
+      {"item file not written", text::ItemNotWritten(os),
+       "Item.datを書き込めません（アクセスが拒否されました）。以前のItem.datはそのままです。"},
+      {"failure without words", text::ItemNotWritten(bare),
+       "Item.datを書き込めません。以前のItem.datはそのままです。"},
+      {"parent folder failed", text::ParentFolderFailed(),
+       "親フォルダーを作成できなかったため、変換しませんでした。"},
+      {"out of memory", text::OutOfMemory(),
+       "メモリが足りないため、変換できませんでした。以前のItem.datはそのままです。"},
+      {"over a hundred", text::OverHundred(2),
+       "フォルダーが100個を超えています。101個目以降の2個は変換しませんでした。"},
+      {"unknown encoding", text::UnknownEncoding("NO-SUCH"), "文字コード「NO-SUCH」は使えません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+TEST(ProblemTextTest, BecauseWordsTheStatusesWithoutAMessage) {
+  struct Case {
+    FsResult result;
+    std::string expected;
+  } cases[] = {
+      {Status(FsStatus::kOther, "ディスクがいっぱいです"), "（ディスクがいっぱいです）"},
+      {Status(FsStatus::kNotFound, "見つかりません"), "（見つかりません）"},
+      {Status(FsStatus::kOther), ""},
+      {Status(FsStatus::kNotFound), ""},
+      {Status(FsStatus::kOk), ""},
+      {Status(FsStatus::kNotRegularFile), "（通常のファイルではありません）"},
+      {Status(FsStatus::kLineTooLong), "（1行が16MiBを超えています）"},
+      {Status(FsStatus::kPathTooLong), "（パスが長すぎます）"},
+      {Status(FsStatus::kNotAbsolute), "（絶対パスではありません）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(text::Because(c.result), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace vellport
