@@ -16,6 +16,14 @@ class NameDecoder {
   /// False when `bytes` is not valid text in the data code page (an invalid
   /// or truncated character); `native` is then unspecified.
   virtual bool Decode(std::string_view bytes, std::string& native) = 0;
+  /// Decodes text that is shown rather than used as a name (titles and
+  /// addresses in the bookmark export): a byte where no valid character of
+  /// the data code page starts, or a character cut short by the end of
+  /// `bytes`, becomes U+FFFD and decoding goes on with the next byte.
+  /// `native` is always valid UTF-8; `replaced` is set to whether any U+FFFD
+  /// was put in. Code pages decoded without validation (ISO-2022, UTF-7 and
+  /// the like on Windows) never report a replacement.
+  virtual void DecodeLossy(std::string_view bytes, std::string& native, bool& replaced) = 0;
 };
 
 /// Opens a decoder for `encoding`. An empty name chooses the platform's

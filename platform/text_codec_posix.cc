@@ -43,6 +43,37 @@ class IconvDecoder final : public NameDecoder {
     return true;
   }
 
+  void DecodeLossy(std::string_view bytes, std::string& native, bool& replaced) override {
+    native.clear();
+    replaced = false;
+    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t used = 0;
+    native.resize(bytes.size() * 2 + 16);
+    while (inLeft > 0) {
+      if (Convert(&in, &inLeft, native, used)) break;
+      if (errno == E2BIG) {
+        native.resize(native.size() * 2);
+        continue;
+      }
+      // EILSEQ stops at the bad byte; EINVAL at a character cut short by the
+      // end, which is just as bad here. Either way one byte is replaced and
+      // skipped, and the state starts afresh for the rest.
+      if (native.size() - used < 3) native.resize(native.size() * 2);
+      native.replace(used, 3, "\xEF\xBF\xBD");
+      used += 3;
+      replaced = true;
+      ++in;
+      --inLeft;
+      iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    }
+    while (!Convert(nullptr, nullptr, native, used) && errno == E2BIG) {
+      native.resize(native.size() * 2);
+    }
+    native.resize(used);
+  }
+
  private:
   // One iconv call writing after the first `used` bytes of `out`; false with
   // errno set when it stopped early.

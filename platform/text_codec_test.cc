@@ -186,5 +186,84 @@ TEST(AnsiTextTest, InvalidAnsiBytesAreReplaced) {
   EXPECT_FALSE(NativeToAnsi("\xFF not UTF-8", bytes)) << "native text must be UTF-8";
 }
 
+struct LossyCase {
+  const char* what;
+  std::string bytes;
+  std::string native;
+  bool replaced;
+};
+
+// Decodes each row with a fresh result and a stale one in the outputs, so a
+// decoder that forgets to clear either is caught.
+void CheckLossy(NameDecoder& decoder, const LossyCase& row) {
+  SCOPED_TRACE(std::string(row.what) + " [" + Hex(row.bytes) + "]");
+  std::string native = "stale";
+  bool replaced = !row.replaced;
+  decoder.DecodeLossy(row.bytes, native, replaced);
+  EXPECT_EQ(Hex(native), Hex(row.native)) << native;
+  EXPECT_EQ(replaced, row.replaced);
+}
+
+TEST(NameDecoderTest, LossyCp932) {
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");
+  ASSERT_NE(decoder, nullptr);
+  const LossyCase cases[] = {
+      {"empty input", "", "", false},
+      {"ASCII", "Vellport 1.00", "Vellport 1.00", false},
+      {"表 and ソ have 0x5C as their second byte", "\x95\x5C \x83\x5C", "表 ソ", false},
+      {"NUL is a character of the code page", std::string("a\0b", 3), std::string("a\0b", 3),
+       false},
+      {"TAB and CR pass", "a\tb\rc", "a\tb\rc", false},
+      {"an invalid single byte between text", "a\xA0z", "a\xEF\xBF\xBDz", true},
+      {"FD between 表 and ソ", "\x95\x5C\xFD\x83\x5C", "表\xEF\xBF\xBDソ", true},
+      {"a truncated last character", "ab\x82", "ab\xEF\xBF\xBD", true},
+      {"a truncated character after ソ", "\x83\x5C\x83", "ソ\xEF\xBF\xBD", true},
+      {"a lead byte alone", "\x82", "\xEF\xBF\xBD", true},
+      // The byte after a bad lead byte starts afresh: here it is a blank.
+      {"a bad trail byte", "\x82\x20", "\xEF\xBF\xBD ", true},
+      // ... and here 0x5C, which alone is a backslash.
+      {"an unassigned code with 0x5C second", "\x82\x5C", "\xEF\xBF\xBD\\", true},
+      {"an unassigned code", "\x85\x40", "\xEF\xBF\xBD@", true},
+      {"two bad bytes in a row", "\xFD\xFD", "\xEF\xBF\xBD\xEF\xBF\xBD", true},
+      {"half-width katakana and NEC special", "\xB1\x87\x40", "ｱ①", false},
+  };
+  for (const LossyCase& row : cases) CheckLossy(*decoder, row);
+}
+
+TEST(NameDecoderTest, LossyUtf8) {
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("UTF-8");
+  ASSERT_NE(decoder, nullptr);
+  const LossyCase cases[] = {
+      {"valid", "\xC3\xA9t\xC3\xA9", "été", false},
+      {"an invalid byte",
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b",
+       true},
+      // Each byte of a cut-short character is replaced on its own.
+      {"a truncated character at the end", "x\xE8\xA1", "x\xEF\xBF\xBD\xEF\xBF\xBD", true},
+      {"a four-byte character after a bad byte", "\xFF\xF0\x9F\x98\x80",
+       "\xEF\xBF\xBD\xF0\x9F\x98\x80", true},
+  };
+  for (const LossyCase& row : cases) CheckLossy(*decoder, row);
+}
+
+TEST(NameDecoderTest, LossyDecodingStartsEachTextAfresh) {
+  const std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");
+  ASSERT_NE(decoder, nullptr);
+  std::string native;
+  bool replaced = false;
+  decoder->DecodeLossy("ab\x82", native, replaced);
+  EXPECT_TRUE(replaced);
+  // The lead byte left at the end of the last text must not join this one.
+  decoder->DecodeLossy("\x40", native, replaced);
+  EXPECT_EQ(native, "@");
+  EXPECT_FALSE(replaced);
+  std::string strict;
+  ASSERT_TRUE(decoder->Decode("\x83\x5C", strict));
+  EXPECT_EQ(strict, "ソ");
+}
+
 }  // namespace
 }  // namespace vellport

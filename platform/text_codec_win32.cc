@@ -4,6 +4,7 @@
 // page, converted with no best-fit substitutes.
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -36,6 +37,48 @@ class CodePageDecoder final : public NameDecoder {
     if (!BytesToWide(codePage_, flags_, bytes, wide)) return false;
     native = win32::Narrow(wide);
     return true;
+  }
+
+  void DecodeLossy(std::string_view bytes, std::string& native, bool& replaced) override {
+    replaced = false;
+    std::wstring wide;
+    // Without MB_ERR_INVALID_CHARS the system would put its own substitute
+    // (U+30FB in code page 932) in place of an invalid character, and a
+    // code page taking no flags cannot be checked at all.
+    if (BytesToWide(codePage_, flags_, bytes, wide) || flags_ == 0) {
+      native = win32::Narrow(wide);
+      return;
+    }
+    // Character by character. In a double-byte code page a lead byte takes
+    // the next byte with it; otherwise the shortest run of bytes, up to the
+    // longest character of the code page (4 in UTF-8), that decodes is one
+    // character. When nothing decodes, the first byte becomes U+FFFD and the
+    // next byte starts afresh.
+    CPINFO info;
+    const std::size_t longest =
+        GetCPInfo(codePage_, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
+    const bool doubleByte = longest == 2;
+    wide.clear();
+    std::wstring piece;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const std::size_t most = std::min(longest, bytes.size() - i);
+      const bool lead = doubleByte && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(bytes[i]));
+      std::size_t length = lead ? most : 1;
+      bool decoded = BytesToWide(codePage_, flags_, bytes.substr(i, length), piece);
+      while (!decoded && length < most) {
+        decoded = BytesToWide(codePage_, flags_, bytes.substr(i, ++length), piece);
+      }
+      if (!decoded) {
+        wide += L'\xFFFD';
+        replaced = true;
+        i += 1;
+      } else {
+        wide += piece;
+        i += length;
+      }
+    }
+    native = win32::Narrow(wide);
   }
 
  private:

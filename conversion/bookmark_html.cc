@@ -1,0 +1,203 @@
+// The bookmark export (see bookmark_html.h): text rules, the streaming writer
+// and the order of the entries.
+#include "conversion/bookmark_html.h"
+
+namespace vellport {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Spaces per nesting level, as browsers write the format.
+constexpr int kIndentWidth = 4;
+
+bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0. The
+// ranges of the second byte rule out overlong forms, surrogates and code
+// points above U+10FFFF.
+std::size_t Utf8Length(std::string_view text) {
+  const auto b = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  const auto second = static_cast<unsigned char>(text[1]);
+  if (second < low || second > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsContinuation(static_cast<unsigned char>(text[i]))) return 0;
+  }
+  return length;
+}
+
+bool AppendDecoded(std::string& out, NameDecoder& decoder, std::string_view bytes,
+                   std::string& decoded) {
+  bool replaced = false;
+  decoder.DecodeLossy(bytes, decoded, replaced);
+  return AppendHtmlText(out, decoded) || replaced;
+}
+
+}  // namespace
+
+bool AppendHtmlText(std::string& out, std::string_view native) {
+  bool replaced = false;
+  std::size_t i = 0;
+  while (i < native.size()) {
+    const char c = native[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      ++i;
+      if ((b < 0x20 && c != '\t') || b == 0x7F) {
+        out += kReplacement;
+        replaced = true;
+      } else if (c == '&') {
+        out += "&amp;";
+      } else if (c == '<') {
+        out += "&lt;";
+      } else if (c == '>') {
+        out += "&gt;";
+      } else if (c == '"') {
+        out += "&quot;";
+      } else {
+        out += c;
+      }
+      continue;
+    }
+    const std::size_t length = Utf8Length(native.substr(i));
+    // U+0080-U+009F, the C1 controls, are C2 80 to C2 9F.
+    const bool c1Control =
+        length == 2 && b == 0xC2 && static_cast<unsigned char>(native[i + 1]) <= 0x9F;
+    if (length == 0 || c1Control) {
+      out += kReplacement;
+      replaced = true;
+      i += length == 0 ? 1 : length;
+    } else {
+      out.append(native, i, length);
+      i += length;
+    }
+  }
+  return replaced;
+}
+
+bool AppendHtmlData(std::string& out, NameDecoder& decoder, std::string_view bytes) {
+  std::string decoded;
+  return AppendDecoded(out, decoder, bytes, decoded);
+}
+
+void BookmarkHtmlWriter::Indent(int extra) {
+  line_.assign(static_cast<std::size_t>((depth_ + extra) * kIndentWidth), ' ');
+}
+
+void BookmarkHtmlWriter::OpenDocument() {
+  depth_ = 0;
+  out_.WriteLine("<!DOCTYPE NETSCAPE-Bookmark-file-1>");
+  out_.WriteLine("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">");
+  out_.WriteLine("<TITLE>Bookmarks</TITLE>");
+  out_.WriteLine("<H1>Bookmarks</H1>");
+  out_.WriteLine("<DL><p>");
+  line_.assign(kIndentWidth, ' ');
+  line_ += "<DT><H3>";
+  AppendHtmlText(line_, kExportTopFolder);
+  line_ += "</H3>";
+  out_.WriteLine(line_);
+  line_.assign(kIndentWidth, ' ');
+  line_ += "<DL><p>";
+  out_.WriteLine(line_);
+}
+
+// The top folder's own lines sit one level in; its contents two levels.
+bool BookmarkHtmlWriter::BeginFolder(std::string_view name) {
+  Indent(2);
+  line_ += "<DT><H3>";
+  const bool replaced = AppendHtmlText(line_, name);
+  line_ += "</H3>";
+  out_.WriteLine(line_);
+  Indent(2);
+  line_ += "<DL><p>";
+  out_.WriteLine(line_);
+  ++depth_;
+  return replaced;
+}
+
+bool BookmarkHtmlWriter::BeginFolderAt(int depth, std::string_view name) {
+  while (depth_ > 0 && depth_ >= depth) EndFolder();
+  return BeginFolder(name);
+}
+
+bool BookmarkHtmlWriter::Bookmark(std::string_view title, std::string_view address) {
+  if (address.empty()) return false;
+  Indent(2);
+  line_ += "<DT><A HREF=\"";
+  bool replaced = AppendDecoded(line_, decoder_, address, decoded_);
+  line_ += "\">";
+  replaced = AppendDecoded(line_, decoder_, title, decoded_) || replaced;
+  line_ += "</A>";
+  out_.WriteLine(line_);
+  return replaced;
+}
+
+void BookmarkHtmlWriter::EndFolder() {
+  if (depth_ == 0) return;
+  --depth_;
+  Indent(2);
+  line_ += "</DL><p>";
+  out_.WriteLine(line_);
+}
+
+void BookmarkHtmlWriter::CloseDocument() {
+  while (depth_ > 0) EndFolder();
+  line_.assign(kIndentWidth, ' ');
+  line_ += "</DL><p>";
+  out_.WriteLine(line_);
+  out_.WriteLine("</DL><p>");
+}
+
+ExportOrder BookmarkExportOrder(const ParentLinks& links, int16_t n,
+                                const std::array<bool, kMaxEntries + 1>& usable) {
+  // Slot 0 stands for the top level. Children are chained in list order by
+  // walking the slots backwards and putting each in front of its siblings.
+  std::array<int16_t, kMaxEntries + 1> firstChild{};
+  std::array<int16_t, kMaxEntries + 1> nextSibling{};
+  std::array<int16_t, kMaxEntries + 1> up{};
+  if (n > kMaxEntries) n = kMaxEntries;
+  for (int16_t k = n; k >= 1; --k) {
+    if (!usable[k]) continue;
+    const int16_t p = links.parent[k];
+    up[k] = p >= 1 && p <= n && usable[p] ? p : 0;
+    nextSibling[k] = firstChild[up[k]];
+    firstChild[up[k]] = k;
+  }
+  // Each slot is in exactly one chain, so the walk from the top level visits
+  // every reachable slot once and ends.
+  ExportOrder order;
+  int16_t k = firstChild[0];
+  int16_t depth = 1;
+  while (k != 0) {
+    order.steps[order.count++] = {k, depth};
+    if (firstChild[k] != 0) {
+      k = firstChild[k];
+      ++depth;
+      continue;
+    }
+    while (k != 0 && nextSibling[k] == 0) {
+      k = up[k];
+      --depth;
+    }
+    if (k != 0) k = nextSibling[k];
+  }
+  return order;
+}
+
+}  // namespace vellport

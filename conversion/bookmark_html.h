@@ -1,0 +1,96 @@
+// The bookmark export: the WebAuto tree as one bookmark HTML file of the
+// "NETSCAPE-Bookmark-file-1" kind that browsers import. The text rules, a
+// streaming writer that holds only its nesting depth, and the order in which
+// the entries appear.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "conversion/folder_list.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+
+namespace vellport {
+
+/// The name of the one top folder that holds the whole tree.
+inline constexpr const char* kExportTopFolder = "WebAuto";
+
+/// Appends native text (UTF-8) to `out` as the export writes it, both between
+/// tags and inside a double-quoted attribute: "&", "<", ">" and '"' become
+/// entities; control characters other than TAB (U+0000-U+001F, U+007F-U+009F)
+/// and bytes that are not UTF-8 become U+FFFD. Returns true when anything was
+/// replaced by U+FFFD (escaping does not count).
+bool AppendHtmlText(std::string& out, std::string_view native);
+
+/// Appends data bytes (a title or an address in the data code page) to `out`:
+/// decoded with `decoder`'s lossy decoding, then as AppendHtmlText. Returns
+/// true when anything became U+FFFD, in the decoding or after it.
+bool AppendHtmlData(std::string& out, NameDecoder& decoder, std::string_view bytes);
+
+/// Writes the export line by line through a LineWriter; each line ends in
+/// CR LF (LineWriter::WriteLine). Holds only the nesting depth and two
+/// reused buffers of one line, so memory stays flat however many bookmarks
+/// pass. The calls must
+/// come in this order: OpenDocument, then any nesting of BeginFolder /
+/// Bookmark / EndFolder, then CloseDocument; the caller commits the writer.
+class BookmarkHtmlWriter {
+ public:
+  BookmarkHtmlWriter(LineWriter& out, NameDecoder& decoder) : out_(out), decoder_(decoder) {}
+
+  /// The header, then the top folder kExportTopFolder opened.
+  void OpenDocument();
+  /// Opens a folder named `name` (native text) inside the current one.
+  /// Returns true when something in the name became U+FFFD.
+  bool BeginFolder(std::string_view name);
+  /// One bookmark of the current folder; `title` and `address` are data
+  /// bytes. A bookmark with an empty address is left out. Returns true when
+  /// something in the title or the address became U+FFFD.
+  bool Bookmark(std::string_view title, std::string_view address);
+  /// For walking an ExportOrder: closes folders until `depth` - 1 are open,
+  /// then opens `name` as BeginFolder does, so it is the `depth`-th level.
+  /// A `depth` deeper than one below the current level opens just one.
+  bool BeginFolderAt(int depth, std::string_view name);
+  /// Closes the folder last opened; does nothing when only the top folder is
+  /// open.
+  void EndFolder();
+  /// Closes every folder still open, the top folder and the document.
+  void CloseDocument();
+
+  /// Folders opened with BeginFolder and not yet closed.
+  int depth() const { return depth_; }
+
+ private:
+  // Starts line_ with the indentation of the current level plus `extra`.
+  void Indent(int extra);
+
+  LineWriter& out_;
+  NameDecoder& decoder_;
+  int depth_ = 0;
+  std::string line_;     // the line being put together, reused
+  std::string decoded_;  // a title or address decoded, reused
+};
+
+/// One folder of the export in the order it is written: the entry's slot and
+/// its depth below the top folder (1 for a top-level entry).
+struct ExportStep {
+  int16_t slot = 0;
+  int16_t depth = 0;
+};
+
+/// The usable entries of slots 1..n in the order the export writes them: each
+/// entry, then its children in list order, and so on (pre-order), without
+/// recursion. `links` come from ResolveParents with the same `usable`; an
+/// entry whose parent chain does not reach the top level (only possible with
+/// links ResolveParents never returns) is left out.
+struct ExportOrder {
+  std::array<ExportStep, kMaxEntries> steps{};
+  int16_t count = 0;
+};
+
+ExportOrder BookmarkExportOrder(const ParentLinks& links, int16_t n,
+                                const std::array<bool, kMaxEntries + 1>& usable);
+
+}  // namespace vellport

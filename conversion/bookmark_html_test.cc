@@ -1,0 +1,351 @@
+// Tests of the bookmark export: the text rules with the real CP932 decoder,
+// the documents the writer produces, and the order of the entries.
+#include "conversion/bookmark_html.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fake_file_system.h"
+
+namespace vellport {
+namespace {
+
+using testing::FakeFileSystem;
+
+constexpr const char* kFffd = "\xEF\xBF\xBD";
+
+std::unique_ptr<NameDecoder> Cp932() {
+  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");
+  EXPECT_NE(decoder, nullptr);
+  return decoder;
+}
+
+TEST(HtmlTextTest, EscapesAndReplaces) {
+  struct Case {
+    const char* what;
+    std::string native;
+    std::string html;
+    bool replaced;
+  };
+  const std::string f = kFffd;
+  const Case cases[] = {
+      {"empty", "", "", false},
+      {"plain Japanese", "ニュース", "ニュース", false},
+      {"the four escaped characters", "a&b<c>d\"e", "a&amp;b&lt;c&gt;d&quot;e", false},
+      {"an entity stays literal text", "&amp;", "&amp;amp;", false},
+      {"apostrophe and backslash pass", "it's \\", "it's \\", false},
+      {"TAB passes", "a\tb", "a\tb", false},
+      {"NUL", std::string("a\0b", 3), "a" + f + "b", true},
+      {"CR and LF", "a\rb\n", "a" + f + "b" + f, true},
+      {"DEL", "\x7F", f, true},
+      {"C1 control U+0085", "x\xC2\x85", "x" + f, true},
+      {"C1 control U+009F, the last one", "\xC2\x9F", f, true},
+      {"U+00A0 is no control", "\xC2\xA0", "\xC2\xA0", false},
+      {"a byte that is not UTF-8", "a\xFFz", "a" + f + "z", true},
+      {"a truncated character: one U+FFFD per byte", "\xE8\xA1", f + f, true},
+      {"an overlong slash", "\xC0\xAF", f + f, true},
+      {"a surrogate", "\xED\xA0\x80", f + f + f, true},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", f + f + f + f, true},
+      {"an emoji passes", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::string out = "<";
+    EXPECT_EQ(AppendHtmlText(out, row.native), row.replaced);
+    EXPECT_EQ(out, "<" + row.html) << "appends after what is there";
+  }
+}
+
+TEST(HtmlTextTest, DecodesDataBytesFromCp932) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string html;
+    bool replaced;
+  };
+  const std::string f = kFffd;
+  const Case cases[] = {
+      {"表 has 0x5C as its second byte", "\x95\x5C", "表", false},
+      {"ソ has 0x5C as its second byte", "\x83\x5C\x83\x74\x83\x67", "ソフト", false},
+      {"an address with a quote and an ampersand", "http://x/?a=\"1\"&b=2",
+       "http://x/?a=&quot;1&quot;&amp;b=2", false},
+      {"< and > around 表", "<\x95\x5C>", "&lt;表&gt;", false},
+      {"TAB inside a title", "a\tb", "a\tb", false},
+      {"NUL inside a title", std::string("a\0b", 3), "a" + f + "b", true},
+      {"a byte outside CP932",
+       "a\xFD"
+       "b",
+       "a" + f + "b", true},
+      {"a truncated last character", "\x95\x5C\x82", "表" + f, true},
+      // The 0x5C after a bad lead byte is its own character again.
+      {"an unassigned code ending in 0x5C", "\x82\x5C", f + "\\", true},
+  };
+  const std::unique_ptr<NameDecoder> decoder = Cp932();
+  ASSERT_NE(decoder, nullptr);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::string out;
+    EXPECT_EQ(AppendHtmlData(out, *decoder, row.bytes), row.replaced);
+    EXPECT_EQ(out, row.html);
+  }
+}
+
+// Lines of a document as the writer leaves them in a file: CR LF after each.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::vector<std::string> kHeader = {
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
+    "<TITLE>Bookmarks</TITLE>",
+    "<H1>Bookmarks</H1>",
+    "<DL><p>",
+    "    <DT><H3>WebAuto</H3>",
+    "    <DL><p>",
+};
+const std::vector<std::string> kFooter = {"    </DL><p>", "</DL><p>"};
+
+std::vector<std::string> Document(const std::vector<std::string>& body) {
+  std::vector<std::string> lines = kHeader;
+  lines.insert(lines.end(), body.begin(), body.end());
+  lines.insert(lines.end(), kFooter.begin(), kFooter.end());
+  return lines;
+}
+
+class BookmarkHtmlWriterTest : public ::testing::Test {
+ protected:
+  BookmarkHtmlWriterTest() { fs.AddRoot("D:\\"); }
+
+  // Writes through a real LineWriter of the fake and returns what was committed.
+  template <typename Body>
+  std::string Write(Body body) {
+    std::unique_ptr<LineWriter> out;
+    EXPECT_TRUE(fs.CreateForWrite(kPath, out).ok());
+    if (!out) return "";
+    BookmarkHtmlWriter writer(*out, *decoder);
+    writer.OpenDocument();
+    body(writer);
+    writer.CloseDocument();
+    EXPECT_TRUE(out->Commit().ok());
+    return fs.Content(kPath);
+  }
+
+  static constexpr const char* kPath = "D:\\webauto.html";
+  FakeFileSystem fs;
+  std::unique_ptr<NameDecoder> decoder = Cp932();
+};
+
+TEST_F(BookmarkHtmlWriterTest, AnEmptyTree) {
+  EXPECT_EQ(Write([](BookmarkHtmlWriter&) {}), Lines(Document({})));
+}
+
+TEST_F(BookmarkHtmlWriterTest, NestedSiblingAndEmptyFolders) {
+  const std::string html = Write([](BookmarkHtmlWriter& w) {
+    EXPECT_FALSE(w.BeginFolder("ニュース"));
+    EXPECT_FALSE(w.Bookmark("\x95\x5C", "http://a/?x=1&y=\"2\""));
+    EXPECT_FALSE(w.Bookmark("no address", ""));
+    EXPECT_FALSE(w.BeginFolder("スポーツ"));
+    EXPECT_EQ(w.depth(), 2);
+    EXPECT_FALSE(w.Bookmark("\x83\x5C", "http://s/"));
+    w.EndFolder();
+    w.EndFolder();
+    EXPECT_FALSE(w.BeginFolder("ツール"));
+    w.EndFolder();
+    EXPECT_FALSE(w.BeginFolder(" a<b> "));
+    w.EndFolder();
+  });
+  EXPECT_EQ(html, Lines(Document({
+                      "        <DT><H3>ニュース</H3>",
+                      "        <DL><p>",
+                      "            <DT><A HREF=\"http://a/?x=1&amp;y=&quot;2&quot;\">表</A>",
+                      "            <DT><H3>スポーツ</H3>",
+                      "            <DL><p>",
+                      "                <DT><A HREF=\"http://s/\">ソ</A>",
+                      "            </DL><p>",
+                      "        </DL><p>",
+                      "        <DT><H3>ツール</H3>",
+                      "        <DL><p>",
+                      "        </DL><p>",
+                      "        <DT><H3> a&lt;b&gt; </H3>",
+                      "        <DL><p>",
+                      "        </DL><p>",
+                  })));
+}
+
+TEST_F(BookmarkHtmlWriterTest, ReportsReplacementsPerCall) {
+  const std::string html = Write([](BookmarkHtmlWriter& w) {
+    EXPECT_TRUE(w.BeginFolder("a\x01"));
+    EXPECT_TRUE(w.Bookmark("bad\xFD", "http://ok/"));
+    EXPECT_TRUE(w.Bookmark("ok", std::string("http://\0/", 9)));
+    EXPECT_FALSE(w.Bookmark("ok\tok", "http://ok/"));
+  });
+  const std::string f = kFffd;
+  EXPECT_EQ(html, Lines(Document({
+                      "        <DT><H3>a" + f + "</H3>",
+                      "        <DL><p>",
+                      "            <DT><A HREF=\"http://ok/\">bad" + f + "</A>",
+                      "            <DT><A HREF=\"http://" + f + "/\">ok</A>",
+                      "            <DT><A HREF=\"http://ok/\">ok\tok</A>",
+                      "        </DL><p>",
+                  })));
+}
+
+TEST_F(BookmarkHtmlWriterTest, CloseDocumentClosesOpenFoldersAndEndFolderStopsAtTheTop) {
+  const std::string html = Write([](BookmarkHtmlWriter& w) {
+    w.EndFolder();  // only the top folder is open: nothing happens
+    w.BeginFolder("a");
+    w.BeginFolder("b");
+  });
+  EXPECT_EQ(html, Lines(Document({
+                      "        <DT><H3>a</H3>",
+                      "        <DL><p>",
+                      "            <DT><H3>b</H3>",
+                      "            <DL><p>",
+                      "            </DL><p>",
+                      "        </DL><p>",
+                  })));
+}
+
+TEST_F(BookmarkHtmlWriterTest, BeginFolderAtClosesDownToTheLevel) {
+  const std::string html = Write([](BookmarkHtmlWriter& w) {
+    w.BeginFolderAt(1, "a");
+    w.BeginFolderAt(2, "b");
+    w.BeginFolderAt(3, "c");
+    w.BeginFolderAt(2, "d");  // closes c and b
+    w.BeginFolderAt(1, "e");  // closes d and a
+    EXPECT_EQ(w.depth(), 1);
+  });
+  EXPECT_EQ(html, Lines(Document({
+                      "        <DT><H3>a</H3>",
+                      "        <DL><p>",
+                      "            <DT><H3>b</H3>",
+                      "            <DL><p>",
+                      "                <DT><H3>c</H3>",
+                      "                <DL><p>",
+                      "                </DL><p>",
+                      "            </DL><p>",
+                      "            <DT><H3>d</H3>",
+                      "            <DL><p>",
+                      "            </DL><p>",
+                      "        </DL><p>",
+                      "        <DT><H3>e</H3>",
+                      "        <DL><p>",
+                      "        </DL><p>",
+                  })));
+}
+
+// The order as "slot:depth" words, for readable comparisons.
+std::string OrderText(const ExportOrder& order) {
+  std::string text;
+  for (int16_t i = 0; i < order.count; ++i) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(order.steps[i].slot) + ":" + std::to_string(order.steps[i].depth);
+  }
+  return text;
+}
+
+TEST(BookmarkExportOrderTest, PreOrderWithChildrenInListOrder) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> parents;  // Parent of slots 1..n as ResolveParents gives them
+    std::vector<int16_t> skipped;  // slots that are not usable
+    const char* order;
+  };
+  const Case cases[] = {
+      {"no entries", {}, {}, ""},
+      {"flat", {-1, -1, -1}, {}, "1:1 2:1 3:1"},
+      {"a chain", {-1, 1, 2}, {}, "1:1 2:2 3:3"},
+      {"a sibling after a nested child", {-1, 1, 2, 1, -1}, {}, "1:1 2:2 3:3 4:2 5:1"},
+      // A child may come before its parent in the list; it is written under it.
+      {"a child listed first", {3, -1, -1}, {}, "2:1 3:1 1:2"},
+      {"children in list order, not nesting order", {-1, -1, 1, 2, 1}, {}, "1:1 3:2 5:2 2:1 4:2"},
+      {"skipped entries are left out", {-1, -1, -1}, {2}, "1:1 3:1"},
+      // Links to a skipped entry never come from ResolveParents; the entry
+      // goes to the top level rather than vanishing.
+      {"a link to a skipped entry", {-1, 1}, {1}, "2:1"},
+      {"cyclic links are left out", {2, 1, -1}, {}, "3:1"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    ParentLinks links;
+    links.parent.fill(-1);
+    std::array<bool, kMaxEntries + 1> usable{};
+    const auto n = static_cast<int16_t>(row.parents.size());
+    for (int16_t k = 1; k <= n; ++k) {
+      links.parent[k] = row.parents[k - 1];
+      usable[k] = true;
+    }
+    for (int16_t k : row.skipped) usable[k] = false;
+    EXPECT_EQ(OrderText(BookmarkExportOrder(links, n, usable)), row.order);
+  }
+}
+
+TEST(BookmarkExportOrderTest, AHundredNestedEntriesAndAHundredSiblings) {
+  std::array<bool, kMaxEntries + 1> usable{};
+  usable.fill(true);
+  ParentLinks chain;
+  ParentLinks flat;
+  chain.parent.fill(-1);
+  flat.parent.fill(-1);
+  for (int16_t k = 2; k <= kMaxEntries; ++k) chain.parent[k] = static_cast<int16_t>(k - 1);
+
+  const ExportOrder deep = BookmarkExportOrder(chain, kMaxEntries, usable);
+  const ExportOrder wide = BookmarkExportOrder(flat, kMaxEntries, usable);
+  ASSERT_EQ(deep.count, kMaxEntries);
+  ASSERT_EQ(wide.count, kMaxEntries);
+  for (int16_t i = 0; i < kMaxEntries; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(deep.steps[i].slot, i + 1);
+    EXPECT_EQ(deep.steps[i].depth, i + 1);
+    EXPECT_EQ(wide.steps[i].slot, i + 1);
+    EXPECT_EQ(wide.steps[i].depth, 1);
+  }
+}
+
+// The order from ResolveParents over a real table, walked with the writer as
+// the export will: each entry's folder at its depth.
+TEST_F(BookmarkHtmlWriterTest, TheOrderWalkedWithTheWriter) {
+  EntryTable table;
+  const struct {
+    const char* name;
+    int16_t parent;
+  } entries[] = {{"ニュース", -1}, {"スポーツ", 1}, {"野球", 2}, {"ツール", -1}, {"天気", 1}};
+  const int16_t n = 5;
+  std::array<bool, kMaxEntries + 1> usable{};
+  for (int16_t k = 1; k <= n; ++k) {
+    table[k].Name = entries[k - 1].name;
+    table[k].Parent = entries[k - 1].parent;
+    usable[k] = true;
+  }
+  const ExportOrder order = BookmarkExportOrder(ResolveParents(table, n, usable), n, usable);
+  const std::string html = Write([&](BookmarkHtmlWriter& w) {
+    for (int16_t i = 0; i < order.count; ++i) {
+      w.BeginFolderAt(order.steps[i].depth, table[order.steps[i].slot].Name);
+    }
+  });
+  EXPECT_EQ(html, Lines(Document({
+                      "        <DT><H3>ニュース</H3>",
+                      "        <DL><p>",
+                      "            <DT><H3>スポーツ</H3>",
+                      "            <DL><p>",
+                      "                <DT><H3>野球</H3>",
+                      "                <DL><p>",
+                      "                </DL><p>",
+                      "            </DL><p>",
+                      "            <DT><H3>天気</H3>",
+                      "            <DL><p>",
+                      "            </DL><p>",
+                      "        </DL><p>",
+                      "        <DT><H3>ツール</H3>",
+                      "        <DL><p>",
+                      "        </DL><p>",
+                  })));
+}
+
+}  // namespace
+}  // namespace vellport

@@ -1,0 +1,107 @@
+// The dry-run file system (see dry_run_file_system.h): reads go to the
+// underlying file system, folders made and files written are only recorded.
+#include "platform/dry_run_file_system.h"
+
+#include <algorithm>
+
+namespace vellport {
+
+// A writer that keeps only the number of bytes it was given.
+class DryRunWriter final : public LineWriter {
+ public:
+  DryRunWriter(DryRunFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+  void WriteLine(std::string_view text) override { bytes_ += text.size() + 2; }  // and CR LF
+  void WriteBytes(std::string_view bytes) override { bytes_ += bytes.size(); }
+  FsResult Commit() override {
+    if (!committed_) fs_.written_.push_back({path_, bytes_});
+    committed_ = true;
+    return FsResult::Ok();
+  }
+
+ private:
+  DryRunFileSystem& fs_;
+  std::string path_;
+  std::size_t bytes_ = 0;
+  bool committed_ = false;
+};
+
+namespace {
+
+bool IsAbsolute(const std::string& path, char sep) {
+  return (!path.empty() && path[0] == sep) || (sep == '\\' && path.size() >= 2 && path[1] == ':');
+}
+
+}  // namespace
+
+std::string DryRunFileSystem::Key(const std::string& path) const {
+  const char sep = Separator();
+  std::string key = path;
+  if (!virtualFolder_.empty() && !IsAbsolute(path, sep)) key = virtualFolder_ + sep + path;
+  while (key.size() > 1 && key.back() == sep) key.pop_back();
+  return key;
+}
+
+bool DryRunFileSystem::IsMade(const std::string& key) const {
+  return std::find(made_.begin(), made_.end(), key) != made_.end();
+}
+
+bool DryRunFileSystem::BelowMade(const std::string& key) const {
+  const char sep = Separator();
+  return std::any_of(made_.begin(), made_.end(), [&](const std::string& folder) {
+    return key.size() > folder.size() + 1 && key.compare(0, folder.size(), folder) == 0 &&
+           key[folder.size()] == sep;
+  });
+}
+
+std::string DryRunFileSystem::ParentOf(const std::string& key) const {
+  const std::size_t last = key.rfind(Separator());
+  if (last == std::string::npos) return std::string();
+  return key.substr(0, std::max<std::size_t>(last, 1));
+}
+
+bool DryRunFileSystem::FileExists(const std::string& path) {
+  const std::string key = Key(path);
+  if (IsMade(key) || BelowMade(key)) return false;
+  return underlying_.FileExists(path);
+}
+
+FsResult DryRunFileSystem::OpenForRead(const std::string& path,
+                                       std::unique_ptr<LineReader>& reader) {
+  reader.reset();
+  const std::string key = Key(path);
+  if (IsMade(key)) return {FsStatus::kNotRegularFile, ""};
+  if (BelowMade(key)) return {FsStatus::kNotFound, ""};
+  return underlying_.OpenForRead(path, reader);
+}
+
+FsResult DryRunFileSystem::CreateForWrite(const std::string& path,
+                                          std::unique_ptr<LineWriter>& writer) {
+  writer.reset();
+  const std::string key = Key(path);
+  if (BelowMade(key) && !IsMade(ParentOf(key))) return {FsStatus::kNotFound, ""};
+  writer = std::make_unique<DryRunWriter>(*this, key);
+  return FsResult::Ok();
+}
+
+FsResult DryRunFileSystem::EnterFolder(const std::string& path) {
+  const std::string key = Key(path);
+  if (IsMade(key)) {
+    virtualFolder_ = key;
+    return FsResult::Ok();
+  }
+  if (BelowMade(key)) return {FsStatus::kNotFound, ""};
+  FsResult entered = underlying_.EnterFolder(path);
+  if (entered.ok()) virtualFolder_.clear();
+  return entered;
+}
+
+FsResult DryRunFileSystem::MakeFolder(const std::string& path) {
+  const std::string key = Key(path);
+  if (IsMade(key)) return {FsStatus::kOther, ""};
+  if (BelowMade(key) && !IsMade(ParentOf(key))) return {FsStatus::kNotFound, ""};
+  made_.push_back(key);
+  return FsResult::Ok();
+}
+
+}  // namespace vellport

@@ -1,0 +1,256 @@
+// Tests of the dry-run file system over the real one, in a scoped temporary
+// folder: the operations of a conversion give the same outcomes as on the
+// real file system, and nothing new appears on disk.
+#include "platform/dry_run_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/scoped_temp_dir.h"
+
+namespace vellport {
+namespace {
+
+namespace stdfs = std::filesystem;
+using testing::FromUtf8;
+using testing::ScopedTempDir;
+using testing::Utf8;
+
+void WriteFile(const stdfs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << Utf8(path);
+}
+
+// Everything below `root`: each folder, and each file with its content.
+std::vector<std::string> Snapshot(const stdfs::path& root) {
+  std::vector<std::string> entries;
+  for (const auto& item : stdfs::recursive_directory_iterator(root)) {
+    std::string entry = Utf8(item.path().lexically_relative(root));
+    if (item.is_directory()) {
+      entry += " (folder)";
+    } else {
+      std::ifstream in(item.path(), std::ios::binary);
+      entry += " = " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    entries.push_back(entry);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+struct Entry {
+  std::string name;
+  std::string folder;  // relative output folder, '/' between levels
+};
+
+// The WebAuto folder "in" of the tests: News with two bookmarks, Sport (in
+// News) without a bookmark file, Bad whose bookmark file is a folder, and
+// 天気 with one bookmark; and the output folder "out".
+class DryRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const stdfs::path in = temp.path() / "in";
+    stdfs::create_directories(in / "Bad.wdt");
+    stdfs::create_directories(temp.path() / "out");
+    WriteFile(in / "News.wdt", "name=\x95\x5C\r\nURL=http://a/\r\nname=b\r\nURL=http://b/\r\n");
+    WriteFile(in / FromUtf8("天気.wdt"), "name=t\r\nURL=http://t/\r\n");
+  }
+
+  std::string At(const std::string& relative) const {
+    std::string path = temp.Folder() + relative;
+    std::replace(path.begin(), path.end(), '/', sep);
+    return path;
+  }
+
+  // Records each operation with its outcome, paths relative to the temporary
+  // folder, so two runs over the same folder compare as text. A folder that
+  // is missing is made at once, so the message of that failed enter is never
+  // shown; below a made folder the dry run has none to give.
+  void Note(const std::string& op, const std::string& path, const FsResult& result) {
+    const bool shown = op != "enter" || result.status != FsStatus::kNotFound;
+    trace.push_back(op + " " + path.substr(temp.Folder().size()) + " -> " +
+                    std::to_string(static_cast<int>(result.status)) + " " +
+                    (shown ? result.message : ""));
+  }
+
+  // Enters `folder`, making it first when it is missing, as folder creation
+  // does for each level.
+  void EnterOrMake(FileSystem& fs, const std::string& folder) {
+    FsResult entered = fs.EnterFolder(folder + sep);
+    Note("enter", folder, entered);
+    if (entered.status != FsStatus::kNotFound) return;
+    Note("make", folder, fs.MakeFolder(folder));
+    Note("enter", folder, fs.EnterFolder(folder + sep));
+  }
+
+  // The operations of a conversion run, in its order: each entry's bookmark
+  // file opened, its folder levels entered or made, its lines copied into
+  // Item.dat and the writer committed.
+  std::vector<std::string> Convert(FileSystem& fs) {
+    trace.clear();
+    EnterOrMake(fs, At("out/webauto"));
+    for (const Entry& entry : entries) {
+      const std::string bookmarks = At("in/" + entry.name + ".wdt");
+      std::unique_ptr<LineReader> reader;
+      const FsResult opened = fs.OpenForRead(bookmarks, reader);
+      Note("open", bookmarks, opened);
+      std::string levels = "out/webauto";
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t slash = entry.folder.find('/', start);
+        levels += "/" + entry.folder.substr(start, slash - start);
+        EnterOrMake(fs, At(levels));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+      }
+      if (!opened.ok()) continue;
+      const std::string item = At(levels + "/Item.dat");
+      std::unique_ptr<LineWriter> writer;
+      const FsResult created = fs.CreateForWrite(item, writer);
+      Note("create", item, created);
+      if (!created.ok()) continue;
+      std::string_view line;
+      ReadStatus status;
+      while ((status = reader->ReadLine(line)) == ReadStatus::kLine) writer->WriteLine(line);
+      Note("read", bookmarks, status == ReadStatus::kEnd ? FsResult::Ok() : reader->error());
+      Note("commit", item, writer->Commit());
+    }
+    return trace;
+  }
+
+  ScopedTempDir temp;
+  const char sep = RealFileSystem().Separator();
+  const std::vector<Entry> entries = {
+      {"News", "01-News"},
+      {"Sport", "01-News/02-Sport"},
+      {"Bad", "03-Bad"},
+      {"天気", "04-天気"},
+  };
+  std::vector<std::string> trace;
+};
+
+TEST_F(DryRunTest, AFirstRunGivesTheSameOutcomesAndWritesNothing) {
+  const std::vector<std::string> before = Snapshot(temp.path());
+  DryRunFileSystem dry(RealFileSystem());
+  const std::vector<std::string> dryTrace = Convert(dry);
+  EXPECT_EQ(Snapshot(temp.path()), before) << "the dry run changed the disk";
+
+  const std::vector<std::string> realTrace = Convert(RealFileSystem());
+  EXPECT_NE(Snapshot(temp.path()), before) << "the real run must have made something";
+  EXPECT_EQ(dryTrace, realTrace);
+
+  EXPECT_EQ(dry.madeFolders(),
+            (std::vector<std::string>{At("out/webauto"), At("out/webauto/01-News"),
+                                      At("out/webauto/01-News/02-Sport"), At("out/webauto/03-Bad"),
+                                      At("out/webauto/04-天気")}));
+  // Both bookmark files that open are "written", with the sizes the real
+  // run gave them.
+  ASSERT_EQ(dry.writtenFiles().size(), 2u);
+  for (const DryRunFileSystem::WrittenFile& file : dry.writtenFiles()) {
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(file.bytes, stdfs::file_size(FromUtf8(file.path)));
+  }
+  EXPECT_EQ(dry.writtenFiles()[0].path, At("out/webauto/01-News/Item.dat"));
+  EXPECT_EQ(dry.writtenFiles()[1].path, At("out/webauto/04-天気/Item.dat"));
+}
+
+TEST_F(DryRunTest, ARunOverExistingFoldersGivesTheSameOutcomesAndWritesNothing) {
+  Convert(RealFileSystem());
+  // An older Item.dat, which a dry run must leave as it is.
+  WriteFile(temp.path() / "out" / "webauto" / "01-News" / "Item.dat", "old\r\n");
+  const std::vector<std::string> before = Snapshot(temp.path());
+
+  DryRunFileSystem dry(RealFileSystem());
+  const std::vector<std::string> dryTrace = Convert(dry);
+  EXPECT_EQ(Snapshot(temp.path()), before) << "the dry run changed the disk";
+  EXPECT_TRUE(dry.madeFolders().empty());
+  EXPECT_EQ(dry.writtenFiles().size(), 2u);
+
+  EXPECT_EQ(dryTrace, Convert(RealFileSystem()));
+}
+
+TEST_F(DryRunTest, MadeFoldersHoldNothingAndCanBeEntered) {
+  DryRunFileSystem dry(RealFileSystem());
+  const std::string made = At("out/made");
+  const std::string deep = At("out/made/deep");
+  const std::string file = At("out/made/deep/Item.dat");
+  const stdfs::path cwd = stdfs::current_path();
+
+  EXPECT_EQ(dry.EnterFolder(made).status, FsStatus::kNotFound) << "not made yet";
+  EXPECT_EQ(dry.MakeFolder(made).status, FsStatus::kOk);
+  EXPECT_EQ(dry.MakeFolder(made + sep).status, FsStatus::kOther) << "made already";
+  EXPECT_EQ(dry.EnterFolder(made + sep).status, FsStatus::kOk);
+  EXPECT_EQ(stdfs::current_path(), cwd) << "a made folder is entered only virtually";
+
+  // Below a made folder only what was made exists.
+  EXPECT_EQ(dry.EnterFolder(deep).status, FsStatus::kNotFound);
+  EXPECT_EQ(dry.MakeFolder(At("out/made/a/b")).status, FsStatus::kNotFound);
+  std::unique_ptr<LineWriter> writer;
+  EXPECT_EQ(dry.CreateForWrite(file, writer).status, FsStatus::kNotFound);
+  EXPECT_EQ(writer, nullptr);
+  // A relative name is taken from the made folder entered last.
+  EXPECT_EQ(dry.MakeFolder("deep").status, FsStatus::kOk);
+  EXPECT_EQ(dry.EnterFolder(deep + sep).status, FsStatus::kOk);
+
+  std::unique_ptr<LineReader> reader;
+  EXPECT_FALSE(dry.FileExists(file));
+  EXPECT_EQ(dry.OpenForRead(file, reader).status, FsStatus::kNotFound);
+  EXPECT_EQ(dry.OpenForRead(deep, reader).status, FsStatus::kNotRegularFile);
+  EXPECT_EQ(reader, nullptr);
+
+  ASSERT_TRUE(dry.CreateForWrite(file, writer).ok());
+  ASSERT_NE(writer, nullptr);
+  writer->WriteLine("a\tb");
+  writer->WriteBytes("\xEF\xBB\xBF");
+  EXPECT_TRUE(dry.writtenFiles().empty()) << "nothing counts before the commit";
+  EXPECT_TRUE(writer->Commit().ok());
+  EXPECT_TRUE(writer->Commit().ok());
+  // A writer dropped without a commit is not a written file.
+  std::unique_ptr<LineWriter> abandoned;
+  ASSERT_TRUE(dry.CreateForWrite(At("out/made/other.dat"), abandoned).ok());
+  abandoned.reset();
+
+  ASSERT_EQ(dry.writtenFiles().size(), 1u);
+  EXPECT_EQ(dry.writtenFiles()[0].path, file);
+  EXPECT_EQ(dry.writtenFiles()[0].bytes, 5u + 3u);
+  EXPECT_EQ(dry.madeFolders(), (std::vector<std::string>{made, deep}));
+  EXPECT_FALSE(stdfs::exists(temp.path() / "out" / "made"));
+  for (const auto& item : stdfs::directory_iterator(temp.path() / "out")) {
+    ADD_FAILURE() << "left on disk: " << Utf8(item.path());
+  }
+}
+
+TEST_F(DryRunTest, RealFoldersAndFilesAreAskedOfTheRealFileSystem) {
+  DryRunFileSystem dry(RealFileSystem());
+  const std::string news = At("in/News.wdt");
+  // A made folder whose name begins the file's name hides nothing.
+  ASSERT_TRUE(dry.MakeFolder(At("in/News")).ok());
+  EXPECT_TRUE(dry.FileExists(news));
+  EXPECT_FALSE(dry.FileExists(At("in/Sport.wdt")));
+  EXPECT_FALSE(dry.FileExists(At("in/Bad.wdt")));
+
+  std::unique_ptr<LineReader> reader;
+  ASSERT_TRUE(dry.OpenForRead(news, reader).ok());
+  std::string line;
+  ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);
+  EXPECT_EQ(line, "name=\x95\x5C");
+
+  // Entering a real folder moves the working directory, as a real run does;
+  // after it a relative name is the real file system's again.
+  EXPECT_TRUE(dry.MakeFolder(At("out/made")).ok());
+  EXPECT_TRUE(dry.EnterFolder(At("out/made")).ok());
+  ASSERT_TRUE(dry.EnterFolder(At("in")).ok());
+  EXPECT_TRUE(stdfs::equivalent(stdfs::current_path(), temp.path() / "in"));
+  EXPECT_TRUE(dry.FileExists("News.wdt"));
+  EXPECT_EQ(dry.EnterFolder(At("in/News.wdt")).status,
+            RealFileSystem().EnterFolder(At("in/News.wdt")).status);
+}
+
+}  // namespace
+}  // namespace vellport
