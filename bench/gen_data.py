@@ -4,10 +4,10 @@
 The folder holds webauto.wfd (100 entries in a nested tree, CP932, CR LF) and one
 NAME.wdt per entry with N bookmarks: a "name=" title line, a "URL=" line with a
 40-120-byte address, a "date=" line, and on about every other one a "memo=" line
-(both ignored by the run). Names inside the files are CP932; the .wdt files are named
-in UTF-8, as the host file system holds them. Beside the folder, expected.tsv lists for each entry the output
-folder (UTF-8, relative to OUTPUT/webauto), the size and the SHA-256 of the
-Item.dat it must get. The same seed and scale always give the same bytes.
+(both ignored by the run). Names inside the files are CP932; the .wdt files are
+named in UTF-8, as the host file system holds them. Beside the folder, expected.tsv
+lists for each entry the output folder (UTF-8, relative to OUTPUT/webauto), the size
+and the SHA-256 of the Item.dat it must get. The same seed and scale always give the same bytes.
 
 Usage: gen_data.py [--seed S] [--scale X] [--per-entry N] DIR
   writes DIR/webauto/ and DIR/expected.tsv (N = round(12500 * X) by default).
