@@ -1,24 +1,32 @@
-// Key matching and folder creation (see routines.h).
+// Path roots and folder creation (see routines.h); key matching is inline there.
 #include "common/routines.h"
 
-namespace vellport {
+#include <utility>
+#include <vector>
 
-bool MatchKey(std::string& line, std::string_view key) {
-  if (line.compare(0, key.size(), key) != 0) return false;
-  line.erase(0, key.size());
-  return true;
-}
+namespace vellport {
 
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Windows takes "/" for "\" everywhere in a path; POSIX has only "/".
+bool IsSeparator(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
+
+// Position of the first separator at or after `from`, or npos.
+std::size_t FindSeparator(std::string_view path, std::size_t from, char sep) {
+  for (std::size_t i = from; i < path.size(); ++i) {
+    if (IsSeparator(path[i], sep)) return i;
+  }
+  return std::string_view::npos;
+}
+
 // Length of "\\server\share\" at the start of `path`, or 0.
 std::size_t UncRootLength(std::string_view path) {
-  if (path.size() < 2 || path[0] != '\\' || path[1] != '\\') return 0;
-  std::size_t serverEnd = path.find('\\', 2);
+  if (path.size() < 2 || !IsSeparator(path[0], '\\') || !IsSeparator(path[1], '\\')) return 0;
+  const std::size_t serverEnd = FindSeparator(path, 2, '\\');
   if (serverEnd == std::string_view::npos || serverEnd == 2) return 0;
-  std::size_t shareEnd = path.find('\\', serverEnd + 1);
+  const std::size_t shareEnd = FindSeparator(path, serverEnd + 1, '\\');
   if (shareEnd == serverEnd + 1) return 0;
   if (shareEnd == std::string_view::npos) {
     return path.size() > serverEnd + 1 ? path.size() : 0;
@@ -26,52 +34,117 @@ std::size_t UncRootLength(std::string_view path) {
   return shareEnd + 1;
 }
 
-FsResult Refused(const char* why) { return {FsStatus::kOther, why}; }
+// A path cut into the levels of the walk: `p` is the path with a separator
+// appended, and `ends[k]` the length of the prefix of `p` that names level k,
+// its closing separator included; level 0 is the root. Empty levels ("a\\b")
+// have no entry.
+struct Levels {
+  std::string p;
+  std::vector<std::size_t> ends;
+  bool goesUp = false;  // some level is ".."
+
+  std::size_t deepest() const { return ends.size() - 1; }
+  std::string Prefix(std::size_t k) const { return p.substr(0, ends[k]); }
+  std::string Folder(std::size_t k) const { return p.substr(0, ends[k] - 1); }
+};
+
+FsResult Fail(std::string* failedLevel, const std::string& level, FsResult result) {
+  if (failedLevel) *failedLevel = level;
+  return result;
+}
+
+// Cuts `path` into levels, or refuses it.
+FsResult CutLevels(const std::string& path, char sep, Levels& levels, std::string* failedLevel) {
+  if (path.size() > kMaxFolderPath) return Fail(failedLevel, path, {FsStatus::kPathTooLong, {}});
+  levels.p = path + sep;
+  const std::size_t root = RootLength(levels.p, sep);
+  if (root == 0) return Fail(failedLevel, path, {FsStatus::kNotAbsolute, {}});
+  levels.ends.push_back(root);
+  for (std::size_t i = root; i < levels.p.size();) {
+    const std::size_t end = FindSeparator(levels.p, i, sep);  // p ends with a separator
+    if (end > i) levels.ends.push_back(end + 1);
+    if (std::string_view(levels.p).substr(i, end - i) == "..") levels.goesUp = true;
+    i = end + 1;
+  }
+  return FsResult::Ok();
+}
+
+// Goes into level k, whose entering gave `entered`: a level not found is
+// created and entered again; a creation that fails is a failure only when
+// the level cannot be entered afterwards either (someone else may have made
+// it meanwhile).
+FsResult StepInto(FileSystem& fs, const Levels& levels, std::size_t k, FsResult entered,
+                  std::string* failedLevel) {
+  const std::string prefix = levels.Prefix(k);
+  if (entered.status == FsStatus::kNotFound) {
+    const std::string folder = levels.Folder(k);
+    FsResult made = fs.MakeFolder(folder);
+    entered = fs.EnterFolder(prefix);
+    if (!made.ok() && !entered.ok()) return Fail(failedLevel, folder, std::move(made));
+  }
+  if (!entered.ok()) return Fail(failedLevel, prefix, std::move(entered));
+  return FsResult::Ok();
+}
+
+// Walks on from level `from`, already entered, to the deepest level. The
+// first level below it was entered once already with the result `next`.
+FsResult WalkDown(FileSystem& fs, const Levels& levels, std::size_t from, FsResult next,
+                  std::string* failedLevel) {
+  for (std::size_t k = from + 1; k <= levels.deepest(); ++k) {
+    FsResult entered = k == from + 1 ? std::move(next) : fs.EnterFolder(levels.Prefix(k));
+    if (FsResult step = StepInto(fs, levels, k, std::move(entered), failedLevel); !step.ok()) {
+      return step;
+    }
+  }
+  return FsResult::Ok();
+}
+
+// Enters the root, which is never created, and walks down from it. `first`,
+// when given, is what entering level 1 gave already.
+FsResult WalkFromRoot(FileSystem& fs, const Levels& levels, FsResult* first,
+                      std::string* failedLevel) {
+  const std::string root = levels.Prefix(0);
+  if (FsResult entered = fs.EnterFolder(root); !entered.ok()) {
+    return Fail(failedLevel, root, std::move(entered));
+  }
+  if (levels.deepest() == 0) return FsResult::Ok();
+  return WalkDown(fs, levels, 0, first ? std::move(*first) : fs.EnterFolder(levels.Prefix(1)),
+                  failedLevel);
+}
 
 }  // namespace
 
 std::size_t RootLength(std::string_view path, char sep) {
   if (sep != '\\') return !path.empty() && path[0] == sep ? 1 : 0;
-  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\\') return 3;
+  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsSeparator(path[2], sep)) {
+    return 3;
+  }
   return UncRootLength(path);
 }
 
+FsResult MakeFolderPathFullWalk(FileSystem& fs, const std::string& path, std::string* failedLevel) {
+  Levels levels;
+  if (FsResult cut = CutLevels(path, fs.Separator(), levels, failedLevel); !cut.ok()) return cut;
+  return WalkFromRoot(fs, levels, nullptr, failedLevel);
+}
+
 FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel) {
-  const char sep = fs.Separator();
-  auto fail = [&](const std::string& level, FsResult result) {
-    if (failedLevel) *failedLevel = level;
-    return result;
-  };
-  if (path.size() > kMaxFolderPath) return fail(path, Refused("パスが長すぎます"));
-  const std::string p = path + sep;
-  const std::size_t root = RootLength(p, sep);
-  if (root == 0) return fail(path, Refused("絶対パスではありません"));
+  Levels levels;
+  if (FsResult cut = CutLevels(path, fs.Separator(), levels, failedLevel); !cut.ok()) return cut;
+  if (levels.goesUp) return WalkFromRoot(fs, levels, nullptr, failedLevel);
 
-  // The root (drive, share or "/") is entered but never created.
-  const std::string rootPrefix = p.substr(0, root);
-  if (FsResult entered = fs.EnterFolder(rootPrefix); !entered.ok()) {
-    return fail(rootPrefix, entered);
+  // The deepest level that can be entered directly, and what entering the
+  // level below it gave, so that the walk down does not repeat it.
+  FsResult below;
+  for (std::size_t k = levels.deepest(); k > 0; --k) {
+    FsResult entered = fs.EnterFolder(levels.Prefix(k));
+    if (entered.ok()) return WalkDown(fs, levels, k, std::move(below), failedLevel);
+    below = std::move(entered);
   }
-
-  const std::size_t limit = p.size();
-  std::size_t i = root;
-  while (i < limit) {
-    const std::size_t end = p.find(sep, i);  // p ends with a separator
-    if (end == i) {                          // an empty level ("a\\b"): nothing to enter
-      ++i;
-      continue;
-    }
-    const std::string prefix = p.substr(0, end + 1);
-    FsResult entered = fs.EnterFolder(prefix);
-    if (entered.status == FsStatus::kNotFound) {
-      const std::string folder = p.substr(0, end);
-      if (FsResult made = fs.MakeFolder(folder); !made.ok()) return fail(folder, made);
-      entered = fs.EnterFolder(prefix);
-    }
-    if (!entered.ok()) return fail(prefix, entered);
-    i = end + 1;
-  }
-  return FsResult::Ok();
+  // No level can be entered: the walk starts at the root, so that a missing
+  // drive or share, or a level that is refused, is reported as the full walk
+  // reports it.
+  return WalkFromRoot(fs, levels, &below, failedLevel);
 }
 
 }  // namespace vellport

@@ -1,5 +1,6 @@
-// The two shared routines every reader and the conversion run use: recognising
-// a "key=value" line, and making sure every folder along a path exists.
+// Key matching and folder creation, shared by every reader and the conversion
+// run: recognising a "key=value" line, the root of an absolute path, and
+// making sure every folder along a path exists.
 #pragma once
 
 #include <cstddef>
@@ -11,33 +12,65 @@
 namespace vellport {
 
 /// True when `line` begins with `key` exactly (case-sensitive, no trimming);
-/// `line` is then replaced by the text after the key. Otherwise false and
-/// `line` is left untouched.
-bool MatchKey(std::string& line, std::string_view key);
+/// `line` then views the text after the key. Otherwise false and `line` is
+/// left untouched. Inline, because the readers call it for every line.
+inline bool MatchKey(std::string_view& line, std::string_view key) {
+  if (!line.starts_with(key)) return false;
+  line.remove_prefix(key.size());
+  return true;
+}
+
+/// The same on a string: `line` is replaced by the text after the key.
+inline bool MatchKey(std::string& line, std::string_view key) {
+  if (!std::string_view(line).starts_with(key)) return false;
+  line.erase(0, key.size());
+  return true;
+}
 
 /// Length of the root of an absolute path in the syntax of separator `sep`,
 /// or 0 when `path` is not absolute.
 ///   '\\': "X:\" gives 3; "\\server\share\..." gives the length up to and
 ///         including the separator after the share (the whole path when it
-///         ends at the share). "X:" alone, "\x" and "\\server" are not absolute.
+///         ends at the share). "X:" alone, "\x" and "\\server" are not
+///         absolute. "/" separates as well as "\", in any mix ("C:/x",
+///         "//server/share/", "\\server/share\").
 ///   '/':  a leading "/" gives 1.
 std::size_t RootLength(std::string_view path, char sep);
 
-/// Longest path, in bytes of native text, that folder creation accepts; the
-/// walk counts its positions in 16 bits.
+/// Longest path, in bytes of native text, that folder creation accepts: the
+/// 32767 characters Windows allows any path, counted in bytes, so that the
+/// bound is the same on every platform.
 inline constexpr std::size_t kMaxFolderPath = 32767;
 
-/// Makes sure every folder along the absolute path `path` exists, entering
-/// each level as the working directory from the root inwards and creating
+/// Makes sure every folder along the absolute path `path` exists, creating
 /// the levels that are not found, outermost first. On success the working
 /// directory is the deepest folder. The root itself (a drive, a UNC share,
-/// "/") is entered but never created.
+/// "/") is never created. With the separator '\\', "/" separates levels as
+/// well; each level is entered and made with the text of `path` up to it, as
+/// given.
 ///
-/// The first failure other than "not found" on entering a level, or any
-/// failed creation, stops the walk and is returned; `failedLevel`, when
-/// given, is set to that level (with its trailing separator). A path that is
-/// not absolute, or longer than kMaxFolderPath, is refused the same way.
+/// The first failure other than "not found" on entering a level, or a failed
+/// creation of a level that cannot be entered afterwards either (a level that
+/// appears meanwhile, made by someone else, is entered), stops the walk and is
+/// returned; `failedLevel`, when given, is set to that level (entered levels
+/// with their trailing separator, made ones without). A path longer than
+/// kMaxFolderPath is refused with kPathTooLong, one that is not absolute with
+/// kNotAbsolute, both with an empty message and `failedLevel` set to `path`.
+///
+/// The outcome is that of MakeFolderPathFullWalk, with fewer trips: the
+/// deepest level is entered directly, and only when that fails are the levels
+/// above tried, deepest first, and the walk resumed below the first one that
+/// can be entered (from the root when none can). Entering a folder directly
+/// succeeds only when every folder above it exists, so nothing is skipped that
+/// the full walk would create. A path with a ".." level, which names folders
+/// it does not pass through, always takes the full walk.
 FsResult MakeFolderPath(FileSystem& fs, const std::string& path,
                         std::string* failedLevel = nullptr);
+
+/// The reference walk, with the same contract as MakeFolderPath: enters every
+/// level as the working directory from the root inwards and creates each one
+/// that is not found, then enters it.
+FsResult MakeFolderPathFullWalk(FileSystem& fs, const std::string& path,
+                                std::string* failedLevel = nullptr);
 
 }  // namespace vellport

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "tests/fake_file_system.h"
@@ -14,8 +17,26 @@
 namespace vellport {
 namespace {
 
+using testing::Failed;
 using testing::FakeFileSystem;
 using testing::FakeOp;
+using testing::FromUtf8;
+
+// The walk under test and the reference walk, each with its name.
+using Walk = FsResult (*)(FileSystem&, const std::string&, std::string*);
+const std::pair<Walk, const char*> kWalks[] = {
+    {MakeFolderPath, "MakeFolderPath"},
+    {MakeFolderPathFullWalk, "MakeFolderPathFullWalk"},
+};
+
+// The "make" entries of a fake's log, in order.
+std::vector<std::string> MadeIn(const FakeFileSystem& fs) {
+  std::vector<std::string> made;
+  for (const std::string& entry : fs.log) {
+    if (entry.rfind("make ", 0) == 0) made.push_back(entry.substr(5));
+  }
+  return made;
+}
 
 TEST(MatchKeyTest, CutsTheKeyOnlyWhenTheLineBeginsWithIt) {
   struct Case {
@@ -39,6 +60,13 @@ TEST(MatchKeyTest, CutsTheKeyOnlyWhenTheLineBeginsWithIt) {
     std::string line = c.line;
     EXPECT_EQ(MatchKey(line, c.key), c.matches);
     EXPECT_EQ(line, c.after);
+
+    const std::string text = c.line;
+    std::string_view view = text;
+    EXPECT_EQ(MatchKey(view, c.key), c.matches);
+    EXPECT_EQ(view, c.after);
+    // The view still points into the line: nothing was copied.
+    EXPECT_EQ(view.data() + view.size(), text.data() + text.size());
   }
 }
 
@@ -63,10 +91,29 @@ TEST(RootLengthTest, KnowsDrivesSharesAndPosixRoots) {
       {"\\\\srv", '\\', 0},  // a server is not a folder
       {"\\\\srv\\", '\\', 0},
       {"\\\\\\share", '\\', 0},  // empty server name
+      // On Windows "/" separates as well as "\", in any mix.
+      {"C:/", '\\', 3},
+      {"Z:/data/webauto/", '\\', 3},
+      {"C:\\x/y\\", '\\', 3},
+      {"C:/x\\y", '\\', 3},
+      {"/Out", '\\', 0},  // root of the current drive
+      {"//server/share/", '\\', 15},
+      {"//server/share/dir/x", '\\', 15},
+      {"//srv/share", '\\', 11},
+      {"\\\\srv/share\\dir", '\\', 12},
+      {"/\\srv\\share/dir", '\\', 12},
+      {"\\/srv/share", '\\', 11},
+      {"//srv", '\\', 0},
+      {"//srv/", '\\', 0},
+      {"///share", '\\', 0},      // empty server name
+      {"//srv//share", '\\', 0},  // empty share name
       {"/", '/', 1},
       {"/tmp/out", '/', 1},
+      {"//tmp", '/', 1},
       {"tmp/out", '/', 0},
       {"C:\\x", '/', 0},
+      {"C:/x", '/', 0},
+      {"\\tmp", '/', 0},  // a backslash is a name character on POSIX
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -80,14 +127,7 @@ class MakeFolderPathTest : public ::testing::Test {
     fs.AddRoot("D:\\");
     fs.AddFolder("D:\\Out");
   }
-  // The "make" entries of the log, in order.
-  std::vector<std::string> Made() const {
-    std::vector<std::string> made;
-    for (const std::string& entry : fs.log) {
-      if (entry.rfind("make ", 0) == 0) made.push_back(entry.substr(5));
-    }
-    return made;
-  }
+  std::vector<std::string> Made() const { return MadeIn(fs); }
   FakeFileSystem fs;
 };
 
@@ -96,8 +136,15 @@ TEST_F(MakeFolderPathTest, CreatesTheMissingLevelsOutermostFirst) {
   EXPECT_EQ(Made(), (std::vector<std::string>{"D:\\Out\\webauto", "D:\\Out\\webauto\\01-News",
                                               "D:\\Out\\webauto\\01-News\\02-Sport"}));
   EXPECT_EQ(fs.cwd(), "D:\\Out\\webauto\\01-News\\02-Sport");
-  // Every level is entered from the root inwards.
-  EXPECT_EQ(fs.log.front(), "enter D:\\");
+}
+
+TEST_F(MakeFolderPathTest, TheFullWalkEntersEveryLevelFromTheRootInwards) {
+  EXPECT_TRUE(MakeFolderPathFullWalk(fs, "D:\\Out\\webauto\\01-News").ok());
+  EXPECT_EQ(fs.log,
+            (std::vector<std::string>{
+                "enter D:\\", "enter D:\\Out", "enter D:\\Out\\webauto", "make D:\\Out\\webauto",
+                "enter D:\\Out\\webauto", "enter D:\\Out\\webauto\\01-News",
+                "make D:\\Out\\webauto\\01-News", "enter D:\\Out\\webauto\\01-News"}));
 }
 
 TEST_F(MakeFolderPathTest, ASecondCallCreatesNothing) {
@@ -152,7 +199,7 @@ TEST_F(MakeFolderPathTest, TheRootIsEnteredButNeverCreated) {
   fs.AddRoot("\\\\srv\\share\\");
   fs.log.clear();
   EXPECT_TRUE(MakeFolderPath(fs, "\\\\srv\\share\\out\\webauto").ok());
-  EXPECT_EQ(fs.log.front(), "enter \\\\srv\\share\\");
+  EXPECT_NE(std::find(fs.log.begin(), fs.log.end(), "enter \\\\srv\\share\\"), fs.log.end());
   EXPECT_EQ(Made(),
             (std::vector<std::string>{"\\\\srv\\share\\out", "\\\\srv\\share\\out\\webauto"}));
 
@@ -161,21 +208,241 @@ TEST_F(MakeFolderPathTest, TheRootIsEnteredButNeverCreated) {
   EXPECT_TRUE(Made().empty());
 }
 
-TEST_F(MakeFolderPathTest, RefusesRelativeAndOverlongPaths) {
+TEST_F(MakeFolderPathTest, RefusesRelativeAndOverlongPathsWithStatusesOfTheirOwn) {
   struct Case {
     std::string path;
     const char* what;
+    FsStatus status;
   } cases[] = {
-      {"", "empty"},
-      {"Out\\webauto", "relative"},
-      {"\\Out", "no drive"},
-      {"D:\\" + std::string(kMaxFolderPath, 'a'), "too long"},
+      {"", "empty", FsStatus::kNotAbsolute},
+      {"Out\\webauto", "relative", FsStatus::kNotAbsolute},
+      {"\\Out", "no drive", FsStatus::kNotAbsolute},
+      {"/Out/webauto", "no drive, forward slashes", FsStatus::kNotAbsolute},
+      {"D:\\" + std::string(kMaxFolderPath, 'a'), "too long", FsStatus::kPathTooLong},
+      {std::string(kMaxFolderPath + 1, 'a'), "too long and relative", FsStatus::kPathTooLong},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_FALSE(MakeFolderPath(fs, c.path).ok());
+  for (const auto& [walk, name] : kWalks) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      std::string level = "untouched";
+      const FsResult result = walk(fs, c.path, &level);
+      EXPECT_EQ(result.status, c.status);
+      EXPECT_EQ(result.message, "");  // the conversion core words it
+      EXPECT_EQ(level, c.path);
+    }
   }
   EXPECT_TRUE(fs.log.empty());
+  // The longest path accepted is walked.
+  EXPECT_TRUE(MakeFolderPath(fs, "D:\\" + std::string(kMaxFolderPath - 3, 'a')).ok());
+}
+
+// The walks side by side: what each leaves on the disk and reports must be
+// the recorded outcome, whichever walk it is.
+TEST(MakeFolderPathWalkTest, BothWalksGiveTheSameOutcome) {
+  const std::string p = "D:\\Out\\webauto\\01-A";
+  struct Case {
+    const char* what = "";
+    std::vector<std::string> folders{};  // there before, with the folders above them
+    std::vector<std::string> files{};
+    // Entering these fails. A real disk refuses the folders below a refused
+    // one too, so rows list them where they exist.
+    std::vector<std::string> denied{};
+    std::string makeFails{};      // making this fails with "disk full"
+    std::string appears{};        // someone else makes this folder just before we do
+    std::string appearsAsFile{};  // ... or a file by that name
+    std::string path{};
+    std::string level{};  // the failed level; empty on success
+    std::string message{};
+    std::vector<std::string> made{};  // every creation tried, in order
+    std::string cwd{};
+  } cases[] = {
+      {.what = "every level there", .folders = {p}, .path = p, .cwd = p},
+      {.what = "only D:\\Out there", .path = p, .made = {"D:\\Out\\webauto", p}, .cwd = p},
+      {.what = "the parent there",
+       .folders = {"D:\\Out\\webauto"},
+       .path = p,
+       .made = {p},
+       .cwd = p},
+      {.what = "a trailing separator",
+       .folders = {"D:\\Out\\webauto"},
+       .path = p + "\\",
+       .made = {p},
+       .cwd = p},
+      {.what = "the root alone", .path = "D:\\", .cwd = "D:\\"},
+      {.what = "a missing drive", .path = "Q:\\Out\\x", .level = "Q:\\", .message = "not found"},
+      {.what = "an outer level refused, nothing below it",
+       .denied = {"D:\\Out"},
+       .path = p,
+       .level = "D:\\Out\\",
+       .message = "access denied",
+       .cwd = "D:\\"},
+      {.what = "an outer level refused, the levels below it there",
+       .folders = {p},
+       .denied = {"D:\\Out", "D:\\Out\\webauto", p},
+       .path = p,
+       .level = "D:\\Out\\",
+       .message = "access denied",
+       .cwd = "D:\\"},
+      {.what = "the deepest level refused",
+       .folders = {p},
+       .denied = {p},
+       .path = p,
+       .level = p + "\\",
+       .message = "access denied",
+       .cwd = "D:\\Out\\webauto"},
+      {.what = "a file in the way",
+       .files = {"D:\\Out\\webauto"},
+       .path = p,
+       .level = "D:\\Out\\webauto\\",
+       .message = "not a folder",
+       .cwd = "D:\\Out"},
+      {.what = "an outer creation fails",
+       .makeFails = "D:\\Out\\webauto",
+       .path = p,
+       .level = "D:\\Out\\webauto",
+       .message = "disk full",
+       .made = {"D:\\Out\\webauto"},
+       .cwd = "D:\\Out"},
+      {.what = "the deepest creation fails",
+       .folders = {"D:\\Out\\webauto"},
+       .makeFails = p,
+       .path = p,
+       .level = p,
+       .message = "disk full",
+       .made = {p},
+       .cwd = "D:\\Out\\webauto"},
+      {.what = "a level made meanwhile by someone else",
+       .appears = "D:\\Out\\webauto",
+       .path = p,
+       .made = {"D:\\Out\\webauto", p},
+       .cwd = p},
+      {.what = "a file made meanwhile by someone else",
+       .appearsAsFile = "D:\\Out\\webauto",
+       .path = p,
+       .level = "D:\\Out\\webauto",
+       .message = "already exists",  // the creation's failure, not the enter's
+       .made = {"D:\\Out\\webauto"},
+       .cwd = "D:\\Out"},
+  };
+  for (const auto& [walk, name] : kWalks) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      FakeFileSystem fs;
+      fs.AddRoot("D:\\");
+      fs.AddFolder("D:\\Out");
+      for (const std::string& folder : c.folders) fs.AddFolder(folder);
+      for (const std::string& file : c.files) fs.AddFile(file, "x");
+      for (const std::string& folder : c.denied) {
+        fs.FailOn(FakeOp::kEnter, folder, testing::Failed("access denied"));
+      }
+      if (!c.makeFails.empty()) fs.FailOn(FakeOp::kMake, c.makeFails, testing::Failed("disk full"));
+      fs.beforeMake = [&](const std::string& path) {
+        if (path == c.appears) fs.AddFolder(path);
+        if (path == c.appearsAsFile) fs.AddFile(path, "theirs");
+      };
+
+      std::string level;
+      const FsResult result = walk(fs, c.path, &level);
+      EXPECT_EQ(result.ok(), c.level.empty());
+      if (!c.level.empty()) {
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(result.message, c.message);
+      }
+      EXPECT_EQ(MadeIn(fs), c.made);
+      EXPECT_EQ(fs.cwd(), c.cwd);
+      if (c.level.empty()) {
+        EXPECT_TRUE(fs.HasFolder(c.path));
+      }
+    }
+  }
+}
+
+TEST_F(MakeFolderPathTest, AnExistingPathIsEnteredInOneTrip) {
+  const std::string deep = "D:\\Out\\webauto\\01-News";
+  fs.AddFolder(deep);
+  ASSERT_TRUE(MakeFolderPathFullWalk(fs, deep).ok());
+  EXPECT_EQ(fs.log.size(), 4u);  // the root and three levels
+  fs.log.clear();
+  ASSERT_TRUE(MakeFolderPath(fs, deep).ok());
+  EXPECT_EQ(fs.log, std::vector<std::string>{"enter " + deep});
+  EXPECT_EQ(fs.cwd(), deep);
+}
+
+TEST_F(MakeFolderPathTest, ANewLevelIsMadeBelowItsParentWithoutTheWalkFromTheRoot) {
+  const std::string parent = "D:\\Out\\webauto\\01-A";
+  const std::string deep = parent + "\\02-B";
+  FakeFileSystem full;
+  full.AddRoot("D:\\");
+  full.AddFolder(parent);
+  ASSERT_TRUE(MakeFolderPathFullWalk(full, deep).ok());
+
+  fs.AddFolder(parent);
+  ASSERT_TRUE(MakeFolderPath(fs, deep).ok());
+  // Entering the new level failed once already; it is not tried again
+  // before it is made.
+  EXPECT_EQ(fs.log, (std::vector<std::string>{"enter " + deep, "enter " + parent, "make " + deep,
+                                              "enter " + deep}));
+  EXPECT_LT(fs.log.size(), full.log.size());
+}
+
+TEST_F(MakeFolderPathTest, APathThatGoesUpTakesTheFullWalk) {
+  // On Windows "D:\Out\new\..\x\" can be entered when D:\Out\x exists,
+  // though D:\Out\new does not; only the full walk makes it.
+  const std::string path = "D:\\Out\\new\\..\\x";
+  FakeFileSystem full;
+  full.AddRoot("D:\\");
+  full.AddFolder("D:\\Out");
+  ASSERT_TRUE(MakeFolderPathFullWalk(full, path).ok());
+  ASSERT_TRUE(MakeFolderPath(fs, path).ok());
+  EXPECT_EQ(fs.log, full.log);
+}
+
+TEST(MakeFolderPathSlashTest, ForwardSlashesSeparateLevelsOnWindows) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> made;
+    const char* cwd;
+  } cases[] = {
+      {"Z:/data", {}, "Z:\\data"},
+      {"Z:/data/webauto", {"Z:/data/webauto"}, "Z:\\data\\webauto"},
+      {"Z:/data/webauto/01-A/",
+       {"Z:/data/webauto", "Z:/data/webauto/01-A"},
+       "Z:\\data\\webauto\\01-A"},
+      {"Z:\\data/new\\01-A/02-B",
+       {"Z:\\data/new", "Z:\\data/new\\01-A", "Z:\\data/new\\01-A/02-B"},
+       "Z:\\data\\new\\01-A\\02-B"},
+      {"Z:/data\\x", {"Z:/data\\x"}, "Z:\\data\\x"},
+      {"//srv/share/out/x", {"//srv/share/out", "//srv/share/out/x"}, "\\\\srv\\share\\out\\x"},
+      {"\\\\srv/share\\out/x",
+       {"\\\\srv/share\\out", "\\\\srv/share\\out/x"},
+       "\\\\srv\\share\\out\\x"},
+  };
+  for (const auto& [walk, name] : kWalks) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.path);
+      FakeFileSystem fs;
+      fs.AddRoot("Z:\\");
+      fs.AddRoot("\\\\srv\\share\\");
+      fs.AddFolder("Z:\\data");
+      ASSERT_TRUE(walk(fs, c.path, nullptr).ok());
+      EXPECT_EQ(MadeIn(fs), c.made);
+      EXPECT_EQ(fs.cwd(), c.cwd);
+      // Every level is entered and made with the text of the path up to it.
+      const std::string path = c.path;
+      for (const std::string& entry : fs.log) {
+        const std::string level = entry.substr(entry.find(' ') + 1);
+        EXPECT_EQ(path.compare(0, level.size(), level), 0) << entry;
+      }
+    }
+  }
+}
+
+TEST(MakeFolderPathSlashTest, ABackslashIsPartOfANameOnPosix) {
+  FakeFileSystem fs('/');
+  fs.AddRoot("/");
+  ASSERT_TRUE(MakeFolderPath(fs, "/tmp/a\\b").ok());
+  EXPECT_EQ(MadeIn(fs), (std::vector<std::string>{"/tmp", "/tmp/a\\b"}));
+  EXPECT_EQ(fs.cwd(), "/tmp/a\\b");
 }
 
 TEST(MakeFolderPathDiskTest, CreatesNestedJapaneseFoldersOnTheRealDisk) {
@@ -200,6 +467,82 @@ TEST(MakeFolderPathDiskTest, AFileInTheWayFailsWithoutLooping) {
   EXPECT_FALSE(result.message.empty());
   EXPECT_EQ(level, temp.Folder() + "file" + fs.Separator());  // entering the file failed
   EXPECT_TRUE(std::filesystem::is_regular_file(temp.path() / "file"));
+}
+
+// The real file system, with another program that makes every folder just
+// before we do: each creation fails with the system's "exists".
+class RacingFileSystem : public FileSystem {
+ public:
+  char Separator() const override { return real_.Separator(); }
+  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+  FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
+    return real_.OpenForRead(path, reader);
+  }
+  FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override {
+    return real_.CreateForWrite(path, writer);
+  }
+  FsResult EnterFolder(const std::string& path) override { return real_.EnterFolder(path); }
+  FsResult MakeFolder(const std::string& path) override {
+    if (!real_.MakeFolder(path).ok()) return Failed("the other program could not make it");
+    FsResult ours = real_.MakeFolder(path);
+    ourMakes.push_back(ours);
+    return ours;
+  }
+
+  std::vector<FsResult> ourMakes;
+
+ private:
+  FileSystem& real_ = RealFileSystem();
+};
+
+TEST(MakeFolderPathDiskTest, FoldersMadeMeanwhileByAnotherProgramAreEntered) {
+  testing::ScopedTempDir temp;
+  RacingFileSystem fs;
+  const std::string deep = temp.Folder() + "out" + fs.Separator() + "webauto";
+  const FsResult result = MakeFolderPath(fs, deep);
+  EXPECT_TRUE(result.ok()) << result.message;
+  ASSERT_EQ(fs.ourMakes.size(), 2u);
+  for (const FsResult& made : fs.ourMakes) {
+    EXPECT_FALSE(made.ok());  // the system did refuse the second creation
+    EXPECT_FALSE(made.message.empty());
+  }
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), FromUtf8(deep)));
+}
+
+TEST(MakeFolderPathDiskTest, ForwardSlashesOnWindows) {
+  FileSystem& fs = RealFileSystem();
+  if (fs.Separator() == '/') GTEST_SKIP() << "only Windows takes both separators";
+  testing::ScopedTempDir temp;
+  std::string slashed = temp.Folder();
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  const struct {
+    std::string path;
+    const char* what;
+    std::filesystem::path deepest;
+  } cases[] = {
+      {slashed + "a/b", "forward slashes only", temp.path() / "a" / "b"},
+      {temp.Folder() + "c/d\\e/f", "mixed", temp.path() / "c" / "d" / "e" / "f"},
+      {slashed + "a/b/", "there already, with a trailing separator", temp.path() / "a" / "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string level;
+    const FsResult result = MakeFolderPath(fs, c.path, &level);
+    EXPECT_TRUE(result.ok()) << level << ": " << result.message;
+    EXPECT_TRUE(std::filesystem::is_directory(c.deepest));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), c.deepest));
+  }
+}
+
+TEST(MakeFolderPathDiskTest, EveryFolderOfAPathThatGoesUpIsMade) {
+  testing::ScopedTempDir temp;
+  FileSystem& fs = RealFileSystem();
+  const char sep = fs.Separator();
+  std::filesystem::create_directory(temp.path() / "x");
+  const std::string path = temp.Folder() + "new" + sep + ".." + sep + "x";
+  ASSERT_TRUE(MakeFolderPath(fs, path).ok());
+  EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "new"));
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), temp.path() / "x"));
 }
 
 }  // namespace

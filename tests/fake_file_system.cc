@@ -85,10 +85,18 @@ class FakeWriter : public LineWriter {
 
 FakeFileSystem::FakeFileSystem(char sep) : sep_(sep) {}
 
+// The key of a path: "/" turned into "\" on Windows, trailing separators cut
+// (but for a root's).
 std::string FakeFileSystem::Normal(const std::string& path) const {
   std::string p = path;
+  if (sep_ == '\\') std::replace(p.begin(), p.end(), '/', '\\');
   while (p.size() > 1 && p.back() == sep_ && !roots_.count(p)) p.pop_back();
   return p;
+}
+
+// `path` as given, cut where its key is cut.
+std::string FakeFileSystem::Given(const std::string& path) const {
+  return path.substr(0, Normal(path).size());
 }
 
 std::string FakeFileSystem::Parent(const std::string& normal) const {
@@ -183,7 +191,7 @@ FsResult FakeFileSystem::CreateForWrite(const std::string& path,
 
 FsResult FakeFileSystem::EnterFolder(const std::string& path) {
   std::string p = Normal(path);
-  log.push_back("enter " + p);
+  log.push_back("enter " + Given(path));
   FsResult result;
   if (Injected(FakeOp::kEnter, p, result, nullptr)) return result;
   if (folders_.count(p)) {
@@ -196,7 +204,8 @@ FsResult FakeFileSystem::EnterFolder(const std::string& path) {
 
 FsResult FakeFileSystem::MakeFolder(const std::string& path) {
   std::string p = Normal(path);
-  log.push_back("make " + p);
+  log.push_back("make " + Given(path));
+  if (beforeMake) beforeMake(Given(path));
   FsResult result;
   if (Injected(FakeOp::kMake, p, result, nullptr)) return result;
   if (folders_.count(p) || files_.count(p)) return Failed("already exists");

@@ -1,9 +1,11 @@
 // An in-memory file system for the core's tests. It records what was made,
 // read and written, in order, and can be told to fail any operation on any
 // path, which root cannot arrange on a real disk (access denied, disk full).
-// Paths use Windows syntax by default ("D:\Out\webauto"), like the program's.
+// Paths use Windows syntax by default ("D:\Out\webauto"), like the program's;
+// there "/" names the same folders as "\", as on Windows.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -47,8 +49,14 @@ class FakeFileSystem : public FileSystem {
   const std::string& cwd() const { return cwd_; }
 
   /// Every operation in order, as "open PATH", "create PATH", "commit PATH",
-  /// "enter PATH", "make PATH"; tests may append their own entries.
+  /// "enter PATH", "make PATH"; tests may append their own entries. Entered
+  /// and made paths are logged as given, less their trailing separators.
   std::vector<std::string> log;
+
+  /// When set, called by MakeFolder with the path as logged, before it looks
+  /// at the folders: a test can add the folder there, as another program
+  /// making it at that moment would, so the creation fails with "exists".
+  std::function<void(const std::string&)> beforeMake;
 
   /// Number of readers and writers open right now, and the most at once.
   int openFiles = 0;
@@ -59,6 +67,7 @@ class FakeFileSystem : public FileSystem {
   friend class FakeWriter;
 
   std::string Normal(const std::string& path) const;
+  std::string Given(const std::string& path) const;
   std::string Parent(const std::string& normal) const;
   bool Injected(FakeOp op, const std::string& normal, FsResult& result, int* afterLines) const;
   void Opened();
