@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/routines.h"
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
 #include "platform/file_system.h"
@@ -83,11 +84,11 @@ ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
   std::string_view line;
   ReadStatus status;
   while ((status = lines.ReadLine(line)) == ReadStatus::kLine) {
-    if (detail::TakeKey(line, "name=")) {
+    if (MatchKey(line, "name=")) {
       if (!address.empty()) emit(std::string_view(title), std::string_view(address));
       title.assign(line);
       address.clear();
-    } else if (detail::TakeKey(line, "URL=")) {
+    } else if (MatchKey(line, "URL=")) {
       address.assign(line);
     }
   }

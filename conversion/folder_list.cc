@@ -2,6 +2,8 @@
 // (see folder_list.h).
 #include "conversion/folder_list.h"
 
+#include "common/routines.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -83,13 +85,12 @@ int16_t ParseListNumber(std::string_view text, bool& fits) {
 }
 
 FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder& decoder) {
-  using detail::TakeKey;
   FolderListRead result;
   bool beyondTable = false;  // the current entry is one after the hundredth
   std::string_view line;     // valid until the next read
   ReadStatus status;
   while ((status = lines.ReadLine(line)) == ReadStatus::kLine) {
-    if (TakeKey(line, "name=")) {
+    if (MatchKey(line, "name=")) {
       if (result.count == kMaxEntries) {
         beyondTable = true;
         ++result.notRead;
@@ -100,9 +101,9 @@ FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder&
       if (entry.Undecodable) entry.Name.assign(line);
       entry.Parent = 0;  // every entry starts unlinked until its "oya=" line
       entry.ParentText.clear();
-    } else if (TakeKey(line, "no=")) {
+    } else if (MatchKey(line, "no=")) {
       // WebAuto's own number; positions in the list are what parents refer to.
-    } else if (TakeKey(line, "oya=")) {
+    } else if (MatchKey(line, "oya=")) {
       if (beyondTable) continue;
       bool fits = true;
       const int16_t value = ParseListNumber(line, fits);

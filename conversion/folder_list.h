@@ -44,17 +44,6 @@ struct FolderListRead {
   FsResult error;     // why opening or reading failed; ok() when the whole list was read
 };
 
-namespace detail {
-/// True when `line` begins with `key` exactly (case-sensitive, no trimming);
-/// `line` then views the text after the key. Otherwise false and `line` is
-/// left untouched.
-inline bool TakeKey(std::string_view& line, std::string_view key) {
-  if (line.substr(0, key.size()) != key) return false;
-  line.remove_prefix(key.size());
-  return true;
-}
-}  // namespace detail
-
 /// Reads the folder list from `lines` into `table`:
 ///   "name=" text  starts the next slot: Name = text (decoded with `decoder`),
 ///                 Parent reset to 0 until its "oya=" line;
