@@ -4,7 +4,6 @@
 // page, converted with no best-fit substitutes.
 #include <windows.h>
 
-#include <climits>
 #include <string>
 
 #include "platform/text_codec.h"
@@ -13,19 +12,6 @@
 namespace vellport {
 namespace {
 
-// Bytes of code page `codePage` to UTF-16. With MB_ERR_INVALID_CHARS in
-// `flags` an invalid or truncated character fails; without it, it is replaced.
-bool BytesToWide(UINT codePage, DWORD flags, std::string_view bytes, std::wstring& wide) {
-  wide.clear();
-  if (bytes.empty()) return true;
-  if (bytes.size() > INT_MAX) return false;
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return false;
-  wide.resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(codePage, flags, bytes.data(), size, wide.data(), length) == length;
-}
-
 class CodePageDecoder final : public NameDecoder {
  public:
   CodePageDecoder(UINT codePage, DWORD flags) : codePage_(codePage), flags_(flags) {}
@@ -33,7 +19,7 @@ class CodePageDecoder final : public NameDecoder {
   bool Decode(std::string_view bytes, std::string& native) override {
     native.clear();
     std::wstring wide;
-    if (!BytesToWide(codePage_, flags_, bytes, wide)) return false;
+    if (!win32::ToWide(codePage_, flags_, bytes, wide)) return false;
     native = win32::Narrow(wide);
     return true;
   }
@@ -102,7 +88,7 @@ std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding, std::s
 
 std::string AnsiToNative(std::string_view bytes) {
   std::wstring wide;
-  BytesToWide(CP_ACP, 0, bytes, wide);
+  win32::ToWide(CP_ACP, 0, bytes, wide);
   return win32::Narrow(wide);
 }
 
@@ -110,26 +96,19 @@ bool NativeToAnsi(std::string_view native, std::string& bytes) {
   bytes.clear();
   std::wstring wide;
   if (!win32::Widen(native, wide)) return false;
-  if (wide.empty()) return true;
-  const int size = static_cast<int>(wide.size());
   // UTF-8 takes neither the flag nor the used-default report.
   const bool utf8 = GetACP() == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
-  BOOL* used = utf8 ? nullptr : &usedDefault;
-  const int length =
-      WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, used);
-  if (length <= 0 || usedDefault) return false;
-  bytes.resize(static_cast<std::size_t>(length));
-  if (WideCharToMultiByte(CP_ACP, flags, wide.data(), size, bytes.data(), length, nullptr, used) !=
-          length ||
+  if (!win32::FromWide(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, bytes,
+                       utf8 ? nullptr : &usedDefault) ||
       usedDefault) {
+    bytes.clear();
     return false;
   }
   // Some characters map one way only (¥ to the byte 0x5C, which reads back
   // as a backslash); the bytes count only when they decode to the same text.
   std::wstring back;
-  return BytesToWide(CP_ACP, MB_ERR_INVALID_CHARS, bytes, back) && back == wide;
+  return win32::ToWide(CP_ACP, MB_ERR_INVALID_CHARS, bytes, back) && back == wide;
 }
 
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
