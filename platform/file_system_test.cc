@@ -122,27 +122,42 @@ std::vector<SplitCase> SplitCases() {
   };
 }
 
-// Every line of `bytes` through a splitter of `capacity` bytes whose reads
-// hand out `chunk(room)` bytes at a time; fails the test on an error.
+// What a splitter made of `bytes`: the lines, then what ended them.
+struct Split {
+  std::vector<std::string> lines;
+  ReadStatus status;
+  bool tooLong;
+};
+
+// Every line of `bytes` through a splitter of `capacity` bytes and a line
+// limit of `maxLine`, whose reads hand out `chunk(room)` bytes at a time.
+// Checks that the end or error repeats with no further read.
 template <typename Chunk>
-std::vector<std::string> SplitAll(const std::string& bytes, std::size_t capacity, Chunk&& chunk) {
-  LineSplitter splitter(capacity);
+Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLine, Chunk&& chunk) {
+  LineSplitter splitter(capacity, maxLine);
   std::size_t pos = 0;
+  int calls = 0;
   auto fill = [&](char* data, std::size_t room, std::size_t& got) {
+    ++calls;
     got = std::min(chunk(room), bytes.size() - pos);
     std::copy_n(bytes.data() + pos, got, data);
     pos += got;
     return true;
   };
-  std::vector<std::string> lines;
+  Split split;
   std::string_view line;
-  ReadStatus status;
-  while ((status = splitter.Next(line, fill)) == ReadStatus::kLine) lines.emplace_back(line);
-  EXPECT_EQ(status, ReadStatus::kEnd);
-  EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kEnd);
+  while ((split.status = splitter.Next(line, fill)) == ReadStatus::kLine) {
+    split.lines.emplace_back(line);
+  }
+  split.tooLong = splitter.lineTooLong();
+  const int before = calls;
+  EXPECT_EQ(splitter.Next(line, fill), split.status) << "the outcome repeats";
   EXPECT_TRUE(line.empty());
-  return lines;
+  EXPECT_EQ(calls, before) << "no more reads";
+  return split;
 }
+
+std::size_t WholeRoom(std::size_t room) { return room; }
 
 // The splitting itself, on sources that hand out a few bytes at a time, so
 // that every line end falls across a buffer boundary somewhere.
@@ -150,7 +165,9 @@ TEST(LineSplitterTest, SplitsLinesWhateverTheChunkSize) {
   for (const SplitCase& row : SplitCases()) {
     for (std::size_t capacity : {1, 2, 3, 7, 64}) {
       SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity));
-      EXPECT_EQ(SplitAll(row.bytes, capacity, [](std::size_t room) { return room; }), row.lines);
+      const Split split = SplitAll(row.bytes, capacity, kMaxLineLength, WholeRoom);
+      EXPECT_EQ(split.status, ReadStatus::kEnd);
+      EXPECT_EQ(split.lines, row.lines);
     }
   }
 }
@@ -181,9 +198,10 @@ TEST(LineSplitterTest, SplitsLinesWhateverTheReadSizes) {
       const std::size_t capacity = 1 + random() % 12;
       SCOPED_TRACE(std::string(row.what) + " \"" + row.bytes + "\", buffer " +
                    std::to_string(capacity) + ", round " + std::to_string(round));
-      EXPECT_EQ(
-          SplitAll(row.bytes, capacity, [&](std::size_t room) { return 1 + random() % room; }),
-          row.lines);
+      const Split split = SplitAll(row.bytes, capacity, kMaxLineLength,
+                                   [&](std::size_t room) { return 1 + random() % room; });
+      EXPECT_EQ(split.status, ReadStatus::kEnd);
+      EXPECT_EQ(split.lines, row.lines);
     }
   }
 }
@@ -236,27 +254,10 @@ TEST(LineSplitterTest, ALineOverTheLimitIsAReadError) {
   for (const Case& row : cases) {
     for (std::size_t capacity : {1, 2, 3, 5, 64}) {
       SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity));
-      LineSplitter splitter(capacity, 4);
-      std::size_t pos = 0;
-      int calls = 0;
-      auto fill = [&](char* data, std::size_t room, std::size_t& got) {
-        ++calls;
-        got = std::min(room, row.bytes.size() - pos);
-        std::copy_n(row.bytes.data() + pos, got, data);
-        pos += got;
-        return true;
-      };
-      std::vector<std::string> lines;
-      std::string_view line;
-      ReadStatus status;
-      while ((status = splitter.Next(line, fill)) == ReadStatus::kLine) lines.emplace_back(line);
-      EXPECT_EQ(lines, row.lines);
-      EXPECT_EQ(status, row.tooLong ? ReadStatus::kError : ReadStatus::kEnd);
-      EXPECT_EQ(splitter.lineTooLong(), row.tooLong);
-      const int before = calls;
-      EXPECT_EQ(splitter.Next(line, fill), status) << "the outcome repeats";
-      EXPECT_TRUE(line.empty());
-      EXPECT_EQ(calls, before) << "no more reads";
+      const Split split = SplitAll(row.bytes, capacity, 4, WholeRoom);
+      EXPECT_EQ(split.lines, row.lines);
+      EXPECT_EQ(split.status, row.tooLong ? ReadStatus::kError : ReadStatus::kEnd);
+      EXPECT_EQ(split.tooLong, row.tooLong);
     }
   }
 }
