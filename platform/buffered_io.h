@@ -1,129 +1,308 @@
 // Buffering shared by both halves of the file system: splitting a stream of
-// bytes into lines, and collecting written bytes into large writes. The
-// operating system calls are passed in, so both halves split lines the same
-// way and the splitting can be tested on any byte source.
+// bytes into lines handed out as views of the read buffer, collecting written
+// bytes into large writes, the buffers the real file systems reuse across
+// files, and the temporary-file writer. The operating system calls are passed
+// in, so both halves behave the same way and all of it can be tested on any
+// byte source.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_system.h"
 
 namespace vellport {
 
 /// The size of one read or write of the real file systems.
-inline constexpr std::size_t kIoBufferSize = 64 * 1024;
+inline constexpr std::size_t kIoBufferSize = 256 * 1024;
+
+/// One I/O buffer of kIoBufferSize kept for reuse: a reader or writer borrows
+/// it while it is open, so opening one file after another allocates nothing.
+/// Made on the first loan and kept until the home ends.
+class BufferHome {
+ public:
+  BufferHome() = default;
+  BufferHome(const BufferHome&) = delete;
+  BufferHome& operator=(const BufferHome&) = delete;
+
+  /// The buffer, or nullptr while it is lent out.
+  char* Lend() {
+    if (lent_.exchange(true)) return nullptr;
+    if (!storage_) storage_.reset(new char[kIoBufferSize]);
+    return storage_.get();
+  }
+  void GiveBack() { lent_.store(false); }
+
+ private:
+  std::unique_ptr<char[]> storage_;
+  std::atomic<bool> lent_{false};
+};
+
+/// The buffer of one reader or writer: the home's buffer when `home` is given,
+/// `size` is kIoBufferSize and the buffer is free; else one of its own.
+class IoBuffer {
+ public:
+  explicit IoBuffer(std::size_t size, BufferHome* home = nullptr) : size_(size) {
+    if (home != nullptr && size == kIoBufferSize) data_ = home->Lend();
+    if (data_ != nullptr) {
+      home_ = home;
+    } else {
+      own_.reset(new char[size]);
+      data_ = own_.get();
+    }
+  }
+  ~IoBuffer() {
+    if (home_ != nullptr) home_->GiveBack();
+  }
+  IoBuffer(const IoBuffer&) = delete;
+  IoBuffer& operator=(const IoBuffer&) = delete;
+
+  char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  BufferHome* home_ = nullptr;
+  std::unique_ptr<char[]> own_;
+  char* data_ = nullptr;
+};
 
 /// Splits a byte stream into lines: a line ends at LF, a CR right before that
-/// LF is dropped, the last line counts even without a line end, and every
-/// other byte (NUL, TAB, a lone CR) is kept. Only the current line and one
-/// buffer are held in memory.
+/// LF is dropped (also when the two come in different reads), the last line
+/// counts even without a line end, and every other byte (NUL, TAB, a lone CR)
+/// is kept. A line is handed out as a view into the read buffer; only a line
+/// that spans two reads is assembled, in a string reused for every line. A
+/// line longer than `maxLine` bytes (without its line end) is a read error,
+/// so at most one buffer and `maxLine` + 1 bytes are held.
 class LineSplitter {
  public:
-  explicit LineSplitter(std::size_t capacity = kIoBufferSize) : buffer_(capacity) {}
+  explicit LineSplitter(std::size_t capacity = kIoBufferSize, std::size_t maxLine = kMaxLineLength,
+                        BufferHome* home = nullptr)
+      : buffer_(capacity, home), maxLine_(maxLine) {}
 
-  /// Reads the next line into `line`. `fill(data, capacity, got)` must read
-  /// at most `capacity` bytes into `data`, set `got` (0 at the end of the
-  /// stream) and return false on a read error. After kEnd or kError every
-  /// further call returns the same without calling `fill` again.
+  /// Reads the next line: on kLine `line` views it until the next call.
+  /// `fill(data, capacity, got)` must read at most `capacity` bytes into
+  /// `data`, set `got` (0 at the end of the stream) and return false on a
+  /// read error. A line over the limit is kError with `lineTooLong()` true.
+  /// After kEnd or kError every further call returns the same without calling
+  /// `fill` again.
   template <typename Fill>
-  ReadStatus Next(std::string& line, Fill&& fill) {
-    line.clear();
+  ReadStatus Next(std::string_view& line, Fill&& fill) {
+    line = {};
     if (failed_) return ReadStatus::kError;
-    bool started = false;  // bytes of this line have been seen
+    bool spanning = false;  // the line so far is in carry_
+    carry_.clear();
     for (;;) {
       if (pos_ < end_) {
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
         const void* lf = std::memchr(start, '\n', available);
         if (lf != nullptr) {
-          const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-          line.append(start, length);
+          std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
           pos_ += length + 1;
-          // The CR may have come with the previous buffer, so look at the line.
-          if (!line.empty() && line.back() == '\r') line.pop_back();
+          if (spanning) {
+            if (!Carry(start, length)) return Fail(true);
+            // The CR may have come with the previous read.
+            if (!carry_.empty() && carry_.back() == '\r') carry_.pop_back();
+            if (carry_.size() > maxLine_) return Fail(true);
+            line = carry_;
+          } else {
+            if (length > 0 && start[length - 1] == '\r') --length;
+            if (length > maxLine_) return Fail(true);
+            line = std::string_view(start, length);
+          }
           return ReadStatus::kLine;
         }
-        line.append(start, available);
         pos_ = end_;
-        started = true;
+        spanning = true;
+        if (!Carry(start, available)) return Fail(true);
       }
-      if (atEnd_) return started ? ReadStatus::kLine : ReadStatus::kEnd;
+      if (atEnd_) {
+        if (!spanning) return ReadStatus::kEnd;
+        if (carry_.size() > maxLine_) return Fail(true);  // a final CR stays in the line
+        line = carry_;
+        return ReadStatus::kLine;
+      }
       std::size_t got = 0;
-      if (!fill(buffer_.data(), buffer_.size(), got)) {
-        failed_ = true;
-        line.clear();
-        return ReadStatus::kError;
-      }
+      if (!fill(buffer_.data(), buffer_.size(), got)) return Fail(false);
       pos_ = 0;
       end_ = got;
       if (got == 0) atEnd_ = true;
     }
   }
 
+  /// True once a line over the limit stopped the reading.
+  bool lineTooLong() const { return tooLong_; }
+
  private:
-  std::vector<char> buffer_;
+  // Appends to the line being assembled; false once it is certainly too
+  // long (a byte more than the limit may be the CR of a CR LF).
+  bool Carry(const char* data, std::size_t size) {
+    if (size > maxLine_ + 1 - carry_.size()) return false;
+    carry_.append(data, size);
+    return true;
+  }
+
+  ReadStatus Fail(bool tooLong) {
+    failed_ = true;
+    tooLong_ = tooLong;
+    carry_.clear();
+    carry_.shrink_to_fit();
+    return ReadStatus::kError;
+  }
+
+  IoBuffer buffer_;
+  std::size_t maxLine_;
+  std::string carry_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  bool tooLong_ = false;
 };
 
-/// Collects written bytes and hands them on in pieces of about kIoBufferSize.
-/// `write(data, size)` must write all `size` bytes and return false on failure.
+/// The part of a LineReader that both halves share: a LineSplitter over the
+/// real file system's reused read buffer. A half supplies the read call.
+class BufferedLineReader : public LineReader {
+ public:
+  explicit BufferedLineReader(BufferHome* home) : splitter_(kIoBufferSize, kMaxLineLength, home) {}
+
+  ReadStatus ReadLine(std::string_view& line) final {
+    const ReadStatus status =
+        splitter_.Next(line, [this](char* data, std::size_t capacity, std::size_t& got) {
+          FsResult result = ReadSome(data, capacity, got);
+          if (result.ok()) return true;
+          error_ = std::move(result);
+          return false;
+        });
+    if (status == ReadStatus::kError && splitter_.lineTooLong()) {
+      error_ = FsResult{FsStatus::kLineTooLong, {}};
+    }
+    return status;
+  }
+
+  const FsResult& error() const final { return error_; }
+
+ protected:
+  /// Reads at most `capacity` bytes into `data` and sets `got` (0 at the end).
+  virtual FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) = 0;
+
+ private:
+  LineSplitter splitter_;
+  FsResult error_;
+};
+
+/// Collects written bytes and hands them on in pieces of the buffer's size;
+/// a piece larger than the room left fills the buffer and what remains
+/// beyond a whole buffer goes straight through. `write(data, size)` must
+/// write all `size` bytes and return false on failure.
 class WriteBuffer {
  public:
-  WriteBuffer() { data_.reserve(kIoBufferSize); }
+  explicit WriteBuffer(std::size_t capacity = kIoBufferSize, BufferHome* home = nullptr)
+      : buffer_(capacity, home) {}
 
   template <typename Write>
   bool Append(std::string_view bytes, Write&& write) {
-    data_.append(bytes.data(), bytes.size());
-    return data_.size() < kIoBufferSize || Flush(write);
+    if (bytes.size() <= buffer_.size() - used_) {
+      if (!bytes.empty()) std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return true;
+    }
+    return Spill(bytes, write);
   }
 
   template <typename Write>
   bool Flush(Write&& write) {
-    const bool ok = data_.empty() || write(data_.data(), data_.size());
-    data_.clear();
+    const bool ok = used_ == 0 || write(static_cast<const char*>(buffer_.data()), used_);
+    used_ = 0;
     return ok;
   }
 
  private:
-  std::string data_;
+  template <typename Write>
+  bool Spill(std::string_view bytes, Write&& write) {
+    const std::size_t room = buffer_.size() - used_;
+    std::memcpy(buffer_.data() + used_, bytes.data(), room);
+    used_ = buffer_.size();
+    bytes.remove_prefix(room);
+    if (!Flush(write)) return false;
+    if (bytes.size() >= buffer_.size()) return write(bytes.data(), bytes.size());
+    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+    return true;
+  }
+
+  IoBuffer buffer_;
+  std::size_t used_ = 0;
 };
+
+/// The name of a temporary file of a writer: "~vp" + `value` as 8 lowercase
+/// hex digits + ".tmp".
+inline std::string TempFileName(std::uint32_t value) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string name = "~vp00000000.tmp";
+  for (int i = 0; i < 8; ++i) name[3 + i] = kDigits[(value >> (28 - 4 * i)) & 0xF];
+  return name;
+}
+
+/// True for a name of exactly the shape TempFileName makes (8 hex digits of
+/// either case); such files left behind by a killed run are removed.
+inline bool IsTempFileName(std::string_view name) {
+  if (name.size() != 15 || name.substr(0, 3) != "~vp" || name.substr(11) != ".tmp") return false;
+  for (std::size_t i = 3; i < 11; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Mixes the bits of a counter-based seed, so that temporary names of
+/// consecutive writers and of different processes differ in every digit.
+inline std::uint32_t MixTempValue(std::uint32_t value) {
+  value ^= value >> 16;
+  value *= 0x85EBCA6Bu;
+  value ^= value >> 13;
+  return value;
+}
 
 /// The part of a LineWriter that both halves share: bytes are collected in a
 /// WriteBuffer and written to an open temporary file; Commit flushes, closes
-/// and moves it over the target, and on any failure removes it. The first
-/// failure is kept and returned by Commit. A half supplies the four
-/// operating system calls, and its destructor calls Abandon (a base
-/// destructor cannot reach them).
+/// and moves it over the target, and on any failure removes it. After a
+/// failure nothing more is written; the first failure is kept and returned by
+/// Commit. After a successful move, leftover temporary files of killed runs
+/// in the target's folder are removed. A half supplies the operating system
+/// calls, and its destructor calls Abandon (a base destructor cannot reach
+/// them).
 class TempFileWriter : public LineWriter {
  public:
-  void WriteLine(std::string_view text) override {
-    WriteBytes(text);
-    WriteBytes("\r\n");
+  explicit TempFileWriter(BufferHome* home = nullptr, std::size_t capacity = kIoBufferSize)
+      : buffer_(capacity, home) {}
+
+  void WriteLine(std::string_view text) final {
+    Put(text);
+    Put("\r\n");
   }
 
-  void WriteBytes(std::string_view bytes) override {
-    if (committed_ || !result_.ok()) return;
-    buffer_.Append(
-        bytes, [this](const char* data, std::size_t size) { return Keep(WriteAll(data, size)); });
-  }
+  void WriteBytes(std::string_view bytes) final { Put(bytes); }
 
-  FsResult Commit() override {
+  FsResult Commit() final {
     if (committed_) return result_;
     committed_ = true;
-    if (result_.ok()) {
-      buffer_.Flush(
-          [this](const char* data, std::size_t size) { return Keep(WriteAll(data, size)); });
-    }
+    if (result_.ok()) buffer_.Flush(Out{this});
     Keep(CloseFile());
     if (result_.ok()) Keep(MoveOverTarget());
-    if (!result_.ok()) RemoveTemporary();
+    if (!result_.ok()) {
+      RemoveTemporary();
+      return result_;
+    }
+    RemoveLeftovers();
     return result_;
   }
 
@@ -134,15 +313,32 @@ class TempFileWriter : public LineWriter {
   virtual FsResult CloseFile() = 0;
   virtual FsResult MoveOverTarget() = 0;
   virtual void RemoveTemporary() = 0;
+  /// Removes the temporary files (IsTempFileName) in the target's folder
+  /// that no live writer holds; best effort.
+  virtual void RemoveLeftovers() = 0;
 
   /// Closes and removes the temporary file of a writer never committed.
   void Abandon() {
     if (committed_) return;
+    committed_ = true;
     CloseFile();
     RemoveTemporary();
   }
 
  private:
+  // What the buffer calls to write: the OS call, its failure kept.
+  struct Out {
+    TempFileWriter* writer;
+    bool operator()(const char* data, std::size_t size) const {
+      return writer->Keep(writer->WriteAll(data, size));
+    }
+  };
+
+  void Put(std::string_view bytes) {
+    if (committed_ || !result_.ok()) return;
+    buffer_.Append(bytes, Out{this});
+  }
+
   bool Keep(const FsResult& result) {
     if (result_.ok() && !result.ok()) result_ = result;
     return result_.ok();

@@ -41,7 +41,8 @@ enum class ReadStatus { kLine, kEnd, kError };
 
 /// A text file opened for reading, one line at a time, buffered.
 /// A line ends at LF; a CR right before that LF is dropped. The last line
-/// counts even without a line end. Nothing else in a line is altered.
+/// counts even without a line end. Nothing else in a line is altered. A line
+/// longer than kMaxLineLength is a read error with kLineTooLong.
 class LineReader {
  public:
   virtual ~LineReader() = default;
@@ -63,13 +64,16 @@ class LineReader {
 /// ("~vp" + 8 hex digits + ".tmp" in the same folder); only `Commit` moves it
 /// over the target, so a failed or abandoned write never leaves a partial file
 /// and never harms the previous one. Destroying an uncommitted writer removes
-/// the temporary file. Writes are buffered; nothing is flushed per line.
+/// the temporary file. Writes are buffered; nothing is flushed per line. A
+/// successful Commit also removes the temporary files of that name shape in
+/// the same folder that no open writer holds (left by a killed run).
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
   /// Appends `text` and then CR LF. A failure is kept and returned by Commit.
   virtual void WriteLine(std::string_view text) = 0;
-  /// Appends raw bytes without a line end (used for a byte-order mark).
+  /// Appends raw bytes without a line end (a byte-order mark, or a line
+  /// written in pieces); a short piece costs a copy into the buffer.
   virtual void WriteBytes(std::string_view bytes) = 0;
   /// Flushes, closes and moves the temporary file over the target. Returns
   /// the first failure of any write, the close or the move; after a failure
@@ -89,7 +93,10 @@ class FileSystem {
   /// True when `path` names an existing regular file.
   virtual bool FileExists(const std::string& path) = 0;
 
-  /// Opens `path` for reading. On failure `reader` stays empty.
+  /// Opens `path` for reading. Only a regular file is read: a FIFO, device
+  /// or folder is refused with kNotRegularFile (no message) without waiting
+  /// or reading; a socket does not open at all (kOther). On failure `reader`
+  /// stays empty.
   virtual FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) = 0;
 
   /// Starts writing a new content for `path` (see LineWriter). On failure

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,28 +122,165 @@ std::vector<SplitCase> SplitCases() {
   };
 }
 
+// What a splitter made of `bytes`: the lines, then what ended them.
+struct Split {
+  std::vector<std::string> lines;
+  ReadStatus status;
+  bool tooLong;
+};
+
+// Every line of `bytes` through a splitter of `capacity` bytes and a line
+// limit of `maxLine`, whose reads hand out `chunk(room)` bytes at a time.
+// Checks that the end or error repeats with no further read.
+template <typename Chunk>
+Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLine, Chunk&& chunk) {
+  LineSplitter splitter(capacity, maxLine);
+  std::size_t pos = 0;
+  int calls = 0;
+  auto fill = [&](char* data, std::size_t room, std::size_t& got) {
+    ++calls;
+    got = std::min(chunk(room), bytes.size() - pos);
+    std::copy_n(bytes.data() + pos, got, data);
+    pos += got;
+    return true;
+  };
+  Split split;
+  std::string_view line;
+  while ((split.status = splitter.Next(line, fill)) == ReadStatus::kLine) {
+    split.lines.emplace_back(line);
+  }
+  split.tooLong = splitter.lineTooLong();
+  const int before = calls;
+  EXPECT_EQ(splitter.Next(line, fill), split.status) << "the outcome repeats";
+  EXPECT_TRUE(line.empty());
+  EXPECT_EQ(calls, before) << "no more reads";
+  return split;
+}
+
+std::size_t WholeRoom(std::size_t room) { return room; }
+
 // The splitting itself, on sources that hand out a few bytes at a time, so
 // that every line end falls across a buffer boundary somewhere.
 TEST(LineSplitterTest, SplitsLinesWhateverTheChunkSize) {
   for (const SplitCase& row : SplitCases()) {
     for (std::size_t capacity : {1, 2, 3, 7, 64}) {
       SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity));
-      LineSplitter splitter(capacity);
-      std::size_t pos = 0;
-      auto fill = [&](char* data, std::size_t room, std::size_t& got) {
-        got = std::min(room, row.bytes.size() - pos);
-        std::copy_n(row.bytes.data() + pos, got, data);
-        pos += got;
-        return true;
-      };
-      std::vector<std::string> lines;
-      std::string line;
-      ReadStatus status;
-      while ((status = splitter.Next(line, fill)) == ReadStatus::kLine) lines.push_back(line);
-      EXPECT_EQ(status, ReadStatus::kEnd);
-      EXPECT_EQ(lines, row.lines);
-      EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kEnd);
+      const Split split = SplitAll(row.bytes, capacity, kMaxLineLength, WholeRoom);
+      EXPECT_EQ(split.status, ReadStatus::kEnd);
+      EXPECT_EQ(split.lines, row.lines);
     }
+  }
+}
+
+// Reads of random sizes into buffers of random sizes, over the cases and over
+// random text made of the bytes that matter (CR, LF, NUL, text), checked
+// against a plain split of the whole text.
+TEST(LineSplitterTest, SplitsLinesWhateverTheReadSizes) {
+  std::mt19937 random(20261220);
+  std::vector<SplitCase> rows = SplitCases();
+  for (int n = 0; n < 200; ++n) {
+    std::string bytes;
+    const std::size_t size = random() % 40;
+    for (std::size_t i = 0; i < size; ++i) bytes += "\r\n\0ab"[random() % 5];
+    // The expected lines, split the simple way.
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = bytes.find('\n', start)) != std::string::npos; start = lf + 1) {
+      std::string line = bytes.substr(start, lf - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
+    rows.push_back({"random text", bytes, lines});
+  }
+  for (const SplitCase& row : rows) {
+    for (int round = 0; round < 5; ++round) {
+      const std::size_t capacity = 1 + random() % 12;
+      SCOPED_TRACE(std::string(row.what) + " \"" + row.bytes + "\", buffer " +
+                   std::to_string(capacity) + ", round " + std::to_string(round));
+      const Split split = SplitAll(row.bytes, capacity, kMaxLineLength,
+                                   [&](std::size_t room) { return 1 + random() % room; });
+      EXPECT_EQ(split.status, ReadStatus::kEnd);
+      EXPECT_EQ(split.lines, row.lines);
+    }
+  }
+}
+
+TEST(LineSplitterTest, LinesWithinOneReadAreViewsOfTheBuffer) {
+  // Nothing is copied per line: the lines of one read follow one another in
+  // the read buffer, each view starting right after the previous line end.
+  LineSplitter splitter(64);
+  const std::string bytes = "first\r\nsecond\nthird";
+  bool filled = false;
+  auto fill = [&](char* data, std::size_t, std::size_t& got) {
+    got = filled ? 0 : bytes.size();
+    std::copy_n(bytes.data(), got, data);
+    filled = true;
+    return true;
+  };
+  std::string_view line;
+  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
+  EXPECT_EQ(line, "first");
+  const char* first = line.data();
+  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
+  EXPECT_EQ(line, "second");
+  EXPECT_EQ(line.data(), first + 7);
+  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
+  EXPECT_EQ(line, "third");
+}
+
+TEST(LineSplitterTest, ALineOverTheLimitIsAReadError) {
+  // The limit is 4 bytes without the line end; each case is split with
+  // buffers of several sizes, so the limit is met inside one read and
+  // across reads.
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;  // the lines before the end or the error
+    bool tooLong;
+  };
+  const Case cases[] = {
+      {"exactly the limit with LF", "abcd\nx\n", {"abcd", "x"}, false},
+      {"exactly the limit with CR LF: the CR does not count", "abcd\r\nx", {"abcd", "x"}, false},
+      {"exactly the limit without a line end", "a\nabcd", {"a", "abcd"}, false},
+      {"one byte over with LF", "ab\nabcde\nx\n", {"ab"}, true},
+      {"one byte over with CR LF", "abcde\r\n", {}, true},
+      {"one byte over at the end", "ab\nabcde", {"ab"}, true},
+      {"a CR kept at the end counts", "abcd\r", {}, true},
+      {"a lone CR inside counts", "ab\rcd\n", {}, true},
+      {"NUL bytes count", "\0\0\0\0\0"s, {}, true},
+  };
+  for (const Case& row : cases) {
+    for (std::size_t capacity : {1, 2, 3, 5, 64}) {
+      SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity));
+      const Split split = SplitAll(row.bytes, capacity, 4, WholeRoom);
+      EXPECT_EQ(split.lines, row.lines);
+      EXPECT_EQ(split.status, row.tooLong ? ReadStatus::kError : ReadStatus::kEnd);
+      EXPECT_EQ(split.tooLong, row.tooLong);
+    }
+  }
+}
+
+TEST(LineSplitterTest, AnEndlessLineStopsAfterTheLimitAndOneBuffer) {
+  // A source that never ends and has no line end, like /dev/zero: the
+  // splitter gives up having read at most the limit, one byte and one buffer.
+  for (std::size_t capacity : {1, 7, 4096}) {
+    SCOPED_TRACE("buffer " + std::to_string(capacity));
+    const std::size_t limit = 10000;
+    LineSplitter splitter(capacity, limit);
+    std::size_t read = 0;
+    auto fill = [&](char* data, std::size_t room, std::size_t& got) {
+      std::fill_n(data, room, '\0');
+      got = room;
+      read += room;
+      return true;
+    };
+    std::string_view line;
+    EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
+    EXPECT_TRUE(splitter.lineTooLong());
+    EXPECT_GT(read, limit);
+    EXPECT_LE(read, limit + 1 + capacity);
   }
 }
 
@@ -154,7 +293,7 @@ TEST(LineSplitterTest, ReadErrorStopsAfterTheCompleteLines) {
     got = calls == 1 ? 4 : 3;
     return true;
   };
-  std::string line;
+  std::string_view line;
   ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
   EXPECT_EQ(line, "ab");
   ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
@@ -162,6 +301,7 @@ TEST(LineSplitterTest, ReadErrorStopsAfterTheCompleteLines) {
   // "e" was read but its line never ended: the failed read decides.
   EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
   EXPECT_EQ(line, "");
+  EXPECT_FALSE(splitter.lineTooLong());
   EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
   EXPECT_EQ(calls, 3) << "no more reads after the failure";
 }
@@ -194,24 +334,100 @@ TEST_F(TempFolderTest, OpenForReadFailures) {
   struct Case {
     const char* what;
     std::string path;
-    bool notFound;  // kNotFound expected; otherwise any failure
+    FsStatus status;
   };
   const char sep = Real().Separator();
   const Case cases[] = {
-      {"missing file", At("missing.txt"), true},
-      {"missing folder on the way", At("missing") + sep + "a.txt", true},
-      {"a folder is no text file", At("folder"), false},
+      {"missing file", At("missing.txt"), FsStatus::kNotFound},
+      {"missing folder on the way", At("missing") + sep + "a.txt", FsStatus::kNotFound},
+      {"a folder is no text file", At("folder"), FsStatus::kNotRegularFile},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     std::unique_ptr<LineReader> reader;
     const FsResult result = Real().OpenForRead(row.path, reader);
-    EXPECT_FALSE(result.ok());
-    if (row.notFound) {
-      EXPECT_EQ(result.status, FsStatus::kNotFound);
-    }
-    EXPECT_FALSE(result.message.empty());
+    EXPECT_EQ(result.status, row.status);
+    // The system's words for a system failure; none for a refusal of ours.
+    EXPECT_EQ(result.message.empty(), row.status == FsStatus::kNotRegularFile) << result.message;
     EXPECT_EQ(reader, nullptr);
+  }
+}
+
+// A FIFO, a symbolic link to /dev/zero and a socket, made by
+// special_files_test.sh (a Windows program cannot make them) in the folder
+// that VELLPORT_SPECIAL_FILES names. Reading them would block, never end or
+// read nothing; they are refused at once.
+TEST(SpecialFileTest, OnlyRegularFilesAreRead) {
+  const char* folder = std::getenv("VELLPORT_SPECIAL_FILES");
+  if (folder == nullptr || *folder == '\0') {
+    GTEST_SKIP() << "needs the files special_files_test.sh makes";
+  }
+  struct Case {
+    const char* name;
+    bool anyFailure;  // the system refuses to open it; its words differ
+  };
+  const Case cases[] = {
+      {"fifo", false},    // with no writer
+      {"zero", false},    // links to /dev/zero
+      {"folder", false},  // a folder
+      {"sock", true},     // a socket does not open at all
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string path = std::string(folder) + Real().Separator() + row.name;
+    std::unique_ptr<LineReader> reader;
+    const FsResult result = Real().OpenForRead(path, reader);
+    if (row.anyFailure) {
+      EXPECT_NE(result.status, FsStatus::kOk);
+      EXPECT_NE(result.status, FsStatus::kNotFound) << result.message;
+    } else {
+      EXPECT_EQ(result.status, FsStatus::kNotRegularFile) << result.message;
+      EXPECT_EQ(result.message, "");
+    }
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_FALSE(Real().FileExists(path));
+  }
+}
+
+// The bytes this process has read so far, where the system counts them
+// (Linux); -1 elsewhere, as under Wine.
+long long BytesReadSoFar() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  long long value = -1;
+  while (in >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+TEST_F(TempFolderTest, AHugeFileOfNulBytesEndsWithLineTooLong) {
+  // A 2 GiB file without a line end after its first line (sparse, so it
+  // takes no disk space): the reader refuses it after the limit instead of
+  // holding 2 GiB.
+  const fs::path path = root_ / u8"zeros.wdt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "first\r\n";
+    out.seekp((std::streamoff{2} << 30) - 1);
+    out.put('\0');
+    ASSERT_TRUE(out.good());
+  }
+  ASSERT_TRUE(fs::is_regular_file(path));
+  std::unique_ptr<LineReader> reader;
+  const FsResult opened = Real().OpenForRead(At("zeros.wdt"), reader);
+  ASSERT_TRUE(opened.ok()) << opened.message;
+  const long long before = BytesReadSoFar();
+  std::string_view line;
+  ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);
+  EXPECT_EQ(line, "first");
+  EXPECT_EQ(reader->ReadLine(line), ReadStatus::kError);
+  EXPECT_EQ(reader->error().status, FsStatus::kLineTooLong);
+  EXPECT_EQ(reader->error().message, "");
+  EXPECT_EQ(reader->ReadLine(line), ReadStatus::kError);
+  const long long after = BytesReadSoFar();
+  if (before >= 0 && after >= 0) {
+    EXPECT_LE(after - before, static_cast<long long>(kMaxLineLength + 2 * kIoBufferSize));
   }
 }
 
@@ -307,6 +523,55 @@ TEST_F(TempFolderTest, FailedCommitKeepsWhatIsInTheWay) {
   writer.reset();
   EXPECT_TRUE(fs::is_directory(root_ / u8"item.dat"));
   EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
+}
+
+TEST_F(TempFolderTest, CommitRemovesLeftoverTemporariesOfItsFolderOnly) {
+  // Left by killed runs: removed when a file of the same folder is committed.
+  const std::vector<std::string> leftovers = {"~vp0123abcd.tmp", "~vpFEDCBA98.tmp"};
+  // Other names, a folder of the same shape and a leftover in another folder stay.
+  const std::vector<std::string> others = {"~vp123.tmp", "x~vp0123abcd.tmp", "~vp0123abcd.tmp.bak",
+                                           "~vp0123abcd.tmpx", "keep.dat"};
+  for (const std::string& name : leftovers) WriteRaw(root_ / U8(name), "left\r\n");
+  for (const std::string& name : others) WriteRaw(root_ / U8(name), "other\r\n");
+  fs::create_directory(root_ / u8"~vp89abcdef.tmp");
+  fs::create_directory(root_ / u8"sub");
+  WriteRaw(root_ / u8"sub" / u8"~vp00000000.tmp", "elsewhere\r\n");
+
+  // A writer still at work: its temporary file is live and must stay.
+  std::unique_ptr<LineWriter> live;
+  ASSERT_TRUE(Real().CreateForWrite(At("live.dat"), live).ok());
+  live->WriteLine("live");
+  std::vector<std::string> liveTemporary;
+  for (const std::string& name : List(root_)) {
+    if (IsTempFileName(name) && name != leftovers[0] && name != leftovers[1] &&
+        fs::is_regular_file(root_ / U8(name))) {
+      liveTemporary.push_back(name);
+    }
+  }
+  ASSERT_EQ(liveTemporary.size(), 1u);
+
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
+  writer->WriteLine("new");
+  ASSERT_TRUE(writer->Commit().ok());
+
+  std::vector<std::string> expected = others;
+  expected.push_back("item.dat");
+  expected.push_back("sub");
+  expected.push_back("~vp89abcdef.tmp");
+  expected.push_back(liveTemporary[0]);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(List(root_), expected);
+  EXPECT_TRUE(fs::is_directory(root_ / u8"~vp89abcdef.tmp"));
+  EXPECT_EQ(List(root_ / u8"sub"), std::vector<std::string>{"~vp00000000.tmp"});
+  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "new\r\n");
+
+  // The live writer was not disturbed.
+  live->WriteLine("still");
+  const FsResult committed = live->Commit();
+  ASSERT_TRUE(committed.ok()) << committed.message;
+  EXPECT_EQ(ReadRaw(root_ / u8"live.dat"), "live\r\nstill\r\n");
+  EXPECT_FALSE(fs::exists(root_ / U8(liveTemporary[0])));
 }
 
 TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {

@@ -1,9 +1,11 @@
 // The Win32 half of the file system seam, wide-character API only: buffered
-// line reading with ReadFile, writing through a temporary file beside the
-// target that MoveFileExW moves over it, SetCurrentDirectoryW and
+// line reading with ReadFile of disk files only, writing through a temporary
+// file beside the target that MoveFileExW moves over it (and the removal of
+// temporary files that killed runs left), SetCurrentDirectoryW and
 // CreateDirectoryW. Paths arrive as UTF-8 and are turned into UTF-16 here.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +45,11 @@ class Handle {
   ~Handle() { Close(); }
   HANDLE get() const { return handle_; }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE release() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
   // False when closing failed (the last buffered data may be lost).
   bool Close() {
     if (!valid()) return true;
@@ -55,38 +62,71 @@ class Handle {
   HANDLE handle_;
 };
 
-class Win32Reader final : public LineReader {
+class Win32Reader final : public BufferedLineReader {
  public:
-  explicit Win32Reader(HANDLE file) : file_(file) {}
-
-  ReadStatus ReadLine(std::string_view& view) override {
-    const ReadStatus status =
-        splitter_.Next(line_, [this](char* data, std::size_t capacity, std::size_t& got) {
-          DWORD read = 0;
-          if (!ReadFile(file_.get(), data, static_cast<DWORD>(capacity), &read, nullptr)) {
-            error_ = LastResult();
-            return false;
-          }
-          got = read;
-          return true;
-        });
-    view = line_;
-    return status;
-  }
-
-  const FsResult& error() const override { return error_; }
+  Win32Reader(HANDLE file, BufferHome* home) : BufferedLineReader(home), file_(file) {}
 
  private:
+  FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) override {
+    DWORD read = 0;
+    if (!ReadFile(file_.get(), data, static_cast<DWORD>(capacity), &read, nullptr)) {
+      return LastResult();
+    }
+    got = read;
+    return FsResult::Ok();
+  }
+
   Handle file_;
-  LineSplitter splitter_;
-  std::string line_;
-  FsResult error_;
 };
+
+// An open folder search, closed at the end of the scope.
+class Search {
+ public:
+  Search(const std::wstring& pattern, WIN32_FIND_DATAW& found)
+      : handle_(FindFirstFileW(pattern.c_str(), &found)) {}
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+  ~Search() {
+    if (valid()) FindClose(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The folder part of `path` with its separator, or after "C:" in "C:name";
+// empty for a bare name.
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t end = path.find_last_of(L"\\/:");
+  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
+// Removes the temporary files of `folder` left by writers that are gone. A
+// live writer keeps its temporary file open without FILE_SHARE_DELETE, so
+// deleting it fails and it stays.
+void RemoveLeftoverTemporaries(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  const Search search(folder + L"~vp*.tmp", found);
+  if (!search.valid()) return;
+  do {
+    // The search also matches short names; the long name decides.
+    const std::wstring_view name(found.cFileName);
+    std::string narrow(name.begin(), name.end());
+    const bool ascii = std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; });
+    if (!ascii || !IsTempFileName(narrow)) continue;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search.get(), &found));
+}
 
 class Win32Writer final : public TempFileWriter {
  public:
-  Win32Writer(HANDLE file, std::wstring temp, std::wstring target)
-      : file_(file), temp_(std::move(temp)), target_(std::move(target)) {}
+  Win32Writer(HANDLE file, std::wstring temp, std::wstring target, BufferHome* home)
+      : TempFileWriter(home), file_(file), temp_(std::move(temp)), target_(std::move(target)) {}
   ~Win32Writer() override { Abandon(); }
 
  private:
@@ -111,6 +151,8 @@ class Win32Writer final : public TempFileWriter {
 
   void RemoveTemporary() override { DeleteFileW(temp_.c_str()); }
 
+  void RemoveLeftovers() override { RemoveLeftoverTemporaries(FolderOf(target_)); }
+
   Handle file_;
   std::wstring temp_;
   std::wstring target_;
@@ -123,16 +165,9 @@ std::wstring TempName(const std::wstring& target) {
   static std::atomic<std::uint32_t> counter{0};
   LARGE_INTEGER ticks;
   QueryPerformanceCounter(&ticks);
-  std::uint32_t value =
-      (seed + counter.fetch_add(1) * 0x9E3779B9u) ^ static_cast<std::uint32_t>(ticks.QuadPart);
-  value ^= value >> 16;
-  value *= 0x85EBCA6Bu;
-  value ^= value >> 13;
-  wchar_t name[32];
-  swprintf(name, sizeof name / sizeof name[0], L"~vp%08x.tmp", static_cast<unsigned>(value));
-  // The folder part ends at the last separator, or after "C:" in "C:name".
-  const std::size_t end = target.find_last_of(L"\\/:");
-  return (end == std::wstring::npos ? std::wstring() : target.substr(0, end + 1)) + name;
+  const std::string name = TempFileName(MixTempValue((seed + counter.fetch_add(1) * 0x9E3779B9u) ^
+                                                     static_cast<std::uint32_t>(ticks.QuadPart)));
+  return FolderOf(target) + std::wstring(name.begin(), name.end());
 }
 
 class Win32FileSystem final : public FileSystem {
@@ -156,8 +191,19 @@ class Win32FileSystem final : public FileSystem {
     const HANDLE file =
         CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastResult();
-    reader = std::make_unique<Win32Reader>(file);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      // A folder does not open as a file (access denied).
+      const DWORD attributes = GetFileAttributesW(wide.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return FsResult{FsStatus::kNotRegularFile, {}};
+      }
+      return WinResult(code);
+    }
+    Handle opened(file);
+    // A pipe (a FIFO under Wine) or a character device never reads as text.
+    if (GetFileType(file) != FILE_TYPE_DISK) return FsResult{FsStatus::kNotRegularFile, {}};
+    reader = std::make_unique<Win32Reader>(opened.release(), &readBuffer_);
     return result;
   }
 
@@ -171,7 +217,8 @@ class Win32FileSystem final : public FileSystem {
       const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
-        writer = std::make_unique<Win32Writer>(file, std::move(temp), std::move(target));
+        writer =
+            std::make_unique<Win32Writer>(file, std::move(temp), std::move(target), &writeBuffer_);
         return result;
       }
       const DWORD code = GetLastError();
@@ -195,6 +242,11 @@ class Win32FileSystem final : public FileSystem {
     if (!CreateDirectoryW(wide.c_str(), nullptr)) return LastResult();
     return result;
   }
+
+ private:
+  // Reused by one open reader and one open writer at a time.
+  BufferHome readBuffer_;
+  BufferHome writeBuffer_;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the ANSI code page, and no error dialogs.
 #include <windows.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -32,15 +31,7 @@ void WriteToConsole(HANDLE console, std::wstring_view text) {
 void WriteToFile(HANDLE file, std::wstring_view text) {
   // Best effort: a character the code page lacks becomes its default character.
   std::string bytes;
-  if (!text.empty() && text.size() <= INT_MAX / 4) {
-    const int size = static_cast<int>(text.size());
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length > 0) {
-      bytes.resize(static_cast<std::size_t>(length));
-      WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
-    }
-  }
+  win32::FromWide(CP_ACP, 0, text, bytes);
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "platform/text_codec.h"
@@ -14,19 +13,6 @@
 namespace vellport {
 namespace {
 
-// Bytes of code page `codePage` to UTF-16. With MB_ERR_INVALID_CHARS in
-// `flags` an invalid or truncated character fails; without it, it is replaced.
-bool BytesToWide(UINT codePage, DWORD flags, std::string_view bytes, std::wstring& wide) {
-  wide.clear();
-  if (bytes.empty()) return true;
-  if (bytes.size() > INT_MAX) return false;
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return false;
-  wide.resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(codePage, flags, bytes.data(), size, wide.data(), length) == length;
-}
-
 class CodePageDecoder final : public NameDecoder {
  public:
   CodePageDecoder(UINT codePage, DWORD flags) : codePage_(codePage), flags_(flags) {}
@@ -34,7 +20,7 @@ class CodePageDecoder final : public NameDecoder {
   bool Decode(std::string_view bytes, std::string& native) override {
     native.clear();
     std::wstring wide;
-    if (!BytesToWide(codePage_, flags_, bytes, wide)) return false;
+    if (!win32::ToWide(codePage_, flags_, bytes, wide)) return false;
     native = win32::Narrow(wide);
     return true;
   }
@@ -45,7 +31,7 @@ class CodePageDecoder final : public NameDecoder {
     // Without MB_ERR_INVALID_CHARS the system would put its own substitute
     // (U+30FB in code page 932) in place of an invalid character, and a
     // code page taking no flags cannot be checked at all.
-    if (BytesToWide(codePage_, flags_, bytes, wide) || flags_ == 0) {
+    if (win32::ToWide(codePage_, flags_, bytes, wide) || flags_ == 0) {
       native = win32::Narrow(wide);
       return;
     }
@@ -65,9 +51,9 @@ class CodePageDecoder final : public NameDecoder {
       const std::size_t most = std::min(longest, bytes.size() - i);
       const bool lead = doubleByte && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(bytes[i]));
       std::size_t length = lead ? most : 1;
-      bool decoded = BytesToWide(codePage_, flags_, bytes.substr(i, length), piece);
+      bool decoded = win32::ToWide(codePage_, flags_, bytes.substr(i, length), piece);
       while (!decoded && length < most) {
-        decoded = BytesToWide(codePage_, flags_, bytes.substr(i, ++length), piece);
+        decoded = win32::ToWide(codePage_, flags_, bytes.substr(i, ++length), piece);
       }
       if (!decoded) {
         wide += L'\xFFFD';
@@ -142,7 +128,7 @@ std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding) {
 
 std::string AnsiToNative(std::string_view bytes) {
   std::wstring wide;
-  BytesToWide(CP_ACP, 0, bytes, wide);
+  win32::ToWide(CP_ACP, 0, bytes, wide);
   return win32::Narrow(wide);
 }
 
@@ -150,26 +136,19 @@ bool NativeToAnsi(std::string_view native, std::string& bytes) {
   bytes.clear();
   std::wstring wide;
   if (!win32::Widen(native, wide)) return false;
-  if (wide.empty()) return true;
-  const int size = static_cast<int>(wide.size());
   // UTF-8 takes neither the flag nor the used-default report.
   const bool utf8 = GetACP() == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
-  BOOL* used = utf8 ? nullptr : &usedDefault;
-  const int length =
-      WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, used);
-  if (length <= 0 || usedDefault) return false;
-  bytes.resize(static_cast<std::size_t>(length));
-  if (WideCharToMultiByte(CP_ACP, flags, wide.data(), size, bytes.data(), length, nullptr, used) !=
-          length ||
+  if (!win32::FromWide(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, bytes,
+                       utf8 ? nullptr : &usedDefault) ||
       usedDefault) {
+    bytes.clear();
     return false;
   }
   // Some characters map one way only (¥ to the byte 0x5C, which reads back
   // as a backslash); the bytes count only when they decode to the same text.
   std::wstring back;
-  return BytesToWide(CP_ACP, MB_ERR_INVALID_CHARS, bytes, back) && back == wide;
+  return win32::ToWide(CP_ACP, MB_ERR_INVALID_CHARS, bytes, back) && back == wide;
 }
 
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }

@@ -1,0 +1,212 @@
+// Tests of the buffering both file system halves share, on scripted byte
+// sinks: the temporary-file writer's success and failure paths, the write
+// buffer's pieces, the reused buffers and the temporary file names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/buffered_io.h"
+
+namespace vellport {
+namespace {
+
+// A temporary-file writer whose operating system calls log themselves and
+// fail on a chosen call ("write 2": the second write; "close"; "move").
+class ScriptedWriter final : public TempFileWriter {
+ public:
+  ScriptedWriter(std::vector<std::string>& log, std::string failOn, std::size_t capacity)
+      : TempFileWriter(nullptr, capacity), log_(log), failOn_(std::move(failOn)) {}
+  ~ScriptedWriter() override { Abandon(); }
+
+ private:
+  FsResult WriteAll(const char* data, std::size_t size) override {
+    ++writes_;
+    return Call("write " + std::to_string(writes_), "write " + std::string(data, size));
+  }
+  FsResult CloseFile() override {
+    if (closed_) return FsResult::Ok();
+    closed_ = true;
+    return Call("close", "close");
+  }
+  FsResult MoveOverTarget() override { return Call("move", "move"); }
+  void RemoveTemporary() override { log_.push_back("remove"); }
+  void RemoveLeftovers() override { log_.push_back("leftovers"); }
+
+  FsResult Call(const std::string& name, const std::string& entry) {
+    log_.push_back(entry);
+    if (name != failOn_) return FsResult::Ok();
+    log_.back() += " (fails)";
+    return FsResult{FsStatus::kOther, "scripted " + name};
+  }
+
+  std::vector<std::string>& log_;
+  std::string failOn_;
+  int writes_ = 0;
+  bool closed_ = false;
+};
+
+TEST(TempFileWriterTest, CallsAndFailures) {
+  // Every case writes the same lines with an 8-byte buffer, so the bytes
+  // reach the file in four writes, the last one at Commit.
+  struct Case {
+    const char* what;
+    std::string failOn;
+    int commits;         // 0: the writer is destroyed without Commit
+    std::string status;  // the message of what Commit returns; "" for success
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"everything works",
+       "",
+       1,
+       "",
+       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close", "move",
+        "leftovers"}},
+      {"a write fails on the second flush: nothing is written after it, nothing moved",
+       "write 2",
+       1,
+       "scripted write 2",
+       {"write line1\r\nl", "write ine2\r\nli (fails)", "close", "remove"}},
+      {"the close fails: nothing moved",
+       "close",
+       1,
+       "scripted close",
+       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close (fails)",
+        "remove"}},
+      {"the move fails: the temporary file goes",
+       "move",
+       1,
+       "scripted move",
+       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close",
+        "move (fails)", "remove"}},
+      {"destroyed without Commit: closed and removed, nothing flushed or moved",
+       "",
+       0,
+       "",
+       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "close", "remove"}},
+      {"Commit twice: the second does nothing and says the same",
+       "",
+       2,
+       "",
+       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close", "move",
+        "leftovers"}},
+      {"Commit twice after a failure: the same failure, removed once",
+       "move",
+       2,
+       "scripted move",
+       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close",
+        "move (fails)", "remove"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> log;
+    {
+      ScriptedWriter writer(log, row.failOn, 8);
+      writer.WriteLine("line1");
+      writer.WriteLine("line2");
+      writer.WriteBytes("line3");
+      writer.WriteLine("");
+      writer.WriteBytes("line4\r\n");
+      for (int i = 0; i < row.commits; ++i) {
+        SCOPED_TRACE("commit " + std::to_string(i + 1));
+        const FsResult result = writer.Commit();
+        EXPECT_EQ(result.ok(), row.status.empty());
+        EXPECT_EQ(result.status, row.status.empty() ? FsStatus::kOk : FsStatus::kOther);
+        EXPECT_EQ(result.message, row.status);
+      }
+      // Whatever comes after Commit is not written.
+      if (row.commits > 0) writer.WriteLine(std::string(20, 'z'));
+    }
+    EXPECT_EQ(log, row.log);
+  }
+}
+
+TEST(WriteBufferTest, PiecesReachTheSinkInOrderAndWhole) {
+  // Short pieces are collected, a long one fills the buffer and goes on
+  // straight through, and what each write receives adds up to the input.
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<std::string> writes;  // before the final Flush, then after it
+  };
+  const Case cases[] = {
+      {"short pieces stay in the buffer", {"ab", "cd"}, {"abcd"}},
+      {"an exact fit is kept until more comes", {"abcd", "efgh", "i"}, {"abcdefgh", "i"}},
+      {"a piece across the edge fills the buffer first", {"abcdef", "ghijk"}, {"abcdefgh", "ijk"}},
+      {"a piece longer than the buffer goes straight through after the full buffer",
+       {"ab", "0123456789abcdefghij", "x"},
+       {"ab012345", "6789abcdefghij", "x"}},
+      {"empty pieces change nothing", {"", "ab", ""}, {"ab"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    WriteBuffer buffer(8);
+    std::vector<std::string> writes;
+    auto write = [&](const char* data, std::size_t size) {
+      writes.emplace_back(data, size);
+      return true;
+    };
+    for (const std::string& piece : row.pieces) EXPECT_TRUE(buffer.Append(piece, write));
+    EXPECT_TRUE(buffer.Flush(write));
+    EXPECT_EQ(writes, row.writes);
+    EXPECT_TRUE(buffer.Flush(write));
+    EXPECT_EQ(writes, row.writes) << "an empty buffer writes nothing";
+  }
+}
+
+TEST(WriteBufferTest, AFailedWriteIsReported) {
+  WriteBuffer buffer(4);
+  int calls = 0;
+  auto failing = [&](const char*, std::size_t) {
+    ++calls;
+    return false;
+  };
+  EXPECT_TRUE(buffer.Append("ab", failing));
+  EXPECT_FALSE(buffer.Append("cdef", failing));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(buffer.Append("0123456789", failing)) << "a later piece fails too";
+}
+
+TEST(BufferHomeTest, OneBufferIsReusedAndASecondUserGetsItsOwn) {
+  BufferHome home;
+  const char* first = nullptr;
+  {
+    IoBuffer a(kIoBufferSize, &home);
+    first = a.data();
+    IoBuffer b(kIoBufferSize, &home);
+    EXPECT_NE(b.data(), first) << "the home's buffer is lent once at a time";
+    EXPECT_EQ(b.size(), kIoBufferSize);
+  }
+  IoBuffer again(kIoBufferSize, &home);
+  EXPECT_EQ(again.data(), first) << "given back and lent again";
+  IoBuffer small(16, &home);
+  EXPECT_NE(small.data(), first);
+  EXPECT_EQ(small.size(), 16u);
+}
+
+TEST(TempFileNameTest, ShapeOfTheNames) {
+  EXPECT_EQ(TempFileName(0x0123abcdu), "~vp0123abcd.tmp");
+  EXPECT_EQ(TempFileName(0u), "~vp00000000.tmp");
+  EXPECT_EQ(TempFileName(0xFFFFFFFFu), "~vpffffffff.tmp");
+  struct Case {
+    const char* name;
+    bool temporary;
+  };
+  const Case cases[] = {
+      {"~vp0123abcd.tmp", true},   {"~vp89ABCDEF.tmp", true},  // Windows names ignore case; the
+                                                               // digits may too
+      {"~vp123.tmp", false},                                   // too few digits
+      {"~vp0123abcde.tmp", false}, {"x~vp0123abcd.tmp", false}, {"~vp0123abcd.tmp.bak", false},
+      {"~vp0123abcg.tmp", false},  {"~vp0123abcd.TMP", false},  {"~VP0123abcd.tmp", false},
+      {"vp0123abcd.tmp", false},   {"~vp0123abc .tmp", false},  {"", false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(IsTempFileName(row.name), row.temporary);
+  }
+  EXPECT_TRUE(IsTempFileName(TempFileName(MixTempValue(12345))));
+}
+
+}  // namespace
+}  // namespace vellport
