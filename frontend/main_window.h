@@ -1,6 +1,6 @@
 // The main window `Form1`: its state and its event handlers, written against a
 // small port to the window system so they can be tested without a window.
-// The Win32 window (platform/window_win32.cc) creates the controls and calls
+// The Win32 window (main_window_win32.cc) creates the controls and calls
 // the handlers; a fake port in the tests records what they do.
 #pragma once
 
