@@ -192,6 +192,9 @@ class WindowPort : public Form1Port {
     MessageBoxW(window_, win32::WidenForDisplay(text).c_str(), kTitle, MB_OK | icon);
   }
 
+  std::string WorkingFolder() override { return CurrentFolder(); }
+  bool SetWorkingFolder(const std::string& folder) override { return SetCurrentFolder(folder); }
+
  private:
   HWND window_;
 };
