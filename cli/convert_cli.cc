@@ -1,14 +1,16 @@
 // vellport-convert: reads the options, runs one conversion with a progress
 // that prints each entry's name, and turns the report into stderr lines and
-// an exit code.
+// an exit code. Every text the program prints itself is in this file.
 #include "cli/convert_cli.h"
 
 #include <memory>
+#include <string_view>
 
 #include "conversion/conversion_run.h"
 #include "conversion/problem_text.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
+#include "version.h"
 
 namespace vellport {
 
@@ -28,9 +30,21 @@ constexpr const char* kUsage =
     "\n"
     "終了コード: 0 すべて変換した / 1 変換できなかったフォルダーがある / 2 変換を始められなかった";
 
+// Said once at the end of a run whose progress could not be written.
+constexpr const char* kProgressNotShown =
+    "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";
+
+// Prints each entry's name. After the first line that cannot be written it
+// prints nothing more and remembers it; the run itself goes on.
 class PrintingProgress : public ProgressSink {
  public:
-  void Show(const std::string& text) override { PrintLine(ConsoleStream::kOut, text); }
+  void Show(const std::string& text) override {
+    if (!lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
+  }
+  bool lost() const { return lost_; }
+
+ private:
+  bool lost_ = false;
 };
 
 void PrintUsageError(const std::string& message) {
@@ -38,7 +52,28 @@ void PrintUsageError(const std::string& message) {
   PrintLine(ConsoleStream::kErr, "詳しくは vellport-convert --help を見てください。");
 }
 
-// Reads the options. Returns -1 to go on, or the exit code to end with.
+enum class ValueOption { kNotThis, kTaken, kMissing };
+
+// An option with a value, as "--name VALUE" or "--name=VALUE": takes the value
+// of args[i] (and moves i past it in the first form) when the argument is
+// `name`.
+ValueOption TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                      std::string& value) {
+  const std::string_view arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) return ValueOption::kMissing;
+    value = args[++i];
+    return ValueOption::kTaken;
+  }
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+    value = arg.substr(name.size() + 1);
+    return ValueOption::kTaken;
+  }
+  return ValueOption::kNotThis;
+}
+
+}  // namespace
+
 int ReadOptions(const std::vector<std::string>& args, Options& options) {
   std::vector<std::string> folders;
   bool optionsEnded = false;
@@ -50,34 +85,35 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
     }
     if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
       PrintLine(ConsoleStream::kOut, kUsage);
       return kExitConverted;
-    } else if (arg == "--version") {
-      PrintLine(ConsoleStream::kOut, std::string("vellport-convert ") + kVersionText);
+    }
+    if (arg == "--version") {
+      PrintLine(ConsoleStream::kOut, "vellport-convert " VELLPORT_VERSION_TEXT);
       return kExitConverted;
-    } else if (arg == "--encoding" || arg.rfind("--encoding=", 0) == 0) {
-      if (!folders.empty()) {
-        PrintUsageError("--encoding はフォルダーより前に指定してください。");
+    }
+    switch (TakeValue(args, i, "--encoding", options.encoding)) {
+      case ValueOption::kMissing:
+        PrintUsageError("--encoding の後に文字コード名がありません。");
         return kExitNotStarted;
-      }
-      if (arg == "--encoding") {
-        if (i + 1 >= args.size()) {
-          PrintUsageError("--encoding の後に文字コード名がありません。");
+      case ValueOption::kTaken:
+        if (!folders.empty()) {
+          PrintUsageError("--encoding はフォルダーより前に指定してください。");
           return kExitNotStarted;
         }
-        options.encoding = args[++i];
-      } else {
-        options.encoding = arg.substr(11);
-      }
-      if (options.encoding.empty()) {
-        PrintUsageError("文字コード名が空です。");
-        return kExitNotStarted;
-      }
-    } else {
-      PrintUsageError("知らないオプションです: " + arg);
-      return kExitNotStarted;
+        if (options.encoding.empty()) {
+          PrintUsageError("文字コード名が空です。");
+          return kExitNotStarted;
+        }
+        continue;
+      case ValueOption::kNotThis:
+        break;
     }
+    PrintUsageError("知らないオプションです: " + arg);
+    return kExitNotStarted;
   }
   if (folders.size() != 2) {
     PrintUsageError(folders.size() < 2 ? "フォルダーを2つ指定してください。"
@@ -86,14 +122,12 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
   }
   options.webautoFolder = folders[0];
   options.outputFolder = folders[1];
-  return -1;
+  return kGoOn;
 }
-
-}  // namespace
 
 int ConvertMain(const std::vector<std::string>& args) {
   Options options;
-  if (int done = ReadOptions(args, options); done >= 0) return done;
+  if (const int done = ReadOptions(args, options); done != kGoOn) return done;
 
   std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(options.encoding);
   if (!decoder) {
@@ -101,13 +135,20 @@ int ConvertMain(const std::vector<std::string>& args) {
     return kExitNotStarted;
   }
 
+  // Folder creation leaves the working directory in the last entry's folder;
+  // it is given back, so the process never ends inside the output tree.
+  const std::string workingFolder = CurrentFolder();
   EntryTable table;
   PrintingProgress progress;
   const RunReport report = RunConversion(RealFileSystem(), *decoder, table, options.webautoFolder,
                                          options.outputFolder, progress);
+  if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
+
   for (const Problem& problem : report.problems) {
     PrintLine(ConsoleStream::kErr, FormatProblem(problem));
   }
+  if (progress.lost())
+    PrintLine(ConsoleStream::kErr, std::string("vellport-convert: ") + kProgressNotShown);
   if (!report.started) return kExitNotStarted;
   return report.AnyFailure() ? kExitSomeFailed : kExitConverted;
 }

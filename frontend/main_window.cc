@@ -90,8 +90,12 @@ void Command3_Click(Form1& form, Form1Port& port) {
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
   StatusLabelProgress progress(port);
+  const std::string workingFolder = port.WorkingFolder();
   const RunReport report =
       RunConversion(form.fs, form.decoder, form.table, input, output, progress);
+  // Nothing to tell the user if it fails: the folder the program started in
+  // has gone, and the run's own outcome follows.
+  if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
   const std::string message = RunMessage(report);
   if (message.empty()) return;
   const MessageKind kind = !report.started       ? MessageKind::kError

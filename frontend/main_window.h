@@ -1,6 +1,6 @@
 // The main window `Form1`: its state and its event handlers, written against a
 // small port to the window system so they can be tested without a window.
-// The Win32 window (platform/window_win32.cc) creates the controls and calls
+// The Win32 window (main_window_win32.cc) creates the controls and calls
 // the handlers; a fake port in the tests records what they do.
 #pragma once
 
@@ -32,7 +32,8 @@ enum class Control : int {
 
 enum class MessageKind { kInformation, kWarning, kError };
 
-/// What the handlers need from the window system.
+/// What the handlers need from the window system, and the process's working
+/// directory, which a run moves (platform/process.h in the real window).
 class Form1Port {
  public:
   virtual ~Form1Port() = default;
@@ -47,6 +48,10 @@ class Form1Port {
   virtual std::string AskSaveAsName(const std::string& initialName) = 0;
   /// Shows a message box owned by the window and waits until it is closed.
   virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
+  /// The working directory; empty if it cannot be read.
+  virtual std::string WorkingFolder() = 0;
+  /// Makes `folder` the working directory again; false if it cannot.
+  virtual bool SetWorkingFolder(const std::string& folder) = 0;
 };
 
 /// The state of one main window for its whole life.
@@ -78,8 +83,11 @@ void Command1_Click(Form1& form, Form1Port& port);
 void Command2_Click(Form1& form, Form1Port& port);
 
 /// The run: RunConversion with Text1, Text2 and a progress that sets Label5
-/// and repaints at once. Afterwards one message box lists every problem the
-/// run reported (none when there were none); a refused run says why.
+/// and repaints at once. Afterwards the working directory is the one before
+/// the run again (folder creation leaves it in the last entry's folder, which
+/// Windows then will not let the user rename or delete), and one message box
+/// lists every problem the run reported (none when there were none); a
+/// refused run says why.
 void Command3_Click(Form1& form, Form1Port& port);
 
 /// The window closes: the settings are saved; if that fails a message box

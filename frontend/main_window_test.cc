@@ -22,6 +22,7 @@ using testing::PassThroughDecoder;
 
 constexpr char kProgramFolder[] = "C:\\Prog";
 constexpr char kSettingsPath[] = "C:\\Prog\\config.ini";
+constexpr char kStartFolder[] = "C:\\Work";
 
 // Native text from a UTF-8 literal, whatever the compiler's narrow charset.
 std::string Native(std::u8string_view text) { return std::string(text.begin(), text.end()); }
@@ -40,7 +41,8 @@ const char* Name(Control control) {
 }
 
 // Records what the handlers do to the window, in order, and answers the Save
-// As dialog with `answer`.
+// As dialog with `answer`. The working directory is the fake file system's,
+// when one is given, as folder creation moves it there.
 class FakePort : public Form1Port {
  public:
   struct Message {
@@ -63,12 +65,25 @@ class FakePort : public Form1Port {
     messages.push_back({text, kind});
     log.push_back("message");
   }
+  std::string WorkingFolder() override { return fs != nullptr ? fs->cwd() : std::string(); }
+  bool SetWorkingFolder(const std::string& folder) override {
+    restored.push_back({folder, messages.size()});
+    return fs != nullptr && fs->EnterFolder(folder).ok();
+  }
 
   std::map<Control, std::string> texts;
   std::vector<std::string> log;
   std::vector<std::string> asked;
   std::string answer;
   std::vector<Message> messages;
+  FakeFileSystem* fs = nullptr;
+  // Each SetWorkingFolder: the folder, and how many messages had been shown.
+  struct Restore {
+    std::string folder;
+    std::size_t messagesBefore;
+    bool operator==(const Restore&) const = default;
+  };
+  std::vector<Restore> restored;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -78,6 +93,11 @@ class MainWindowTest : public ::testing::Test {
     fs.AddRoot("D:\\");
     fs.AddFolder(kProgramFolder);
     fs.AddFolder("C:\\In");
+    // The program was started in a folder of its own.
+    fs.AddFolder(kStartFolder);
+    fs.EnterFolder(kStartFolder);
+    fs.log.clear();
+    port.fs = &fs;
   }
 
   // A WebAuto folder C:\In\ whose list holds `list` and whose bookmark files
@@ -205,6 +225,21 @@ TEST_F(MainWindowTest, RunShowsEachEntryThenFinishedAndRepaintsEachTime) {
   EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
   EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-News\\02-Sport\\Item.dat"), "B\tb\r\n");
   EXPECT_EQ(form.table[2].Name, "Sport") << "the window's table holds the list after the run";
+}
+
+TEST_F(MainWindowTest, RunGivesBackTheWorkingDirectoryBeforeItsMessage) {
+  AddWebAuto("name=News\r\noya=-1\r\nname=Sport\r\noya=1\r\nname=Gone\r\noya=-1\r\n",
+             {{"News.wdt", "URL=a\r\n"}, {"Sport.wdt", "URL=b\r\n"}});
+  SetFields("C:\\In\\", "D:\\Out\\");
+  Command3_Click(form, port);
+  ASSERT_TRUE(fs.HasFolder("D:\\Out\\webauto\\03-Gone")) << "the run went to the last entry";
+  EXPECT_EQ(fs.cwd(), kStartFolder);
+  ASSERT_FALSE(fs.log.empty());
+  EXPECT_EQ(fs.log.back(), std::string("enter ") + kStartFolder);
+  // Given back once, before the message about Gone.wdt, which waits for the user.
+  const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
+  EXPECT_EQ(port.restored, once);
+  EXPECT_EQ(port.messages.size(), 1u);
 }
 
 TEST_F(MainWindowTest, RunUsesTypedFieldsUnchanged) {

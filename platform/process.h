@@ -1,5 +1,6 @@
 // What the program learns from, and tells to, its own process: the program
-// folder, the console streams and the start-up of a command-line program.
+// folder, the working directory, the console streams and the start-up of a
+// command-line program.
 #pragma once
 
 #include <string>
@@ -12,12 +13,23 @@ namespace vellport {
 /// (a root such as "/" or "C:\\" keeps its own); empty if it cannot be found.
 std::string ProgramFolder();
 
+/// The process's working directory as native text; empty if it cannot be
+/// read (it was removed, or is longer than the system reports).
+std::string CurrentFolder();
+
+/// Makes `folder` the working directory again, as CurrentFolder gave it.
+/// False when it cannot be entered (the working directory is then unchanged).
+bool SetCurrentFolder(const std::string& folder);
+
 enum class ConsoleStream { kOut, kErr };
 
 /// Writes `text` (native text) and a line end to standard output or error, in
 /// the form the terminal reads: UTF-8 on POSIX; on Windows UTF-16 to a
 /// console window, or the ANSI code page when the stream is redirected.
-void PrintLine(ConsoleStream stream, std::string_view text);
+/// False when the line could not be written whole: the stream is closed (a
+/// pipe whose reader has gone), full or missing. The process is never
+/// stopped by it; command-line programs ignore SIGPIPE (entry_posix.cc).
+bool PrintLine(ConsoleStream stream, std::string_view text);
 
 /// Keeps a crashing or failing process from waiting on an error dialog
 /// (Windows); does nothing elsewhere. Test mains call it first.

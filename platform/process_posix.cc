@@ -1,5 +1,7 @@
 // The POSIX half of the process services: the program folder from
-// /proc/self/exe, and lines of UTF-8 text on stdout and stderr.
+// /proc/self/exe, the working directory, and lines of UTF-8 text on stdout
+// and stderr.
+#include <errno.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -26,14 +28,30 @@ std::string ProgramFolder() {
   }
 }
 
-void PrintLine(ConsoleStream stream, std::string_view text) {
+std::string CurrentFolder() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool SetCurrentFolder(const std::string& folder) {
+  return !folder.empty() && chdir(folder.c_str()) == 0;
+}
+
+bool PrintLine(ConsoleStream stream, std::string_view text) {
   std::FILE* file = stream == ConsoleStream::kOut ? stdout : stderr;
   // Whatever is still buffered for stdout comes before a line on stderr, and
   // every line is out before the call returns, so both streams stay in order.
   if (file == stderr) std::fflush(stdout);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fputc('\n', file);
-  std::fflush(file);
+  // A stream that failed once (EPIPE) keeps its error flag; each line is
+  // judged on its own.
+  std::clearerr(file);
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                       std::fputc('\n', file) != EOF;
+  return std::fflush(file) == 0 && written && !std::ferror(file);
 }
 
 void SuppressErrorDialogs() {}

@@ -1,5 +1,5 @@
-// Tests of the process services: the program folder, and what PrintLine puts
-// on standard output and error.
+// Tests of the process services: the program folder, the working directory,
+// and what PrintLine puts on standard output and error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace vellport {
 namespace {
@@ -25,6 +26,29 @@ TEST(ProcessTest, ProgramFolderHoldsThisTest) {
       << folder;
 }
 
+TEST(ProcessTest, CurrentFolderIsGivenBackBySetCurrentFolder) {
+  vellport::testing::ScopedTempDir temp;  // restores the working directory
+  const fs::path japanese = temp.path() / u8"作業 フォルダー";
+  fs::create_directories(japanese);
+  fs::current_path(temp.path());
+  const std::string start = CurrentFolder();
+  ASSERT_FALSE(start.empty());
+  EXPECT_TRUE(fs::equivalent(vellport::testing::FromUtf8(start), temp.path())) << start;
+
+  ASSERT_TRUE(SetCurrentFolder(vellport::testing::Utf8(japanese)));
+  const std::string inside = CurrentFolder();
+  EXPECT_TRUE(fs::equivalent(vellport::testing::FromUtf8(inside), japanese)) << inside;
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), japanese));
+
+  // A folder that is not there, and no folder at all, leave it where it is.
+  EXPECT_FALSE(SetCurrentFolder(vellport::testing::Utf8(temp.path() / "missing")));
+  EXPECT_FALSE(SetCurrentFolder(""));
+  EXPECT_EQ(CurrentFolder(), inside);
+
+  ASSERT_TRUE(SetCurrentFolder(start));
+  EXPECT_EQ(CurrentFolder(), start);
+}
+
 TEST(ProcessTest, PrintLineWritesAnsiTextAndALineEnd) {
   // Captured output is a file, not a console: the bytes are the ANSI code
   // page's (the capture reads them back in text mode, so a CR LF arrives as
@@ -39,8 +63,8 @@ TEST(ProcessTest, PrintLineWritesAnsiTextAndALineEnd) {
     } else {
       ::testing::internal::CaptureStderr();
     }
-    PrintLine(stream, text);
-    PrintLine(stream, "");
+    EXPECT_TRUE(PrintLine(stream, text));
+    EXPECT_TRUE(PrintLine(stream, ""));
     const std::string captured = stream == ConsoleStream::kOut
                                      ? ::testing::internal::GetCapturedStdout()
                                      : ::testing::internal::GetCapturedStderr();

@@ -1,6 +1,6 @@
 // The Win32 half of the process services: the program folder from
-// GetModuleFileNameW, lines on the console in UTF-16 or, when redirected, in
-// the ANSI code page, and no error dialogs.
+// GetModuleFileNameW, the working directory, lines on the console in UTF-16
+// or, when redirected, in the ANSI code page, and no error dialogs.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,7 +12,9 @@
 namespace vellport {
 namespace {
 
-void WriteToConsole(HANDLE console, std::wstring_view text) {
+// Each writer returns false when the stream refuses the text, as a pipe
+// whose reader has gone does (ERROR_NO_DATA, ERROR_BROKEN_PIPE).
+bool WriteToConsole(HANDLE console, std::wstring_view text) {
   // In pieces, as old consoles refuse very long writes; a piece never ends
   // between the two halves of a surrogate pair.
   constexpr std::size_t kPiece = 8192;
@@ -22,13 +24,14 @@ void WriteToConsole(HANDLE console, std::wstring_view text) {
     DWORD written = 0;
     if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(size), &written, nullptr) ||
         written == 0) {
-      return;
+      return false;
     }
     text.remove_prefix(written);
   }
+  return true;
 }
 
-void WriteToFile(HANDLE file, std::wstring_view text) {
+bool WriteToFile(HANDLE file, std::wstring_view text) {
   // Best effort: a character the code page lacks becomes its default character.
   std::string bytes;
   win32::FromWide(CP_ACP, 0, text, bytes);
@@ -36,10 +39,13 @@ void WriteToFile(HANDLE file, std::wstring_view text) {
   std::size_t left = bytes.size();
   while (left > 0) {
     DWORD written = 0;
-    if (!WriteFile(file, data, static_cast<DWORD>(left), &written, nullptr) || written == 0) return;
+    if (!WriteFile(file, data, static_cast<DWORD>(left), &written, nullptr) || written == 0) {
+      return false;
+    }
     data += written;
     left -= written;
   }
+  return true;
 }
 
 }  // namespace
@@ -62,22 +68,39 @@ std::string ProgramFolder() {
   return win32::Narrow(std::wstring_view(path).substr(0, root ? end + 1 : end));
 }
 
-void PrintLine(ConsoleStream stream, std::string_view text) {
+std::string CurrentFolder() {
+  // The size asked for includes the terminating null; the size returned by
+  // a successful call does not.
+  std::wstring folder(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0) return std::string();
+    if (length < folder.size()) {
+      folder.resize(length);
+      return win32::Narrow(folder);
+    }
+    folder.resize(length);
+  }
+}
+
+bool SetCurrentFolder(const std::string& folder) {
+  std::wstring wide;
+  if (folder.empty() || !win32::Widen(folder, wide)) return false;
+  return SetCurrentDirectoryW(wide.c_str()) != FALSE;
+}
+
+bool PrintLine(ConsoleStream stream, std::string_view text) {
   // The C runtime's own buffers go first, so that output written through
   // stdio and through this function keeps its order.
   std::fflush(stdout);
   std::fflush(stderr);
   const HANDLE handle =
       GetStdHandle(stream == ConsoleStream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
   std::wstring line = win32::WidenForDisplay(text);
   line += L"\r\n";
   DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode)) {
-    WriteToConsole(handle, line);
-  } else {
-    WriteToFile(handle, line);
-  }
+  return GetConsoleMode(handle, &mode) ? WriteToConsole(handle, line) : WriteToFile(handle, line);
 }
 
 void SuppressErrorDialogs() {

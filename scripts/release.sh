@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
-# Makes the release for Windows users: dist/Vellport-1.00-win32.zip with
+# Makes the release for Windows users: dist/Vellport-VERSION-win32.zip with
 # Vellport.exe, vellport-convert.exe and the Japanese user guide.
 #
-#   scripts/release.sh [BUILD_DIR]    (default: build/win32, the win32 preset)
+#   scripts/release.sh      (VELLPORT_JOBS=N builds with N jobs)
 #
-# The two programs are built in BUILD_DIR (configured with the MinGW-w64
-# toolchain if it is not yet) and stripped in the zip. The guide is converted
+# The two programs are built with the win32 preset (build/win32) and stripped
+# in the zip; VERSION ("1.00") is the one of the generated version.h. The guide is converted
 # to Shift_JIS (CP932) with CR LF line ends, which every Notepad reads. Names
 # in the zip are ASCII, so every unzip tool shows them alike.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-build=${1:-$root/build/win32}
-version=1.00
-name=Vellport-$version-win32
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cd "$root"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target Vellport vellport-convert -j"${VELLPORT_JOBS:-$(nproc)}" \
+  >/dev/null
+build=$root/build/win32
+version=$(sed -n 's/^#define VELLPORT_VERSION_SHORT "\(.*\)"$/\1/p' "$build/generated/version.h")
+if [ -z "$version" ]; then
+  echo "release: no version in $build/generated/version.h" >&2
+  exit 1
 fi
-cmake --build "$build" --target Vellport vellport-convert -j"$(nproc)" >/dev/null
+name=Vellport-$version-win32
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

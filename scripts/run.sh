@@ -11,7 +11,7 @@ case "$out" in /*) ;; *) out="$top/$out" ;; esac
 
 bash scripts/setup.sh
 cmake --preset native >/dev/null
-cmake --build build/native --target vellport-convert -j"$(nproc)" >/dev/null
+cmake --build --preset native --target vellport-convert -j"${VELLPORT_JOBS:-$(nproc)}" >/dev/null
 
 mkdir -p "$out"
 echo "== vellport-convert $top/examples/webauto/ $out/"

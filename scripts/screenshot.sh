@@ -6,7 +6,8 @@
 #
 #   scripts/screenshot.sh [VELLPORT.exe [OUTPUT.png]]
 #
-# Without arguments the Windows build in build/win32 is made first.
+# Without arguments Vellport.exe is built first with the win32 preset
+# (build/win32).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,9 +15,8 @@ bash "$root/scripts/setup.sh"
 app=${1:-}
 output=${2:-$root/docs/screenshot.png}
 if [ -z "$app" ]; then
-  cmake -S "$root" -B "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build/win32" --target Vellport >/dev/null
+  (cd "$root" && cmake --preset win32 >/dev/null &&
+    cmake --build --preset win32 --target Vellport -j"${VELLPORT_JOBS:-$(nproc)}" >/dev/null)
   app=$root/build/win32/frontend/Vellport.exe
 fi
 app=$(realpath "$app")

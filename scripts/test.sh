@@ -5,10 +5,10 @@
 #   2. the native build, with the end-to-end tests of both vellport-convert
 #      programs (the Windows one under Wine);
 #   3. the native tests once more with AddressSanitizer + UBSan.
-# Usage: bash scripts/test.sh
+# Usage: bash scripts/test.sh      (VELLPORT_JOBS=N builds and tests with N jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${VELLPORT_JOBS:-$(nproc)}
 
 bash scripts/setup.sh
 
@@ -16,23 +16,23 @@ step() { printf '\n==== %s\n' "$*"; }
 
 step "Windows build (MinGW-w64 i686)"
 cmake --preset win32 >/dev/null
-cmake --build build/win32 -j"$jobs"
+cmake --build --preset win32 -j"$jobs"
 # Make the Wine prefix once before tests run in parallel.
 cmake/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 
 step "Windows tests under Wine (code page 932)"
-ctest --test-dir build/win32 --output-on-failure -j4
+ctest --test-dir build/win32 --output-on-failure -j"$((jobs < 4 ? jobs : 4))"
 
 step "Native build"
 cmake --preset native -DVELLPORT_WIN32_CONVERT="$PWD/build/win32/cli/vellport-convert.exe" >/dev/null
-cmake --build build/native -j"$jobs"
+cmake --build --preset native -j"$jobs"
 
 step "Native tests, and the end-to-end tests of both programs"
 ctest --test-dir build/native --output-on-failure -j"$jobs"
 
 step "Native tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
-cmake --build build/asan -j"$jobs"
+cmake --build --preset asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 step "All tests passed"

@@ -1,17 +1,13 @@
 # Shared by scripts/gui-test.sh and scripts/screenshot.sh (sourced, not run):
 # a virtual X server on a free display and a wine server of the project's
-# prefix, in the environment cmake/wine-run.sh gives Windows programs, both
-# ended by their process ids when the calling script exits.
+# prefix, in the Wine environment of cmake/wine-env.sh (the one
+# cmake/wine-run.sh gives Windows programs), both ended by their process ids
+# when the calling script exits.
 #
 #   . scripts/xvfb-wine.sh
 #   xvfb_wine_start WIDTHxHEIGHT   # exports DISPLAY and the Wine variables
 
-export VELLPORT_WINEPREFIX="${VELLPORT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/vellport-wine}"
-export WINEPREFIX="$VELLPORT_WINEPREFIX"
-export WINEARCH=win32
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+. "$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-env.sh"
 
 xvfb_wine_dir=$(mktemp -d)
 xvfb_pid=
@@ -72,7 +68,5 @@ xvfb_wine_start() {
     echo "$0: using the wine server already running for $WINEPREFIX" >&2
     wineserver_pid=
   fi
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1 || true
-  fi
+  wine_env_make_prefix
 }

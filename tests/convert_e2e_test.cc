@@ -20,9 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert_cli.h"
+#include "version.h"
+
 extern char** environ;
 
 namespace {
+
+using vellport::kExitConverted;
+using vellport::kExitNotStarted;
+using vellport::kExitSomeFailed;
 
 namespace fs = std::filesystem;
 
@@ -121,7 +128,10 @@ class ConvertTest : public ::testing::Test {
     return s;
   }
 
-  Result Run(std::vector<std::string> args) {
+  // Runs the program with `args`, stdin from /dev/null and stdout and stderr
+  // into files; with `closedStdout`, stdout is a pipe whose reading end is
+  // already closed, as after `| head -c 1`.
+  Result Run(std::vector<std::string> args, bool closedStdout = false) {
     std::vector<std::string> argv;
     if (UnderWine()) argv.push_back(gWine);
     argv.push_back(gConvert);
@@ -135,19 +145,29 @@ class ConvertTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    int pipeEnds[2] = {-1, -1};
+    if (closedStdout) {
+      EXPECT_EQ(pipe(pipeEnds), 0);
+      close(pipeEnds[0]);
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+      posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = 0;
     Result result;
     const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (closedStdout) close(pipeEnds[1]);
     EXPECT_EQ(spawned, 0) << "cannot start " << cargv[0];
     if (spawned != 0) return result;
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status)) ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
     result.out = FromConsole(ReadFile(outPath));
     result.err = FromConsole(ReadFile(errPath));
     fs::remove(outPath);
@@ -186,7 +206,7 @@ TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
   const auto before = Snapshot(webauto);
 
   const Result r = Convert();
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
   EXPECT_EQ(r.out, "ニュース\n表示\nソフト\nTools\n終 了\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(Item("01-ニュース"), title + "\thttp://example.jp/\r\n");
@@ -212,7 +232,7 @@ TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
   Bookmarks("Tools", "name=t\r\nURL=v\r\n");
   WriteFile(output / "webauto" / "04-Tools" / "memo.txt", "mine");
   const Result again = Run({Arg(webauto, false), Arg(output, false)});
-  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.exitCode, kExitConverted) << again.err;
   EXPECT_EQ(Item("04-Tools"), "t\tv\r\n");
   EXPECT_EQ(ReadFile(output / "webauto" / "04-Tools" / "memo.txt"), "mine");
 }
@@ -225,7 +245,7 @@ TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
       "name=良い.\r\noya=-1\r\n");
   Bookmarks("良い.", "name=t\r\nURL=u\r\n");
   const Result r = Convert();
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
   EXPECT_EQ(r.out, "なし\n良い.\n終 了\n");
   EXPECT_NE(r.err.find("外"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("なし.wdt"), std::string::npos) << r.err;
@@ -241,7 +261,7 @@ TEST_F(ConvertTest, BrokenParentLinksAreReportedButCountAsConverted) {
   List("name=自分\r\noya=1\r\nname=子\r\noya=1\r\nname=遠い\r\noya=77\r\n");
   for (const char* name : {"自分", "子", "遠い"}) Bookmarks(name, "");
   const Result r = Convert();
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, kExitConverted);
   EXPECT_NE(r.err, "");
   EXPECT_TRUE(fs::exists(output / "webauto" / U8("01-自分") / U8("02-子") / "Item.dat"));
   EXPECT_TRUE(fs::exists(output / "webauto" / U8("03-遠い") / "Item.dat"));
@@ -253,7 +273,7 @@ TEST_F(ConvertTest, AFileInTheWayFailsThatEntryOnly) {
   fs::create_directories(output / "webauto");
   WriteFile(output / "webauto" / "01-A", "a file");
   const Result r = Convert();
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
   EXPECT_NE(r.err.find("「A」"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("「B」"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(output / "webauto" / "01-A"), "a file");
@@ -279,7 +299,7 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Result r = Run(c.args);
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, kExitNotStarted);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err, "");
     EXPECT_TRUE(fs::is_empty(output));
@@ -288,7 +308,7 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
   List("name=A\r\noya=-1\r\n");
   WriteFile(output / "webauto", "a file");
   const Result r = Convert();
-  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.exitCode, kExitNotStarted);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadFile(output / "webauto"), "a file");
 }
@@ -306,7 +326,7 @@ TEST_F(ConvertTest, HandlesOddButUsableNamesAndTheHundredthEntry) {
   }
   List(list);
   const Result r = Convert();
-  EXPECT_EQ(r.exitCode, 1);  // the 101st entry was not converted
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);  // the 101st entry was not converted
   EXPECT_NE(r.err.find("1個"), std::string::npos) << r.err;
   EXPECT_EQ(Item("01-"), "\tempty\r\n");
   EXPECT_EQ(Item("01-/02-末尾"), "\ttrail\r\n");
@@ -315,22 +335,72 @@ TEST_F(ConvertTest, HandlesOddButUsableNamesAndTheHundredthEntry) {
   EXPECT_EQ(r.out.substr(r.out.size() - std::string("e100\n終 了\n").size()), "e100\n終 了\n");
 }
 
+TEST_F(ConvertTest, AClosedStandardOutputDoesNotStopTheRun) {
+  // Enough entries that the progress cannot all sit in a buffer, and one
+  // missing bookmark file, so the run's own exit code is not 0.
+  std::string list;
+  for (int k = 1; k <= 40; ++k) {
+    const std::string name = "entry" + std::to_string(k);
+    list += "name=" + name + "\r\noya=-1\r\n";
+    if (k != 7) Bookmarks(name, "URL=u" + std::to_string(k) + "\r\n");
+  }
+  List(list);
+  const Result r = Run({Arg(webauto), Arg(output)}, /*closedStdout=*/true);
+  EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+  for (int k = 1; k <= 40; ++k) {
+    if (k == 7) continue;
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "%02d-entry%d", k, k);
+    EXPECT_EQ(Item(folder), "\tu" + std::to_string(k) + "\r\n") << folder;
+  }
+  EXPECT_NE(r.err.find("entry7.wdt"), std::string::npos) << r.err;
+  const std::string notice = "進み具合を表示できませんでした";
+  const std::size_t first = r.err.find(notice);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(notice, first + 1), std::string::npos) << "said more than once:\n" << r.err;
+}
+
+TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
+  // The last entry's folder is more than 600 characters long. The program
+  // gives back its working directory before it ends; a process ending inside
+  // such a folder faults under Wine.
+  const std::string level(60, 'd');
+  std::string list;
+  for (int k = 1; k <= 11; ++k) {
+    const std::string name = level + std::to_string(k);
+    list += "name=" + name + "\r\noya=" + std::to_string(k - 1 == 0 ? -1 : k - 1) + "\r\n";
+    Bookmarks(name, "URL=deep\r\n");
+  }
+  List(list);
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_EQ(r.err, "");
+  fs::path deepest = output / "webauto";
+  for (int k = 1; k <= 11; ++k) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", k);
+    deepest /= prefix + level + std::to_string(k);
+  }
+  EXPECT_GT(Arg(deepest).size(), 600u);
+  EXPECT_EQ(ReadFile(deepest / "Item.dat"), "\tdeep\r\n");
+}
+
 TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
   WriteFile(webauto / "webauto.wfd", "name=日本\r\noya=-1\r\n");  // UTF-8
   Bookmarks("日本", "URL=u\r\n");
   const Result r = Run({"--encoding", "UTF-8", Arg(webauto), Arg(output)});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
   EXPECT_EQ(Item("01-日本"), "\tu\r\n");
 }
 
 TEST_F(ConvertTest, AnswersHelpAndVersion) {
   const Result help = Run({"--help"});
-  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.exitCode, kExitConverted);
   EXPECT_NE(help.out.find("vellport-convert"), std::string::npos);
   EXPECT_EQ(help.err, "");
   const Result version = Run({"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_NE(version.out.find("Ver. 1.00β"), std::string::npos) << version.out;
+  EXPECT_EQ(version.exitCode, kExitConverted);
+  EXPECT_EQ(version.out, "vellport-convert " VELLPORT_VERSION_TEXT "\n");
   EXPECT_TRUE(fs::is_empty(output));
 }
 

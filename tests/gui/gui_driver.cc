@@ -9,6 +9,7 @@
 // Windows.
 #include <windows.h>
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "frontend/main_window.h"
+#include "version.h"
 
 namespace vellport {
 namespace {
@@ -91,6 +93,15 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 }
 
 // ---- Windows of another process ----
+
+// Waits until the thread of `window` takes messages again: a sent WM_NULL is
+// answered only between the handling of other messages, so whatever the
+// thread was doing when it was sent (a handler, a dialog being shown) has
+// been done by then. Posted messages still in its queue may come after.
+bool RoundTrip(HWND window) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
+}
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[256] = {};
@@ -198,7 +209,7 @@ struct ExpectedControl {
 };
 
 const ExpectedControl kExpected[] = {
-    {Control::kLabel4, L"Static", u8"Ver. 1.00β", {3120, 0, 1215, 255}, SS_RIGHT},
+    {Control::kLabel4, L"Static", u8"" VELLPORT_VERSION_TEXT, {3120, 0, 1215, 255}, SS_RIGHT},
     {Control::kLabel1, L"Static", u8"WebAutoの場所", {120, 120, 2895, 375}, SS_LEFT},
     {Control::kText1, L"Edit", u8"", {120, 360, 3375, 270}, kNotLabel},
     {Control::kCommand1, L"Button", u8"参照...", {3600, 360, 735, 300}, kNotLabel},
@@ -330,8 +341,8 @@ bool WaitUntilGone(HWND window) {
   return WaitFor([&] { return !IsWindow(window); }, 20s);
 }
 
-// The file name box of the Save As dialog (cmb13).
-constexpr int kFileNameBox = 0x47C;
+// The file name box of the Save As dialog.
+constexpr int kFileNameBox = cmb13;
 
 class GuiTest : public ::testing::Test {
  protected:
@@ -495,8 +506,8 @@ TEST_F(GuiTest, ProgramCarriesVersionIconAndManifest) {
     return Utf8(std::wstring_view(text, length > 0 ? length - 1 : 0));
   };
   EXPECT_EQ(value(L"ProductName"), "Vellport");
-  EXPECT_EQ(value(L"ProductVersion"), "1.00");
-  EXPECT_EQ(value(L"FileVersion"), "1.00");
+  EXPECT_EQ(value(L"ProductVersion"), VELLPORT_VERSION_SHORT);
+  EXPECT_EQ(value(L"FileVersion"), VELLPORT_VERSION_SHORT);
 
   HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
@@ -559,8 +570,15 @@ TEST_F(GuiTest, RunConvertsTheWebAutoFolderAndShowsFinished) {
             Cp932(u8"野球\thttp://sport.example/\r\n"));
   EXPECT_EQ(ReadBytes(base / Widen(u8"03-表示") / L"Item.dat"),
             Cp932(u8"表\tタブ\thttp://x.example/\r\n"));
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(RoundTrip(app.window)) << "the window does not answer after the run";
   EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a clean run shows no message";
+
+  // The program no longer stands in the last entry's folder, so it can be
+  // renamed while the window is open.
+  const stdfs::path last = base / Widen(u8"03-表示");
+  std::error_code renamed;
+  stdfs::rename(last, base / L"renamed", renamed);
+  EXPECT_FALSE(renamed) << "the last entry's folder cannot be renamed: " << renamed.message();
   ASSERT_TRUE(app.CloseAndWait());
   EXPECT_EQ(app.exitCode, 0u);
 }
@@ -587,7 +605,7 @@ TEST_F(GuiTest, ProblemsOfARunAreListedInOneMessageBox) {
   EXPECT_EQ(app.Text(Control::kLabel5), kFinishedText) << "the box comes after the run";
   PressDialogButton(box, IDOK);
   ASSERT_TRUE(WaitUntilGone(box));
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(RoundTrip(app.window));
   EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one message box per run";
   EXPECT_EQ(ReadBytes(out / L"webauto" / L"03-Good" / L"Item.dat"), "g\thttp://g.example/\r\n");
   EXPECT_TRUE(stdfs::is_directory(out / L"webauto" / L"02-Missing"));
@@ -664,8 +682,8 @@ TEST_F(GuiTest, BrowseSetsTheFieldOnlyWhenDummyIsConfirmed) {
     PressDialogButton(dialog, c.press == Press::kOk ? IDOK : IDCANCEL);
     ASSERT_TRUE(WaitUntilGone(dialog)) << "the dialog did not close";
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(app.window) != FALSE; }, 10s));
-    // A change would come right after the dialog; give it time to show.
-    std::this_thread::sleep_for(300ms);
+    // A change comes in the same handler, right after the dialog.
+    ASSERT_TRUE(RoundTrip(app.window));
     EXPECT_TRUE(WaitFor([&] { return app.Text(c.field) == Utf8(c.after); }, 3s))
         << "field \"" << app.Text(c.field) << "\", expected \"" << Utf8(c.after) << "\"";
   }

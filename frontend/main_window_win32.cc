@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "platform/text_codec.h"
 #include "platform/utf16_win32.h"
+#include "version.h"
 
 namespace vellport {
 namespace {
@@ -82,7 +83,8 @@ constexpr ControlDef kControls[] = {
     {Control::kCommand2, Kind::kButton, L"参照...", kCommand2Rect, 0, Font::kDefault},
     {Control::kCommand3, Kind::kButton, L"実行!!", kCommand3Rect, 0, Font::kDefault},
     {Control::kLabel5, Kind::kLabel, L"", kLabel5Rect, SS_CENTER, Font::kDefault},
-    {Control::kLabel4, Kind::kLabel, L"Ver. 1.00β", kLabel4Rect, SS_RIGHT, Font::kVersion},
+    {Control::kLabel4, Kind::kLabel, VELLPORT_WIDE(VELLPORT_VERSION_TEXT), kLabel4Rect, SS_RIGHT,
+     Font::kVersion},
     {Control::kLabel3, Kind::kLabel, L"WebAutoというフォルダーを作って保存します", kLabel3Rect,
      SS_LEFT, Font::kNote},
     {Control::kLabel2, Kind::kLabel, L"保存場所", kLabel2Rect, SS_LEFT, Font::kDefault},
@@ -92,16 +94,6 @@ constexpr ControlDef kControls[] = {
 struct Dpi {
   int x, y;
 };
-
-Dpi ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  Dpi dpi{96, 96};
-  if (screen != nullptr) {
-    dpi = {GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
-    ReleaseDC(nullptr, screen);
-  }
-  return dpi;
-}
 
 // Twips to pixels, rounded to the nearest pixel.
 int Pixels(int twips, int dpi) { return MulDiv(twips, dpi, kTwipsPerInch); }
@@ -113,12 +105,24 @@ RECT ToPixels(const TwipsRect& r, Dpi dpi) {
           Pixels(r.top + r.height, dpi.y)};
 }
 
-// ---- Handles ----
+// ---- Handles, each released by its owner ----
 
 struct FontDeleter {
   void operator()(HFONT font) const { DeleteObject(font); }
 };
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// The screen's device context from GetDC(nullptr), given back with ReleaseDC.
+struct ScreenDcReleaser {
+  void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
+using ScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcReleaser>;
+
+Dpi ScreenDpi() {
+  const ScreenDc screen(GetDC(nullptr));
+  if (screen == nullptr) return {96, 96};
+  return {GetDeviceCaps(screen.get(), LOGPIXELSX), GetDeviceCaps(screen.get(), LOGPIXELSY)};
+}
 
 UniqueFont MakeJapaneseFont(int hundredthsOfPoint, int weight, Dpi dpi) {
   return UniqueFont(CreateFontW(-MulDiv(hundredthsOfPoint, dpi.y, 7200), 0, 0, 0, weight, FALSE,
@@ -188,6 +192,9 @@ class WindowPort : public Form1Port {
                                                       : MB_ICONINFORMATION;
     MessageBoxW(window_, win32::WidenForDisplay(text).c_str(), kTitle, MB_OK | icon);
   }
+
+  std::string WorkingFolder() override { return CurrentFolder(); }
+  bool SetWorkingFolder(const std::string& folder) override { return SetCurrentFolder(folder); }
 
  private:
   HWND window_;
