@@ -231,6 +231,14 @@ class Win32FileSystem final : public FileSystem {
     FsResult result;
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
+    // Windows keeps the working directory in a buffer of MAX_PATH characters,
+    // a trailing backslash included, and refuses a longer one. Wine accepts it
+    // but then overruns that buffer and faults later, so the limit is checked
+    // here rather than left to the system.
+    const bool endsWithSeparator = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
+    if (wide.size() + (endsWithSeparator ? 0 : 1) >= MAX_PATH) {
+      return WinResult(ERROR_FILENAME_EXCED_RANGE);
+    }
     if (!SetCurrentDirectoryW(wide.c_str())) return LastResult();
     return result;
   }

@@ -5,6 +5,7 @@
 //
 // Usage: convert_e2e_tests --convert=PROGRAM [--wine=WINE_RUNNER]
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -361,9 +362,11 @@ TEST_F(ConvertTest, AClosedStandardOutputDoesNotStopTheRun) {
 }
 
 TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
-  // The last entry's folder is more than 600 characters long. The program
-  // gives back its working directory before it ends; a process ending inside
-  // such a folder faults under Wine.
+  // The last entry's folder is more than 600 characters long. Natively every
+  // level is made. Windows keeps a working directory of at most MAX_PATH
+  // characters, so there the entries past that length are reported instead;
+  // either way the program ends by itself with the run's exit code (Wine
+  // faults when a longer one was ever set).
   const std::string level(60, 'd');
   std::string list;
   for (int k = 1; k <= 11; ++k) {
@@ -373,16 +376,33 @@ TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
   }
   List(list);
   const Result r = Convert();
-  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-  EXPECT_EQ(r.err, "");
-  fs::path deepest = output / "webauto";
+  fs::path folder = output / "webauto";
   for (int k = 1; k <= 11; ++k) {
+    SCOPED_TRACE("level " + std::to_string(k));
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", k);
-    deepest /= prefix + level + std::to_string(k);
+    folder /= prefix + level + std::to_string(k);
+    // Characters of the folder as the program gets it, trailing separator
+    // included (all of them in one UTF-16 unit).
+    const std::string arg = Arg(folder);
+    const auto characters = std::count_if(arg.begin(), arg.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    const bool fitsWindows = characters < 260;
+    if (UnderWine() && !fitsWindows) {
+      EXPECT_FALSE(fs::exists(folder / "Item.dat"));
+    } else {
+      EXPECT_EQ(ReadFile(folder / "Item.dat"), "\tdeep\r\n");
+    }
   }
-  EXPECT_GT(Arg(deepest).size(), 600u);
-  EXPECT_EQ(ReadFile(deepest / "Item.dat"), "\tdeep\r\n");
+  EXPECT_GT(Arg(folder).size(), 600u);
+  EXPECT_EQ(r.err.find("wine:"), std::string::npos) << r.err;
+  if (UnderWine()) {
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+  } else {
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
