@@ -12,6 +12,7 @@
 #include "conversion/problem_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/scoped_temp_dir.h"
 
 namespace vellport {
 namespace {
@@ -380,6 +381,55 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
     }
     EXPECT_FALSE(fs.HasFile(kHtml));
   }
+}
+
+// The sample WebAuto folder exported to a real file and read back by the
+// independent reader tests/check_bookmark_html.py. It needs two settings from
+// the environment, given by its CTest entry: VELLPORT_EXAMPLES, the sample
+// folder, and VELLPORT_HTML_CHECKER, the command that runs the reader.
+TEST(SampleExportTest, TheIndependentReaderReadsTheSamplesTree) {
+  const char* examples = std::getenv("VELLPORT_EXAMPLES");
+  const char* checker = std::getenv("VELLPORT_HTML_CHECKER");
+  if (!examples || !checker) GTEST_SKIP() << "VELLPORT_EXAMPLES or VELLPORT_HTML_CHECKER not set";
+  testing::ScopedTempDir dir;
+  const std::string html = dir.Folder() + "webauto.html";
+  const std::string tree = dir.Folder() + "tree.txt";
+  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");
+  ASSERT_NE(decoder, nullptr);
+  EntryTable table;
+  RecordingProgress progress;
+  const RunReport report =
+      ExportBookmarks(RealFileSystem(), *decoder, table, examples, html, progress);
+  EXPECT_TRUE(report.started);
+  EXPECT_TRUE(report.problems.empty()) << Texts(report);
+
+  const std::string command = std::string(checker) + " '" + html + "' > '" + tree + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::unique_ptr<LineReader> lines;
+  ASSERT_TRUE(RealFileSystem().OpenForRead(tree, lines).ok());
+  std::vector<std::string> read;
+  std::string line;
+  while (lines->ReadLine(line) == ReadStatus::kLine) read.push_back(line);
+  // examples/webauto: ニュース > スポーツ > 野球, ソフトウェア > 表示テスト, 旅行.
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      "WebAuto",
+                      "  ニュース",
+                      "    毎日のニュース\thttp://news.example.jp/",
+                      "    天気予報\thttp://weather.example.jp/today",
+                      "    スポーツ",
+                      "      スポーツ総合\thttp://sports.example.jp/",
+                      "      野球",
+                      "        プロ野球 試合結果\thttp://baseball.example.jp/score?d=today&t=all",
+                      "        高校野球\thttp://koukou.example.jp/",
+                      "  ソフトウェア",
+                      "    フリーソフト紹介\thttp://soft.example.jp/",
+                      "    アップデート情報\thttp://soft.example.jp/update",
+                      "    表示テスト",
+                      "      表示の確認\tタブ入り\thttp://hyouji.example.jp/表",
+                      "  旅行",
+                      "    温泉ガイド\thttp://onsen.example.jp/",
+                      "    時刻表\thttp://jikoku.example.jp/",
+                  }));
 }
 
 }  // namespace
