@@ -165,10 +165,13 @@ TEST_F(BookmarkExportTest, AnEmptyListGivesTheTopFolderOnly) {
 }
 
 TEST_F(BookmarkExportTest, SkipsAndPlacesEntriesExactlyAsARunDoes) {
+  // Names built by appending: "E" + std::to_string(k) draws a false
+  // -Wrestrict from MinGW's gcc 12.
+  std::vector<std::string> names;
+  for (int k = 1; k <= 101; ++k) names.emplace_back("E").append(std::to_string(k));
   std::string over;
-  for (int k = 1; k <= 101; ++k) over += "name=E" + std::to_string(k) + "\noya=-1\n";
-  std::vector<std::string> hundred;
-  for (int k = 1; k <= 100; ++k) hundred.push_back("E" + std::to_string(k));
+  for (const std::string& name : names) over.append("name=").append(name).append("\noya=-1\n");
+  const std::vector<std::string> hundred(names.begin(), names.end() - 1);
   struct Case {
     const char* what;
     std::string list;
@@ -202,7 +205,7 @@ TEST_F(BookmarkExportTest, SkipsAndPlacesEntriesExactlyAsARunDoes) {
          {"..\\evil", "Kid", "CON", "B", "A", "Far", "None", "X", "Y", "Z", "W"}) {
       Bookmarks(name, "");
     }
-    for (int k = 1; k <= 101; ++k) Bookmarks("E" + std::to_string(k), "");
+    for (const std::string& name : names) Bookmarks(name, "");
     const RunReport report = Export();
     EXPECT_TRUE(report.started);
     EXPECT_EQ(report.AnyFailure(), c.failure) << Texts(report);

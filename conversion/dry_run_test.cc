@@ -95,7 +95,8 @@ const Case kCases[] = {
      {{"ニュース", "name=n\r\nURL=http://n/\r\n"},
       {"Sport", "name=s\r\nURL=http://s/\r\n"},
       {"Tools", "URL=http://t/\r\n"}},
-     false, 0},
+     false,
+     0},
     {"an output whose tree exists already",
      "name=A\r\noya=-1\r\nname=B\r\noya=1\r\n",
      {{"A", "name=a\r\nURL=http://a/\r\n"}, {"B", "name=b\r\nURL=http://b/\r\n"}},
@@ -179,7 +180,9 @@ TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
     realItems += FromUtf8(path).filename() == "Item.dat" ? 1 : 0;
   }
   EXPECT_EQ(items, realItems);
-  if (GetParam().treeExists) EXPECT_TRUE(dryFs.madeFolders().empty());
+  if (GetParam().treeExists) {
+    EXPECT_TRUE(dryFs.madeFolders().empty());
+  }
 }
 
 TEST_P(DryRunTest, AnExportOverTheDryRunFileSystemMatchesARealOneAndWritesNothing) {
