@@ -136,6 +136,17 @@ class DryRunTest : public ::testing::TestWithParam<Case> {
     }
   }
 
+  // The real outcome is the expected one; the dry one must equal it.
+  void ExpectSameOutcome(const RunReport& realReport, const RecordingProgress& realProgress,
+                         const RunReport& dryReport, const RecordingProgress& dryProgress) {
+    EXPECT_TRUE(realReport.started);
+    EXPECT_EQ(realReport.problems.size(), GetParam().problems) << Texts(realReport, real.root);
+    EXPECT_EQ(dryReport.started, realReport.started);
+    EXPECT_EQ(dryReport.AnyFailure(), realReport.AnyFailure());
+    EXPECT_EQ(Texts(dryReport, dry.root), Texts(realReport, real.root));
+    EXPECT_EQ(dryProgress.shown, realProgress.shown);
+  }
+
   std::unique_ptr<NameDecoder> decoder;
   EntryTable table;
   Copy real;
@@ -154,12 +165,7 @@ TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
   RecordingProgress dryProgress;
   const RunReport dryReport = RunConversion(dryFs, *decoder, table, dry.in, dry.out, dryProgress);
 
-  EXPECT_TRUE(realReport.started);
-  EXPECT_EQ(realReport.problems.size(), GetParam().problems) << Texts(realReport, real.root);
-  EXPECT_EQ(dryReport.started, realReport.started);
-  EXPECT_EQ(dryReport.AnyFailure(), realReport.AnyFailure());
-  EXPECT_EQ(Texts(dryReport, dry.root), Texts(realReport, real.root));
-  EXPECT_EQ(dryProgress.shown, realProgress.shown);
+  ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
   EXPECT_EQ(Snapshot(dry.dir.path()), dryBefore) << "the dry run changed the disk";
 
   // What the dry run recorded is what the real run left new on the disk, and
@@ -198,12 +204,7 @@ TEST_P(DryRunTest, AnExportOverTheDryRunFileSystemMatchesARealOneAndWritesNothin
   RecordingProgress dryProgress;
   const RunReport dryReport = ExportBookmarks(dryFs, *decoder, table, dry.in, dryHtml, dryProgress);
 
-  EXPECT_TRUE(realReport.started);
-  EXPECT_EQ(realReport.problems.size(), GetParam().problems) << Texts(realReport, real.root);
-  EXPECT_EQ(dryReport.started, realReport.started);
-  EXPECT_EQ(dryReport.AnyFailure(), realReport.AnyFailure());
-  EXPECT_EQ(Texts(dryReport, dry.root), Texts(realReport, real.root));
-  EXPECT_EQ(dryProgress.shown, realProgress.shown);
+  ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
   EXPECT_EQ(Snapshot(dry.dir.path()), dryBefore) << "the dry export changed the disk";
   EXPECT_FALSE(std::filesystem::exists(FromUtf8(dryHtml)));
   ASSERT_EQ(dryFs.writtenFiles().size(), 1u);
