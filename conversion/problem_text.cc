@@ -127,6 +127,41 @@ std::string OverHundred(int notRead) {
          "個は変換しませんでした。";
 }
 
+std::string ExportPathNotAbsolute() {
+  return "書き出すファイルは絶対パス（ドライブ名から始まる完全なパス）で指定してください。";
+}
+
+std::string ExportNotCreated(const FsResult& result) {
+  return "書き出すファイルを作成できません" + Because(result) + "。";
+}
+
+std::string ExportNotWritten(const FsResult& result) {
+  return "書き出すファイルを書き込めません" + Because(result) + "。以前のファイルはそのままです。";
+}
+
+std::string ExportBookmarkMissing() {
+  return "ブックマークファイルが見つかりません。空のフォルダーとして書き出しました。";
+}
+
+std::string ExportBookmarkNotOpened(const FsResult& result) {
+  return "ブックマークファイルを開けません" + Because(result) +
+         "。空のフォルダーとして書き出しました。";
+}
+
+std::string ExportBookmarkUnreadable(const FsResult& result) {
+  return "ブックマークファイルを読み込めません" + Because(result) +
+         "。読み込めたところまでを書き出しました。";
+}
+
+std::string ExportOutOfMemory() {
+  return "メモリが足りないため、このフォルダーのブックマークを最後まで書き出せませんでした。";
+}
+
+std::string ExportReplacedText() {
+  return "タイトルかアドレスに文字に変換できないバイトがあったため、「�」に置き換えて"
+         "書き出しました。";
+}
+
 std::string UnknownEncoding(std::string_view name) {
   return "文字コード「" + std::string(name) + "」は使えません。";
 }

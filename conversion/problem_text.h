@@ -65,6 +65,30 @@ std::string OutOfMemory();
 /// The list held `notRead` entries after the hundredth.
 std::string OverHundred(int notRead);
 
+/// The bookmark export's HTML file path is empty or not absolute.
+std::string ExportPathNotAbsolute();
+
+/// The export's HTML file could not be created / written: a previous file
+/// of that name is unchanged.
+std::string ExportNotCreated(const FsResult& result);
+std::string ExportNotWritten(const FsResult& result);
+
+/// A bookmark file that was not found / could not be opened: the entry was
+/// exported as an empty folder.
+std::string ExportBookmarkMissing();
+std::string ExportBookmarkNotOpened(const FsResult& result);
+/// A bookmark file that failed while being read: the bookmarks before the
+/// failure were exported.
+std::string ExportBookmarkUnreadable(const FsResult& result);
+
+/// Memory ran out while the entry was exported: the bookmarks written before
+/// stay.
+std::string ExportOutOfMemory();
+
+/// A title or address of the entry held bytes that are not text; they were
+/// exported as U+FFFD.
+std::string ExportReplacedText();
+
 /// The encoding `name` is not known (a sentence naming it).
 std::string UnknownEncoding(std::string_view name);
 

@@ -88,6 +88,29 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"over a hundred", text::OverHundred(2),
        "フォルダーが100個を超えています。101個目以降の2個は変換しませんでした。"},
       {"unknown encoding", text::UnknownEncoding("NO-SUCH"), "文字コード「NO-SUCH」は使えません。"},
+      {"export path not absolute", text::ExportPathNotAbsolute(),
+       "書き出すファイルは絶対パス（ドライブ名から始まる完全なパス）で指定してください。"},
+      {"export file not created", text::ExportNotCreated(os),
+       "書き出すファイルを作成できません（アクセスが拒否されました）。"},
+      {"export file not written", text::ExportNotWritten(os),
+       "書き出すファイルを書き込めません（アクセスが拒否されました）。以前のファイルはそのままです"
+       "。"},
+      {"export file not written, no words", text::ExportNotWritten(bare),
+       "書き出すファイルを書き込めません。以前のファイルはそのままです。"},
+      {"exported bookmark file missing", text::ExportBookmarkMissing(),
+       "ブックマークファイルが見つかりません。空のフォルダーとして書き出しました。"},
+      {"exported bookmark file not opened", text::ExportBookmarkNotOpened(os),
+       "ブックマークファイルを開けません（アクセスが拒否されました）。"
+       "空のフォルダーとして書き出しました。"},
+      {"exported bookmark file unreadable",
+       text::ExportBookmarkUnreadable(Status(FsStatus::kLineTooLong)),
+       "ブックマークファイルを読み込めません（1行が16MiBを超えています）。"
+       "読み込めたところまでを書き出しました。"},
+      {"export out of memory", text::ExportOutOfMemory(),
+       "メモリが足りないため、このフォルダーのブックマークを最後まで書き出せませんでした。"},
+      {"export replaced text", text::ExportReplacedText(),
+       "タイトルかアドレスに文字に変換できないバイトがあったため、「\xEF\xBF\xBD」に置き換えて"
+       "書き出しました。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,47 @@
+// The bookmark export: the WebAuto folder's tree and bookmarks written as one
+// bookmark HTML file that browsers import, read by the same rules as a run.
+#pragma once
+
+#include <string>
+
+#include "conversion/conversion_run.h"
+#include "conversion/entry_plan.h"
+#include "conversion/folder_list.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+
+namespace vellport {
+
+/// Writes the WebAuto folder `inputFolder` as the bookmark HTML file
+/// `htmlPath` (BookmarkHtmlWriter): one top folder holding a folder per
+/// usable entry, named as decoded, with first its bookmarks in file order and
+/// then its child entries in list order (BookmarkExportOrder).
+///
+/// The folder list and the bookmark files are read as a run reads them: the
+/// folder field is refused when empty or not absolute, a missing or
+/// unreadable list stops the export before anything is written, entries are
+/// skipped for their names and placed at the top level for broken or cyclic
+/// parents with the run's problems, and only the first 100 entries count.
+/// Only the list and the usable entries' bookmark files are read; the
+/// progress shows each entry's name as its turn comes, in the export's
+/// order, then kFinishedText.
+///
+/// `htmlPath` must be absolute (the caller resolves a relative one); an
+/// empty or relative path is refused before anything is read. The file is
+/// written through one FileSystem::CreateForWrite and committed at the end,
+/// so nothing else is written, and when creating or committing fails the
+/// previous file is as it was (both reported as failures; a failed create
+/// leaves the export not started).
+///
+/// Per entry, problems are: a bookmark file that is missing or cannot be
+/// opened leaves the folder empty (failure); a read error part-way keeps the
+/// bookmarks read before it in the folder, which is then closed (failure);
+/// running out of memory does the same and the export goes on with the next
+/// entry (failure); a title or address that needed U+FFFD gives one notice
+/// for the entry (failure = false). Memory stays flat however large the
+/// bookmark files are: one line at a time is held.
+RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
+                          const std::string& inputFolder, const std::string& htmlPath,
+                          ProgressSink& progress);
+
+}  // namespace vellport

@@ -1,0 +1,439 @@
+// Tests of the bookmark export on the in-memory file system: the document,
+// the reading rules it shares with the run, and every problem it reports.
+#include "conversion/bookmark_export.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "conversion/problem_text.h"
+#include "tests/fake_decoder.h"
+#include "tests/fake_file_system.h"
+#include "tests/scoped_temp_dir.h"
+
+namespace vellport {
+namespace {
+
+using testing::Failed;
+using testing::FakeFileSystem;
+using testing::FakeOp;
+
+class RecordingProgress : public ProgressSink {
+ public:
+  void Show(const std::string& text) override { shown.push_back(text); }
+  std::vector<std::string> shown;
+};
+
+const std::string kIn = "C:\\WebAuto\\";
+const std::string kHtml = "D:\\Out\\bookmarks.html";
+const std::string kFffd = "\xEF\xBF\xBD";
+
+// The lines before and after the entries' folders.
+const std::vector<std::string> kHeader = {
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
+    "<TITLE>Bookmarks</TITLE>",
+    "<H1>Bookmarks</H1>",
+    "<DL><p>",
+    "    <DT><H3>WebAuto</H3>",
+    "    <DL><p>",
+};
+const std::vector<std::string> kFooter = {"    </DL><p>", "</DL><p>"};
+
+// A whole document with `body` inside the top folder, CR LF after each line.
+std::string Document(const std::vector<std::string>& body) {
+  std::string text;
+  for (const auto* part : {&kHeader, &body, &kFooter}) {
+    for (const std::string& line : *part) text += line + "\r\n";
+  }
+  return text;
+}
+
+// The folder lines of a document as an outline: each folder's name indented
+// by four spaces per level below the top folder.
+std::vector<std::string> Folders(const std::string& html) {
+  std::vector<std::string> folders;
+  const std::string open = "<DT><H3>";
+  std::size_t at = 0;
+  while ((at = html.find(open, at)) != std::string::npos) {
+    const std::size_t lineStart = html.rfind('\n', at) + 1;  // npos + 1 is 0
+    const std::size_t end = html.find("</H3>", at);
+    const std::string name = html.substr(at + open.size(), end - at - open.size());
+    if (name != "WebAuto") folders.push_back(std::string(at - lineStart - 8, ' ') + name);
+    at = end;
+  }
+  return folders;
+}
+
+std::string Texts(const RunReport& report) {
+  std::string all;
+  for (const Problem& p : report.problems) {
+    all += FormatProblem(p) + (p.failure ? "" : " (notice)") + "\n";
+  }
+  return all;
+}
+
+class BookmarkExportTest : public ::testing::Test {
+ protected:
+  BookmarkExportTest() { Reset(); }
+  void Reset() {
+    fs = FakeFileSystem();
+    fs.AddRoot("C:\\");
+    fs.AddRoot("D:\\");
+    fs.AddFolder("C:\\WebAuto");
+    fs.AddFolder("D:\\Out");
+    progress.shown.clear();
+  }
+  void List(const std::string& content) { fs.AddFile(kIn + "webauto.wfd", content); }
+  void Bookmarks(const std::string& name, const std::string& content) {
+    fs.AddFile(kIn + name + ".wdt", content);
+  }
+  RunReport Export(const std::string& in = kIn, const std::string& html = kHtml) {
+    return ExportBookmarks(fs, decoder, table, in, html, progress);
+  }
+
+  FakeFileSystem fs;
+  testing::PassThroughDecoder decoder;
+  EntryTable table;
+  RecordingProgress progress;
+};
+
+TEST_F(BookmarkExportTest, WritesTheWholeDocumentForANestedList) {
+  // Weather is listed after Tools but belongs to News: it is written inside
+  // News, after Sport, and shown in that order.
+  List(
+      "name=ニュース\r\nno=1\r\noya=-1\r\nname=スポーツ\r\nno=2\r\noya=1\r\n"
+      "name=野球\r\nno=3\r\noya=2\r\nname= ツール. \r\nno=4\r\noya=-1\r\n"
+      "name=天気\r\nno=5\r\noya=1\r\n");
+  Bookmarks("ニュース",
+            "name=<b>見出し</b>\r\nURL=http://n/?a=1&b=\"2\"\r\nname=no address\r\n"
+            "name=二つ目\r\nURL=http://n/old\r\nURL=http://n/2\r\n");
+  Bookmarks("スポーツ", "URL=http://s/\r\n");
+  Bookmarks("野球", "");
+  Bookmarks(" ツール. ", "name=t\tab\r\nURL=http://t/\r\n");
+  Bookmarks("天気", "name=w\r\nURL=http://w/\r\n");
+  const RunReport report = Export();
+  EXPECT_TRUE(report.started);
+  EXPECT_TRUE(report.problems.empty()) << Texts(report);
+  EXPECT_EQ(progress.shown, (std::vector<std::string>{"ニュース", "スポーツ", "野球", "天気",
+                                                      " ツール. ", kFinishedText}));
+  EXPECT_EQ(fs.Content(kHtml),
+            Document({
+                "        <DT><H3>ニュース</H3>",
+                "        <DL><p>",
+                "            <DT><A HREF=\"http://n/?a=1&amp;b=&quot;2&quot;\">&lt;b&gt;見出し&lt;/"
+                "b&gt;</A>",
+                "            <DT><A HREF=\"http://n/2\">二つ目</A>",
+                "            <DT><H3>スポーツ</H3>",
+                "            <DL><p>",
+                "                <DT><A HREF=\"http://s/\"></A>",
+                "                <DT><H3>野球</H3>",
+                "                <DL><p>",
+                "                </DL><p>",
+                "            </DL><p>",
+                "            <DT><H3>天気</H3>",
+                "            <DL><p>",
+                "                <DT><A HREF=\"http://w/\">w</A>",
+                "            </DL><p>",
+                "        </DL><p>",
+                "        <DT><H3> ツール. </H3>",
+                "        <DL><p>",
+                "            <DT><A HREF=\"http://t/\">t\tab</A>",
+                "        </DL><p>",
+            }));
+  // One pass: the list and each bookmark file opened once, in the export's
+  // order, one file created and committed, nothing else.
+  EXPECT_EQ(fs.log, (std::vector<std::string>{
+                        "open C:\\WebAuto\\webauto.wfd", "create " + kHtml,
+                        "open C:\\WebAuto\\ニュース.wdt", "open C:\\WebAuto\\スポーツ.wdt",
+                        "open C:\\WebAuto\\野球.wdt", "open C:\\WebAuto\\天気.wdt",
+                        "open C:\\WebAuto\\ ツール. .wdt", "commit " + kHtml}));
+  EXPECT_LE(fs.mostOpenFiles, 2);
+  EXPECT_EQ(fs.openFiles, 0);
+}
+
+TEST_F(BookmarkExportTest, AnEmptyListGivesTheTopFolderOnly) {
+  List("");
+  const RunReport report = Export();
+  EXPECT_TRUE(report.started);
+  EXPECT_FALSE(report.AnyFailure());
+  EXPECT_EQ(fs.Content(kHtml), Document({}));
+  EXPECT_EQ(progress.shown, std::vector<std::string>{kFinishedText});
+}
+
+TEST_F(BookmarkExportTest, SkipsAndPlacesEntriesExactlyAsARunDoes) {
+  // Names built by appending: "E" + std::to_string(k) draws a false
+  // -Wrestrict from MinGW's gcc 12.
+  std::vector<std::string> names;
+  for (int k = 1; k <= 101; ++k) names.emplace_back("E").append(std::to_string(k));
+  std::string over;
+  for (const std::string& name : names) over.append("name=").append(name).append("\noya=-1\n");
+  const std::vector<std::string> hundred(names.begin(), names.end() - 1);
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<std::string> folders;  // the outline of the document
+    std::size_t problems;
+    bool failure;
+  } cases[] = {
+      {"skipped names, and the child of one placed at the top",
+       "name=..\\evil\noya=-1\nname=Kid\noya=1\nname=CON\noya=-1\nname=bad\xFF\noya=-1\n"
+       "name=B\noya=-1\n",
+       {"Kid", "B"},
+       4,
+       true},
+      {"a parent outside the list, and a child of that entry",
+       "name=A\noya=-1\nname=Far\noya=50\nname=Kid\noya=2\nname=None\n",
+       {"A", "Far", "    Kid", "None"},
+       2,
+       false},
+      {"a cycle goes to the top, its other children stay under it",
+       "name=X\noya=2\nname=Y\noya=1\nname=Z\noya=-1\nname=W\noya=1\n",
+       {"X", "    W", "Y", "Z"},
+       2,
+       false},
+      {"only the first hundred entries", over, hundred, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    List(c.list);
+    for (const char* name :
+         {"..\\evil", "Kid", "CON", "B", "A", "Far", "None", "X", "Y", "Z", "W"}) {
+      Bookmarks(name, "");
+    }
+    for (const std::string& name : names) Bookmarks(name, "");
+    const RunReport report = Export();
+    EXPECT_TRUE(report.started);
+    EXPECT_EQ(report.AnyFailure(), c.failure) << Texts(report);
+    EXPECT_EQ(report.problems.size(), c.problems) << Texts(report);
+    EXPECT_EQ(Folders(fs.Content(kHtml)), c.folders);
+    // Shown in the document's order, names as they are.
+    std::vector<std::string> shown;
+    for (const std::string& folder : c.folders) {
+      shown.push_back(folder.substr(folder.find_first_not_of(' ')));
+    }
+    shown.push_back(kFinishedText);
+    EXPECT_EQ(progress.shown, shown);
+    // Only the list and the bookmark files of the entries written are read.
+    std::vector<std::string> opened;
+    for (const std::string& entry : fs.log) {
+      if (entry.rfind("open ", 0) == 0) opened.push_back(entry);
+    }
+    std::vector<std::string> expected = {"open " + kIn + "webauto.wfd"};
+    for (const std::string& name : shown) {
+      if (name != kFinishedText) expected.push_back("open " + kIn + name + ".wdt");
+    }
+    EXPECT_EQ(opened, expected);
+
+    // A run over the same data reports the same problems, word for word.
+    EntryTable runTable;
+    RecordingProgress runProgress;
+    const RunReport run = RunConversion(fs, decoder, runTable, kIn, "D:\\Out\\", runProgress);
+    EXPECT_EQ(Texts(report), Texts(run));
+  }
+}
+
+TEST_F(BookmarkExportTest, ABookmarkFileThatFailsLeavesItsFolderEmptyOrCut) {
+  const std::vector<std::string> empty = {"        <DT><H3>A</H3>", "        <DL><p>",
+                                          "        </DL><p>"};
+  const std::vector<std::string> cut = {"        <DT><H3>A</H3>", "        <DL><p>",
+                                        "            <DT><A HREF=\"1\">a</A>", "        </DL><p>"};
+  struct Case {
+    const char* what;
+    FakeOp op;
+    bool throws;
+    std::string reason;
+    std::string file;
+    std::vector<std::string> folderA;  // the lines of A's folder
+  } cases[] = {
+      {"missing", FakeOp::kOpen, false, text::ExportBookmarkMissing(), kIn + "A.wdt", empty},
+      {"cannot be opened", FakeOp::kOpen, false,
+       text::ExportBookmarkNotOpened(Failed("access denied")), kIn + "A.wdt", empty},
+      // The first bookmark is complete when the fourth line fails.
+      {"a read error part-way keeps what was read", FakeOp::kRead, false,
+       text::ExportBookmarkUnreadable(Failed("access denied")), kIn + "A.wdt", cut},
+      {"out of memory part-way keeps what was read", FakeOp::kRead, true, text::ExportOutOfMemory(),
+       "", cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    List("name=A\noya=-1\nname=B\noya=-1\n");
+    if (std::string(c.what) != "missing") Bookmarks("A", "name=a\nURL=1\nname=b\nURL=2\n");
+    Bookmarks("B", "URL=b\n");
+    if (c.throws) {
+      fs.ThrowBadAllocOnRead(kIn + "A.wdt", 3);
+    } else if (std::string(c.what) != "missing") {
+      fs.FailOn(c.op, kIn + "A.wdt", Failed("access denied"), 3);
+    }
+    const RunReport report = Export();
+    EXPECT_TRUE(report.started);
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(report.problems[0].slot, 1);
+    EXPECT_EQ(report.problems[0].entry, "A");
+    EXPECT_EQ(report.problems[0].file, c.file);
+    EXPECT_EQ(report.problems[0].reason, c.reason);
+    EXPECT_TRUE(report.problems[0].failure);
+    // B follows as usual.
+    std::vector<std::string> body = c.folderA;
+    for (const char* line : {"        <DT><H3>B</H3>", "        <DL><p>",
+                             "            <DT><A HREF=\"b\"></A>", "        </DL><p>"}) {
+      body.push_back(line);
+    }
+    EXPECT_EQ(fs.Content(kHtml), Document(body));
+    EXPECT_EQ(progress.shown, (std::vector<std::string>{"A", "B", kFinishedText}));
+    EXPECT_EQ(fs.openFiles, 0);
+  }
+}
+
+TEST_F(BookmarkExportTest, ATitleOrAddressThatNeededReplacementIsNoticedOncePerEntry) {
+  List("name=A\noya=-1\nname=B\noya=-1\nname=C\noya=-1\n");
+  // Three replacements in A, the last bookmark clean.
+  Bookmarks("A", "name=x\xFF\nURL=1\nname=y\xFF\nURL=2\xFF\nname=z\nURL=3\n");
+  Bookmarks("B", "name=fine\nURL=3\n");
+  Bookmarks("C", "name=ok\nURL=4\x01\n");  // a control character in an address
+  const RunReport report = Export();
+  EXPECT_FALSE(report.AnyFailure()) << Texts(report);
+  ASSERT_EQ(report.problems.size(), 2u) << Texts(report);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(report.problems[i].reason, text::ExportReplacedText());
+    EXPECT_FALSE(report.problems[i].failure);
+  }
+  EXPECT_EQ(report.problems[0].slot, 1);
+  EXPECT_EQ(report.problems[0].file, kIn + "A.wdt");
+  EXPECT_EQ(report.problems[1].slot, 3);
+  const std::string html = fs.Content(kHtml);
+  EXPECT_NE(html.find("<DT><A HREF=\"2" + kFffd + "\">y" + kFffd + "</A>"), std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<DT><A HREF=\"4" + kFffd + "\">ok</A>"), std::string::npos) << html;
+}
+
+TEST_F(BookmarkExportTest, AFileThatCannotBeCreatedOrCommittedLeavesThePreviousOne) {
+  struct Case {
+    const char* what;
+    FakeOp op;
+    bool started;
+    std::string reason;
+  } cases[] = {
+      {"create", FakeOp::kCreate, false, text::ExportNotCreated(Failed("disk full"))},
+      {"commit", FakeOp::kCommit, true, text::ExportNotWritten(Failed("disk full"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    fs.AddFile(kHtml, "previous");
+    List("name=A\noya=-1\n");
+    Bookmarks("A", "URL=a\n");
+    fs.FailOn(c.op, kHtml, Failed("disk full"));
+    const RunReport report = Export();
+    EXPECT_EQ(report.started, c.started);
+    EXPECT_TRUE(report.AnyFailure());
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(FormatProblem(report.problems[0]), kHtml + ": " + c.reason);
+    EXPECT_EQ(fs.Content(kHtml), "previous");
+    EXPECT_EQ(fs.openFiles, 0);
+    // Not created: nothing more is read and nothing is shown.
+    const bool readA =
+        std::find(fs.log.begin(), fs.log.end(), "open " + kIn + "A.wdt") != fs.log.end();
+    EXPECT_EQ(readA, c.started);
+    const std::vector<std::string> shown =
+        c.started ? std::vector<std::string>{"A", kFinishedText} : std::vector<std::string>{};
+    EXPECT_EQ(progress.shown, shown);
+  }
+}
+
+TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
+  struct Case {
+    const char* what;
+    std::string in;
+    std::string html;
+    bool list;           // the list exists
+    bool listReadFails;  // reading it fails after one line
+    std::string problem;
+  } cases[] = {
+      {"no WebAuto folder", "", kHtml, true, false, text::FolderNotGiven(FolderField::kWebAuto)},
+      {"a relative WebAuto folder", "WebAuto", kHtml, true, false,
+       "WebAuto: " + text::FolderNotAbsolute(FolderField::kWebAuto)},
+      {"no HTML file", kIn, "", true, false, text::ExportPathNotAbsolute()},
+      {"a relative HTML file", kIn, "out.html", true, false,
+       "out.html: " + text::ExportPathNotAbsolute()},
+      {"a drive-relative HTML file", kIn, "D:out.html", true, false,
+       "D:out.html: " + text::ExportPathNotAbsolute()},
+      {"the list missing", kIn, kHtml, false, false, kIn + "webauto.wfd: " + text::ListMissing()},
+      {"the list unreadable", kIn, kHtml, true, true,
+       kIn + "webauto.wfd: " + text::ListUnreadable(Failed("bad sector"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    if (c.list) List("name=A\noya=-1\n");
+    Bookmarks("A", "URL=a\n");
+    if (c.listReadFails) fs.FailOn(FakeOp::kRead, kIn + "webauto.wfd", Failed("bad sector"), 1);
+    const RunReport report = Export(c.in, c.html);
+    EXPECT_FALSE(report.started);
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(FormatProblem(report.problems[0]), c.problem);
+    EXPECT_TRUE(progress.shown.empty());
+    for (const std::string& entry : fs.log) {
+      EXPECT_EQ(entry, "open " + kIn + "webauto.wfd") << "only the list may be opened";
+    }
+    EXPECT_FALSE(fs.HasFile(kHtml));
+  }
+}
+
+// The sample WebAuto folder exported to a real file and read back by the
+// independent reader tests/check_bookmark_html.py. It needs two settings from
+// the environment, given by its CTest entry: VELLPORT_EXAMPLES, the sample
+// folder, and VELLPORT_HTML_CHECKER, the command that runs the reader.
+TEST(SampleExportTest, TheIndependentReaderReadsTheSamplesTree) {
+  const char* examples = std::getenv("VELLPORT_EXAMPLES");
+  const char* checker = std::getenv("VELLPORT_HTML_CHECKER");
+  if (!examples || !checker) GTEST_SKIP() << "VELLPORT_EXAMPLES or VELLPORT_HTML_CHECKER not set";
+  testing::ScopedTempDir dir;
+  const std::string html = dir.Folder() + "webauto.html";
+  const std::string tree = dir.Folder() + "tree.txt";
+  std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");
+  ASSERT_NE(decoder, nullptr);
+  EntryTable table;
+  RecordingProgress progress;
+  const RunReport report =
+      ExportBookmarks(RealFileSystem(), *decoder, table, examples, html, progress);
+  EXPECT_TRUE(report.started);
+  EXPECT_TRUE(report.problems.empty()) << Texts(report);
+
+  const std::string command = std::string(checker) + " '" + html + "' > '" + tree + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::unique_ptr<LineReader> lines;
+  ASSERT_TRUE(RealFileSystem().OpenForRead(tree, lines).ok());
+  std::vector<std::string> read;
+  std::string line;
+  while (lines->ReadLine(line) == ReadStatus::kLine) read.push_back(line);
+  // examples/webauto: ニュース > スポーツ > 野球, ソフトウェア > 表示テスト, 旅行.
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      "WebAuto",
+                      "  ニュース",
+                      "    毎日のニュース\thttp://news.example.jp/",
+                      "    天気予報\thttp://weather.example.jp/today",
+                      "    スポーツ",
+                      "      スポーツ総合\thttp://sports.example.jp/",
+                      "      野球",
+                      "        プロ野球 試合結果\thttp://baseball.example.jp/score?d=today&t=all",
+                      "        高校野球\thttp://koukou.example.jp/",
+                      "  ソフトウェア",
+                      "    フリーソフト紹介\thttp://soft.example.jp/",
+                      "    アップデート情報\thttp://soft.example.jp/update",
+                      "    表示テスト",
+                      "      表示の確認\tタブ入り\thttp://hyouji.example.jp/表",
+                      "  旅行",
+                      "    温泉ガイド\thttp://onsen.example.jp/",
+                      "    時刻表\thttp://jikoku.example.jp/",
+                  }));
+}
+
+}  // namespace
+}  // namespace vellport
