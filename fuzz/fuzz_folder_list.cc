@@ -10,8 +10,6 @@
 //
 // Input: the list text first; from the end, whether the table holds an
 // earlier read, and the line after which reading fails (-1 = never).
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -138,8 +136,4 @@ void Run(FuzzedDataProvider& input) {
 }  // namespace
 }  // namespace vellport::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider input(data, size);
-  vellport::fuzz::Run(input);
-  return 0;
-}
+VELLPORT_FUZZ_TARGET()

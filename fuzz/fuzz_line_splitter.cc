@@ -5,8 +5,6 @@
 //
 // Input: the stream first; from the end, the buffer capacity (0 = the default
 // kIoBufferSize), the read call that fails (0 = none) and the chunk sizes.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,8 +79,4 @@ void Run(FuzzedDataProvider& input) {
 }  // namespace
 }  // namespace vellport::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider input(data, size);
-  vellport::fuzz::Run(input);
-  return 0;
-}
+VELLPORT_FUZZ_TARGET()

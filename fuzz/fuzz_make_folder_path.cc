@@ -9,8 +9,6 @@
 // returned with its level and only the missing levels before it were made.
 // A path that is not absolute or too long is refused, its level the path.
 // Entering the deepest level at once when it exists is accepted as well.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -197,8 +195,4 @@ void Run(FuzzedDataProvider& input) {
 }  // namespace
 }  // namespace vellport::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider input(data, size);
-  vellport::fuzz::Run(input);
-  return 0;
-}
+VELLPORT_FUZZ_TARGET()

@@ -11,8 +11,6 @@
 // Input, in FuzzedDataProvider order: the list, then for each entry placed
 // its bookmark file and old Item.dat when its flags ask for them; from the
 // end the run's flags and each entry's flags.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -207,8 +205,4 @@ void Run(FuzzedDataProvider& input) {
 }  // namespace
 }  // namespace vellport::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider input(data, size);
-  vellport::fuzz::Run(input);
-  return 0;
-}
+VELLPORT_FUZZ_TARGET()

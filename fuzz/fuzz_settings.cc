@@ -9,8 +9,6 @@
 //
 // Input, in FuzzedDataProvider order: the file, the two values; from the
 // end, the failures to inject.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <string>
 
@@ -122,8 +120,4 @@ void Run(FuzzedDataProvider& input) {
 }  // namespace
 }  // namespace vellport::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider input(data, size);
-  vellport::fuzz::Run(input);
-  return 0;
-}
+VELLPORT_FUZZ_TARGET()

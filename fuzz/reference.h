@@ -3,7 +3,10 @@
 // a target can compare what the code did with what the rules say.
 #pragma once
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,15 @@ namespace vellport::fuzz {
 
 #define FUZZ_CHECK(condition) \
   ((condition) ? (void)0 : ::vellport::fuzz::Fail(__FILE__, __LINE__, #condition))
+
+/// Defines libFuzzer's entry point: each input goes to
+/// `vellport::fuzz::Run(FuzzedDataProvider&)` of the target.
+#define VELLPORT_FUZZ_TARGET()                                              \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
+    FuzzedDataProvider input(data, size);                                   \
+    vellport::fuzz::Run(input);                                             \
+    return 0;                                                               \
+  }
 
 /// The lines of `bytes`: LF ends a line, a CR right before that LF is
 /// dropped, the last line counts without LF, every other byte is kept.

@@ -2,8 +2,8 @@
 # Installs what building and testing Vellport needs from Debian's packages:
 # the MinGW-w64 i686 cross compiler, 32-bit Wine, Xvfb, the ja_JP.UTF-8 locale,
 # a Japanese font, and clang 14 with its libFuzzer and sanitizer runtimes
-# (libclang-rt-14-dev; clang-14 alone cannot link -fsanitize=fuzzer) for the
-# fuzz targets. Idempotent: when everything is present it only checks.
+# (libclang-rt-14-dev, which clang-14 does not pull in) for the fuzz targets.
+# Idempotent: when everything is present it only checks.
 set -euo pipefail
 
 need_root() {
