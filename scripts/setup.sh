@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing Vellport needs from Debian's packages:
-# the MinGW-w64 i686 cross compiler, 32-bit Wine, Xvfb, the ja_JP.UTF-8 locale
-# and a Japanese font. Idempotent: when everything is present it only checks.
+# the MinGW-w64 i686 cross compiler, 32-bit Wine, Xvfb, the ja_JP.UTF-8 locale,
+# a Japanese font, and clang 14 with its libFuzzer and sanitizer runtimes
+# (libclang-rt-14-dev, which clang-14 does not pull in) for the fuzz targets.
+# Idempotent: when everything is present it only checks.
 set -euo pipefail
 
 need_root() {
@@ -18,7 +20,8 @@ need_root() {
 }
 
 packages=(cmake g++ make libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386
-  xvfb xauth locales fonts-ipafont-gothic fonts-wine zip unzip x11-apps imagemagick)
+  xvfb xauth locales fonts-ipafont-gothic fonts-wine zip unzip x11-apps imagemagick
+  clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,8 @@
 #      LANG=ja_JP.UTF-8 (ANSI code page 932), the GUI tests under Xvfb;
 #   2. the native build, with the end-to-end tests of both vellport-convert
 #      programs (the Windows one under Wine);
-#   3. the native tests once more with AddressSanitizer + UBSan.
+#   3. the native tests once more with AddressSanitizer + UBSan;
+#   4. a short run of every fuzz target (clang, libFuzzer), 10 s each.
 # Usage: bash scripts/test.sh      (VELLPORT_JOBS=N builds and tests with N jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,5 +35,8 @@ step "Native tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
+
+step "Fuzz targets, 10 s each"
+bash scripts/fuzz.sh 10
 
 step "All tests passed"
