@@ -12,7 +12,7 @@
 
 #include "platform/process.h"
 #include "platform/text_codec.h"
-#include "tests/scoped_temp_dir.h"
+#include "tests/test_util.h"
 #include "version.h"
 
 namespace vellport {
@@ -151,12 +151,10 @@ TEST(ConvertCliTest, VersionTextIsTheProjectVersionAsUsersKnowIt) {
 
 // ---- A run in this process ----
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using fakes::WriteBytes;
 
 TEST(ConvertCliTest, RunGivesBackTheWorkingDirectory) {
-  vellport::testing::ScopedTempDir temp;
+  vellport::fakes::ScopedTempDir temp;
   const fs::path in = temp.path() / "in";
   const fs::path out = temp.path() / "out";
   fs::create_directories(in);
@@ -170,14 +168,14 @@ TEST(ConvertCliTest, RunGivesBackTheWorkingDirectory) {
 
   ::testing::internal::CaptureStdout();
   const int code = ConvertMain(
-      {"vellport-convert", vellport::testing::Utf8(in / ""), vellport::testing::Utf8(out / "")});
+      {"vellport-convert", vellport::fakes::Utf8(in / ""), vellport::fakes::Utf8(out / "")});
   const std::string progress = ::testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(code, kExitConverted) << progress;
   EXPECT_TRUE(fs::exists(out / "webauto" / "01-A" / "02-B" / "Item.dat"));
   EXPECT_EQ(CurrentFolder(), before);
   EXPECT_TRUE(fs::equivalent(fs::current_path(), start))
-      << vellport::testing::Utf8(fs::current_path());
+      << vellport::fakes::Utf8(fs::current_path());
 }
 
 }  // namespace

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "tests/fake_file_system.h"
-#include "tests/scoped_temp_dir.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
-using testing::Failed;
-using testing::FakeFileSystem;
-using testing::FakeOp;
-using testing::FromUtf8;
+using fakes::Failed;
+using fakes::FakeFileSystem;
+using fakes::FakeOp;
+using fakes::FromUtf8;
 
 // The walk under test and the reference walk, each with its name.
 using Walk = FsResult (*)(FileSystem&, const std::string&, std::string*);
@@ -164,7 +164,7 @@ TEST_F(MakeFolderPathTest, TrailingOrDoubledSeparatorsMakeTheSameFolders) {
 }
 
 TEST_F(MakeFolderPathTest, StopsAtTheFirstFailureOtherThanNotFound) {
-  fs.FailOn(FakeOp::kEnter, "D:\\Out", testing::Failed("access denied"));
+  fs.FailOn(FakeOp::kEnter, "D:\\Out", fakes::Failed("access denied"));
   std::string level;
   const FsResult result = MakeFolderPath(fs, "D:\\Out\\webauto\\01-x", &level);
   EXPECT_FALSE(result.ok());
@@ -174,7 +174,7 @@ TEST_F(MakeFolderPathTest, StopsAtTheFirstFailureOtherThanNotFound) {
 }
 
 TEST_F(MakeFolderPathTest, AFailedCreateStopsTheWalk) {
-  fs.FailOn(FakeOp::kMake, "D:\\Out\\webauto", testing::Failed("disk full"));
+  fs.FailOn(FakeOp::kMake, "D:\\Out\\webauto", fakes::Failed("disk full"));
   std::string level;
   const FsResult result = MakeFolderPath(fs, "D:\\Out\\webauto\\01-x", &level);
   EXPECT_FALSE(result.ok());
@@ -333,9 +333,9 @@ TEST(MakeFolderPathWalkTest, BothWalksGiveTheSameOutcome) {
       for (const std::string& folder : c.folders) fs.AddFolder(folder);
       for (const std::string& file : c.files) fs.AddFile(file, "x");
       for (const std::string& folder : c.denied) {
-        fs.FailOn(FakeOp::kEnter, folder, testing::Failed("access denied"));
+        fs.FailOn(FakeOp::kEnter, folder, fakes::Failed("access denied"));
       }
-      if (!c.makeFails.empty()) fs.FailOn(FakeOp::kMake, c.makeFails, testing::Failed("disk full"));
+      if (!c.makeFails.empty()) fs.FailOn(FakeOp::kMake, c.makeFails, fakes::Failed("disk full"));
       fs.beforeMake = [&](const std::string& path) {
         if (path == c.appears) fs.AddFolder(path);
         if (path == c.appearsAsFile) fs.AddFile(path, "theirs");
@@ -446,18 +446,18 @@ TEST(MakeFolderPathSlashTest, ABackslashIsPartOfANameOnPosix) {
 }
 
 TEST(MakeFolderPathDiskTest, CreatesNestedJapaneseFoldersOnTheRealDisk) {
-  testing::ScopedTempDir temp;
+  fakes::ScopedTempDir temp;
   FileSystem& fs = RealFileSystem();
   const char sep = fs.Separator();
   const std::string deep = temp.Folder() + "出力" + sep + "表示" + sep + "ソフト";
   ASSERT_TRUE(MakeFolderPath(fs, deep).ok());
-  EXPECT_TRUE(std::filesystem::is_directory(testing::FromUtf8(deep)));
-  EXPECT_EQ(std::filesystem::current_path(), testing::FromUtf8(deep));
+  EXPECT_TRUE(std::filesystem::is_directory(fakes::FromUtf8(deep)));
+  EXPECT_EQ(std::filesystem::current_path(), fakes::FromUtf8(deep));
   EXPECT_TRUE(MakeFolderPath(fs, deep).ok());  // everything there already
 }
 
 TEST(MakeFolderPathDiskTest, AFileInTheWayFailsWithoutLooping) {
-  testing::ScopedTempDir temp;
+  fakes::ScopedTempDir temp;
   FileSystem& fs = RealFileSystem();
   std::ofstream(temp.path() / "file") << "x";
   std::string level;
@@ -496,7 +496,7 @@ class RacingFileSystem : public FileSystem {
 };
 
 TEST(MakeFolderPathDiskTest, FoldersMadeMeanwhileByAnotherProgramAreEntered) {
-  testing::ScopedTempDir temp;
+  fakes::ScopedTempDir temp;
   RacingFileSystem fs;
   const std::string deep = temp.Folder() + "out" + fs.Separator() + "webauto";
   const FsResult result = MakeFolderPath(fs, deep);
@@ -512,7 +512,7 @@ TEST(MakeFolderPathDiskTest, FoldersMadeMeanwhileByAnotherProgramAreEntered) {
 TEST(MakeFolderPathDiskTest, ForwardSlashesOnWindows) {
   FileSystem& fs = RealFileSystem();
   if (fs.Separator() == '/') GTEST_SKIP() << "only Windows takes both separators";
-  testing::ScopedTempDir temp;
+  fakes::ScopedTempDir temp;
   std::string slashed = temp.Folder();
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
   const struct {
@@ -535,7 +535,7 @@ TEST(MakeFolderPathDiskTest, ForwardSlashesOnWindows) {
 }
 
 TEST(MakeFolderPathDiskTest, EveryFolderOfAPathThatGoesUpIsMade) {
-  testing::ScopedTempDir temp;
+  fakes::ScopedTempDir temp;
   FileSystem& fs = RealFileSystem();
   const char sep = fs.Separator();
   std::filesystem::create_directory(temp.path() / "x");

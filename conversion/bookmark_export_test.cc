@@ -12,14 +12,14 @@
 #include "conversion/problem_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
-#include "tests/scoped_temp_dir.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
-using testing::Failed;
-using testing::FakeFileSystem;
-using testing::FakeOp;
+using fakes::Failed;
+using fakes::FakeFileSystem;
+using fakes::FakeOp;
 
 class RecordingProgress : public ProgressSink {
  public:
@@ -96,7 +96,7 @@ class BookmarkExportTest : public ::testing::Test {
   }
 
   FakeFileSystem fs;
-  testing::PassThroughDecoder decoder;
+  fakes::PassThroughDecoder decoder;
   EntryTable table;
   RecordingProgress progress;
 };
@@ -394,7 +394,7 @@ TEST(SampleExportTest, TheIndependentReaderReadsTheSamplesTree) {
   const char* examples = std::getenv("VELLPORT_EXAMPLES");
   const char* checker = std::getenv("VELLPORT_HTML_CHECKER");
   if (!examples || !checker) GTEST_SKIP() << "VELLPORT_EXAMPLES or VELLPORT_HTML_CHECKER not set";
-  testing::ScopedTempDir dir;
+  fakes::ScopedTempDir dir;
   const std::string html = dir.Folder() + "webauto.html";
   const std::string tree = dir.Folder() + "tree.txt";
   std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("CP932");

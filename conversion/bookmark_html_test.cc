@@ -12,7 +12,7 @@
 namespace vellport {
 namespace {
 
-using testing::FakeFileSystem;
+using fakes::FakeFileSystem;
 
 constexpr const char* kFffd = "\xEF\xBF\xBD";
 

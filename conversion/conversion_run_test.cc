@@ -15,9 +15,9 @@
 namespace vellport {
 namespace {
 
-using testing::Failed;
-using testing::FakeFileSystem;
-using testing::FakeOp;
+using fakes::Failed;
+using fakes::FakeFileSystem;
+using fakes::FakeOp;
 using namespace std::string_literals;
 
 // Records what the run shows, also into the file system's log so the order of
@@ -71,7 +71,7 @@ class ConversionRunTest : public ::testing::Test {
   }
 
   FakeFileSystem fs;
-  testing::PassThroughDecoder decoder;
+  fakes::PassThroughDecoder decoder;
   EntryTable table;
   RecordingProgress progress;
 };

@@ -13,14 +13,14 @@
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
 #include "platform/dry_run_file_system.h"
-#include "tests/scoped_temp_dir.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
-using testing::FromUtf8;
-using testing::ScopedTempDir;
-using testing::Utf8;
+using fakes::FromUtf8;
+using fakes::ScopedTempDir;
+using fakes::Utf8;
 
 class RecordingProgress : public ProgressSink {
  public:
@@ -28,22 +28,11 @@ class RecordingProgress : public ProgressSink {
   std::vector<std::string> shown;
 };
 
-// Every file and folder below `root` with its size (folders -1), by path
-// relative to `root`.
-std::map<std::string, std::intmax_t> Snapshot(const std::filesystem::path& root) {
-  std::map<std::string, std::intmax_t> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    entries[Utf8(entry.path().lexically_relative(root))] =
-        entry.is_directory() ? -1 : static_cast<std::intmax_t>(entry.file_size());
-  }
-  return entries;
-}
-
 // The paths of `after` that `before` lacks.
-std::set<std::string> Added(const std::map<std::string, std::intmax_t>& before,
-                            const std::map<std::string, std::intmax_t>& after) {
+std::set<std::string> Added(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after) {
   std::set<std::string> added;
-  for (const auto& [path, size] : after) {
+  for (const auto& [path, content] : after) {
     if (!before.count(path)) added.insert(path);
   }
   return added;
@@ -154,19 +143,19 @@ class DryRunTest : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
-  const auto realBefore = Snapshot(real.dir.path());
+  const auto realBefore = fakes::TreeSnapshot(real.dir.path());
   RecordingProgress realProgress;
   const RunReport realReport =
       RunConversion(RealFileSystem(), *decoder, table, real.in, real.out, realProgress);
-  const std::set<std::string> realAdded = Added(realBefore, Snapshot(real.dir.path()));
+  const std::set<std::string> realAdded = Added(realBefore, fakes::TreeSnapshot(real.dir.path()));
 
-  const auto dryBefore = Snapshot(dry.dir.path());
+  const auto dryBefore = fakes::TreeSnapshot(dry.dir.path());
   DryRunFileSystem dryFs(RealFileSystem());
   RecordingProgress dryProgress;
   const RunReport dryReport = RunConversion(dryFs, *decoder, table, dry.in, dry.out, dryProgress);
 
   ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
-  EXPECT_EQ(Snapshot(dry.dir.path()), dryBefore) << "the dry run changed the disk";
+  EXPECT_EQ(fakes::TreeSnapshot(dry.dir.path()), dryBefore) << "the dry run changed the disk";
 
   // What the dry run recorded is what the real run left new on the disk, and
   // it would have written an Item.dat wherever the real run did.
@@ -182,7 +171,7 @@ TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
   }
   EXPECT_EQ(recorded, realAdded);
   std::size_t realItems = 0;
-  for (const auto& [path, size] : Snapshot(real.dir.path())) {
+  for (const auto& [path, content] : fakes::TreeSnapshot(real.dir.path())) {
     realItems += FromUtf8(path).filename() == "Item.dat" ? 1 : 0;
   }
   EXPECT_EQ(items, realItems);
@@ -198,14 +187,14 @@ TEST_P(DryRunTest, AnExportOverTheDryRunFileSystemMatchesARealOneAndWritesNothin
       ExportBookmarks(RealFileSystem(), *decoder, table, real.in, realHtml, realProgress);
   ASSERT_TRUE(std::filesystem::exists(FromUtf8(realHtml)));
 
-  const auto dryBefore = Snapshot(dry.dir.path());
+  const auto dryBefore = fakes::TreeSnapshot(dry.dir.path());
   const std::string dryHtml = dry.root + "bookmarks.html";
   DryRunFileSystem dryFs(RealFileSystem());
   RecordingProgress dryProgress;
   const RunReport dryReport = ExportBookmarks(dryFs, *decoder, table, dry.in, dryHtml, dryProgress);
 
   ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
-  EXPECT_EQ(Snapshot(dry.dir.path()), dryBefore) << "the dry export changed the disk";
+  EXPECT_EQ(fakes::TreeSnapshot(dry.dir.path()), dryBefore) << "the dry export changed the disk";
   EXPECT_FALSE(std::filesystem::exists(FromUtf8(dryHtml)));
   ASSERT_EQ(dryFs.writtenFiles().size(), 1u);
   EXPECT_EQ(dryFs.writtenFiles()[0].path, dryHtml);

@@ -13,7 +13,7 @@
 namespace vellport {
 namespace {
 
-using testing::FakeFileSystem;
+using fakes::FakeFileSystem;
 
 class FolderListTest : public ::testing::Test {
  protected:
@@ -30,7 +30,7 @@ class FolderListTest : public ::testing::Test {
   }
 
   FakeFileSystem fs;
-  testing::PassThroughDecoder decoder;
+  fakes::PassThroughDecoder decoder;
   EntryTable table;
 };
 
@@ -119,7 +119,7 @@ TEST_F(FolderListTest, KeepsTheFirstHundredEntriesAndCountsTheRest) {
 
 TEST_F(FolderListTest, AReadErrorIsReported) {
   fs.AddFile("C:\\webauto.wfd", "name=A\nname=B\n");
-  fs.FailOn(testing::FakeOp::kRead, "C:\\webauto.wfd", testing::Failed("device error"), 1);
+  fs.FailOn(fakes::FakeOp::kRead, "C:\\webauto.wfd", fakes::Failed("device error"), 1);
   const FolderListRead read = ReadFolderList(fs, table, "C:\\webauto.wfd", decoder);
   EXPECT_FALSE(read.error.ok());
   EXPECT_EQ(read.error.message, "device error");

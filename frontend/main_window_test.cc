@@ -11,21 +11,21 @@
 
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
-using testing::Failed;
-using testing::FakeFileSystem;
-using testing::FakeOp;
-using testing::PassThroughDecoder;
+using fakes::Failed;
+using fakes::FakeFileSystem;
+using fakes::FakeOp;
+using fakes::PassThroughDecoder;
 
 constexpr char kProgramFolder[] = "C:\\Prog";
 constexpr char kSettingsPath[] = "C:\\Prog\\config.ini";
 constexpr char kStartFolder[] = "C:\\Work";
 
 // Native text from a UTF-8 literal, whatever the compiler's narrow charset.
-std::string Native(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 const char* Name(Control control) {
   switch (control) {
@@ -132,7 +132,8 @@ TEST(BrowseInitialNameTest, FieldTextPlusDummyOrProgramFolder) {
       {"a folder from an earlier browse", "D:\\Out\\", '\\', "D:\\Out\\DUMMY"},
       {"a typed folder without separator is used as it is", "D:\\Out", '\\', "D:\\OutDUMMY"},
       {"a blank counts as text", " ", '\\', " DUMMY"},
-      {"Japanese folder", Native(u8"D:\\保存\\"), '\\', Native(u8"D:\\保存\\DUMMY")},
+      {"Japanese folder", fakes::Utf8Text(u8"D:\\保存\\"), '\\',
+       fakes::Utf8Text(u8"D:\\保存\\DUMMY")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,8 +156,8 @@ TEST_F(MainWindowTest, BrowseChangesTheFieldOnlyForANameEndingInDummy) {
        "C:\\Prog\\"},
       {"confirmed DUMMY in another folder", "C:\\In\\", "D:\\Out\\Sub\\DUMMY", "C:\\In\\DUMMY",
        "D:\\Out\\Sub\\"},
-      {"Japanese folder", "", Native(u8"D:\\保存先\\DUMMY"), "C:\\Prog\\DUMMY",
-       Native(u8"D:\\保存先\\")},
+      {"Japanese folder", "", fakes::Utf8Text(u8"D:\\保存先\\DUMMY"), "C:\\Prog\\DUMMY",
+       fakes::Utf8Text(u8"D:\\保存先\\")},
       // The names below come from another folder, so a wrong change shows.
       {"lower case dummy: unchanged", "C:\\In\\", "D:\\Other\\dummy", "C:\\In\\DUMMY", "C:\\In\\"},
       {"mixed case Dummy: unchanged", "C:\\In\\", "D:\\Other\\Dummy", "C:\\In\\DUMMY", "C:\\In\\"},
@@ -299,8 +300,8 @@ TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
     std::string mentioned;  // a word the message must hold
   };
   const Case cases[] = {
-      {"empty WebAuto folder", "", "D:\\Out\\", Native(u8"WebAutoの場所")},
-      {"empty output folder", "C:\\In\\", "", Native(u8"保存場所")},
+      {"empty WebAuto folder", "", "D:\\Out\\", fakes::Utf8Text(u8"WebAutoの場所")},
+      {"empty output folder", "C:\\In\\", "", fakes::Utf8Text(u8"保存場所")},
       {"relative WebAuto folder", "In\\", "D:\\Out\\", "In\\"},
       {"relative output folder", "C:\\In\\", "Out\\", "Out\\"},
       {"no folder list", "C:\\Prog\\", "D:\\Out\\", "C:\\Prog\\webauto.wfd"},
@@ -338,7 +339,7 @@ TEST_F(MainWindowTest, ManyProblemsAreListedUpToTheLimitAndCounted) {
   const std::string first_left_out = "E" + std::to_string(kMaxListedProblems + 1) + "」";
   EXPECT_NE(text.find(last), std::string::npos) << text;
   EXPECT_EQ(text.find(first_left_out), std::string::npos) << text;
-  EXPECT_NE(text.find(Native(u8"ほか5件")), std::string::npos) << text;
+  EXPECT_NE(text.find(fakes::Utf8Text(u8"ほか5件")), std::string::npos) << text;
 }
 
 TEST_F(MainWindowTest, RunMessageIsEmptyForACleanRun) {
@@ -396,7 +397,7 @@ TEST_F(MainWindowTest, SecondUnloadDoesNotSaveAgain) {
 }
 
 TEST_F(MainWindowTest, SettingsRoundTripThroughUnloadAndLoad) {
-  const std::string input = Native(u8"C:\\入力 フォルダー\\");
+  const std::string input = fakes::Utf8Text(u8"C:\\入力 フォルダー\\");
   SetFields(input, "D:\\Out\\");
   Form_Unload(form, port);
   Form1 next{fs, decoder, kProgramFolder};

@@ -13,21 +13,23 @@
 
 #include "platform/text_codec.h"
 #include "tests/fake_file_system.h"
-#include "tests/scoped_temp_dir.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
-using testing::Failed;
-using testing::FakeFileSystem;
-using testing::FakeOp;
-using testing::ScopedTempDir;
-using testing::Utf8;
+using fakes::Failed;
+using fakes::FakeFileSystem;
+using fakes::FakeOp;
+using fakes::ReadBytes;
+using fakes::ScopedTempDir;
+using fakes::Utf8;
+using fakes::Utf8Text;
+using fakes::WriteBytes;
 
 namespace stdfs = std::filesystem;
 
 // Native text from a UTF-8 literal, whatever the compiler's narrow charset.
-std::string Native(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kFolder[] = "C:\\Prog";
@@ -112,8 +114,8 @@ TEST(SettingsLoadTest, HandMadeFiles) {
        "InputFolder=C:\\A\\\r\n" + std::string(kBom) + "OutputFolder=D:\\B\\\r\n", "C:\\A\\",
        kUnchanged},
       {"UTF-8 text behind the mark",
-       kBom + Native(u8"InputFolder=C:\\データ\\表示\\\r\nOutputFolder=D:\\한\\€\\\r\n\r\n"),
-       Native(u8"C:\\データ\\表示\\"), Native(u8"D:\\한\\€\\")},
+       kBom + Utf8Text(u8"InputFolder=C:\\データ\\表示\\\r\nOutputFolder=D:\\한\\€\\\r\n\r\n"),
+       Utf8Text(u8"C:\\データ\\表示\\"), Utf8Text(u8"D:\\한\\€\\")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,9 +204,9 @@ TEST(SettingsSaveTest, RoundTrip) {
       {"empty values", "", ""},
       {"ordinary paths", "C:\\WebAuto\\", "D:\\Out\\"},
       {"leading and trailing blanks", "  C:\\WebAuto\\ ", "\tD:\\Out\\  "},
-      {"Japanese paths", Native(u8"C:\\データ\\表示\\"), Native(u8"D:\\出力\\ソフト\\")},
-      {"a character outside the Japanese code page", Native(u8"C:\\Café\\"),
-       Native(u8"D:\\データ\\€\\")},
+      {"Japanese paths", Utf8Text(u8"C:\\データ\\表示\\"), Utf8Text(u8"D:\\出力\\ソフト\\")},
+      {"a character outside the Japanese code page", Utf8Text(u8"C:\\Café\\"),
+       Utf8Text(u8"D:\\データ\\€\\")},
       {"only blanks", " ", "  "},
   };
   for (const Case& c : cases) {
@@ -246,16 +248,6 @@ TEST(SettingsSaveTest, MissingProgramFolderIsReported) {
 
 // ---------------------------------------------------------------------------
 // The real disk of this platform.
-
-std::string ReadBytes(const stdfs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const stdfs::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << bytes;
-}
 
 // A program folder with a Japanese name in a fresh temporary folder.
 class SettingsDisk : public ::testing::Test {
@@ -309,15 +301,15 @@ TEST_F(SettingsDisk, EncodingOfTheWrittenFile) {
     const char* ansi;
   };
   const Case cases[] = {
-      {"Japanese path, 0x5C as a second byte", Native(u8"C:\\データ\\表示\\"), "",
+      {"Japanese path, 0x5C as a second byte", Utf8Text(u8"C:\\データ\\表示\\"), "",
        "InputFolder=C:\\\x83\x66\x81\x5B\x83\x5E\\\x95\x5C\x8E\xA6\\\r\nOutputFolder=\r\n\r\n"},
-      {"e with acute", "C:\\A\\", Native(u8"D:\\Café\\"), nullptr},
-      {"euro sign", Native(u8"C:\\€\\"), "D:\\B\\", nullptr},
-      {"Hangul", Native(u8"C:\\한\\"), "", nullptr},
-      {"yen sign, which a best fit would turn into a backslash", Native(u8"C:\\¥100\\"), "",
+      {"e with acute", "C:\\A\\", Utf8Text(u8"D:\\Café\\"), nullptr},
+      {"euro sign", Utf8Text(u8"C:\\€\\"), "D:\\B\\", nullptr},
+      {"Hangul", Utf8Text(u8"C:\\한\\"), "", nullptr},
+      {"yen sign, which a best fit would turn into a backslash", Utf8Text(u8"C:\\¥100\\"), "",
        nullptr},
-      {"Japanese in one field, outside the code page in the other", Native(u8"C:\\データ\\表示\\"),
-       Native(u8"D:\\é\\"), nullptr},
+      {"Japanese in one field, outside the code page in the other",
+       Utf8Text(u8"C:\\データ\\表示\\"), Utf8Text(u8"D:\\é\\"), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,8 +328,8 @@ TEST_F(SettingsDisk, EncodingOfTheWrittenFile) {
 }
 
 TEST_F(SettingsDisk, LoadsHandMadeFiles) {
-  const std::string japanese = Native(u8"C:\\データ\\表示\\");
-  const std::string hangul = Native(u8"D:\\한\\");
+  const std::string japanese = Utf8Text(u8"C:\\データ\\表示\\");
+  const std::string hangul = Utf8Text(u8"D:\\한\\");
   // The same path in code page 932, where the ANSI code page is that.
   const std::string cp932 = "C:\\\x83\x66\x81\x5B\x83\x5E\\\x95\x5C\x8E\xA6\\";
   struct Case {

@@ -51,10 +51,10 @@ void Run(FuzzedDataProvider& input) {
   const int failAfter = input.ConsumeIntegralInRange<int>(-1, 255);
   const std::string content = input.ConsumeRemainingBytesAsString();
 
-  testing::FakeFileSystem fs;
+  fakes::FakeFileSystem fs;
   fs.AddFolder("C:\\WebAuto");
   fs.AddFile(kListPath, content);
-  if (failAfter >= 0) fs.FailOn(testing::FakeOp::kRead, kListPath, testing::Failed("x"), failAfter);
+  if (failAfter >= 0) fs.FailOn(fakes::FakeOp::kRead, kListPath, fakes::Failed("x"), failAfter);
 
   EntryTable table;
   if (earlierRead) {

@@ -21,7 +21,7 @@
 namespace vellport::fuzz {
 namespace {
 
-using testing::FakeOp;
+using fakes::FakeOp;
 
 // True for a character that ends a level. Only the file system's own
 // separator does today.
@@ -83,7 +83,7 @@ Outcome WalkModel(const std::string& root, bool rootEnters, FsStatus rootFails,
   return out;
 }
 
-std::vector<std::string> Made(const testing::FakeFileSystem& fs) {
+std::vector<std::string> Made(const fakes::FakeFileSystem& fs) {
   std::vector<std::string> made;
   for (const std::string& entry : fs.log) {
     if (entry.starts_with("make ")) made.push_back(entry.substr(5));
@@ -117,7 +117,7 @@ void Run(FuzzedDataProvider& input) {
   const char sep = input.ConsumeBool() ? '/' : '\\';
   const std::string path = MakePath(input, sep);
 
-  testing::FakeFileSystem fs(sep);
+  fakes::FakeFileSystem fs(sep);
   const std::vector<std::string> fakeRoots =
       sep == '/' ? std::vector<std::string>{"/"}
                  : std::vector<std::string>{"C:\\", "\\\\srv\\share\\"};
@@ -150,7 +150,7 @@ void Run(FuzzedDataProvider& input) {
   FsStatus rootFails = FsStatus::kOk;
   if (input.ConsumeIntegralInRange(0, 9) == 9) {
     rootFails = FsStatus::kOther;
-    fs.FailOn(FakeOp::kEnter, root, testing::Failed("x"));
+    fs.FailOn(FakeOp::kEnter, root, fakes::Failed("x"));
   }
   for (std::size_t i = 0; i < levels.size(); ++i) {
     Level& l = levels[i];
@@ -162,7 +162,7 @@ void Run(FuzzedDataProvider& input) {
     }
     if ((flags & 4) != 0) {
       l.makeFails = true;
-      fs.FailOn(FakeOp::kMake, l.prefix, testing::Failed("x"));
+      fs.FailOn(FakeOp::kMake, l.prefix, fakes::Failed("x"));
     }
     if ((flags & 8) != 0 && !l.exists) {
       l.fileInWay = true;

@@ -24,8 +24,8 @@
 namespace vellport::fuzz {
 namespace {
 
-using testing::Failed;
-using testing::FakeOp;
+using fakes::Failed;
+using fakes::FakeOp;
 
 constexpr const char* kInput = "C:\\WebAuto\\";
 constexpr const char* kOutput = "D:\\Out\\";
@@ -68,7 +68,7 @@ void Run(FuzzedDataProvider& input) {
   const std::string list = input.ConsumeRandomLengthString();
 
   const std::string listPath = std::string(kInput) + "webauto.wfd";
-  testing::FakeFileSystem fs;
+  fakes::FakeFileSystem fs;
   fs.AddRoot("C:\\");
   fs.AddRoot("D:\\");
   fs.AddFolder(kInput);

@@ -65,7 +65,7 @@ std::string SavedModel(const Fields& fields) {
   return bom + "InputFolder=" + input + "\r\nOutputFolder=" + output + "\r\n\r\n";
 }
 
-Fields Load(testing::FakeFileSystem& fs, Fields fields) {
+Fields Load(fakes::FakeFileSystem& fs, Fields fields) {
   LoadSettings(fs, kPath, fields.input, fields.output);
   FUZZ_CHECK(fs.openFiles == 0);
   return fields;
@@ -81,12 +81,12 @@ void Run(FuzzedDataProvider& input) {
   const Fields initial{"initial input", "initial output"};
 
   {  // Loading the fuzzed file.
-    testing::FakeFileSystem fs;
+    fakes::FakeFileSystem fs;
     fs.AddFolder("C:\\Vellport");
     fs.AddFile(kPath, content);
-    if (failOpen) fs.FailOn(testing::FakeOp::kOpen, kPath, testing::Failed("x"));
+    if (failOpen) fs.FailOn(fakes::FakeOp::kOpen, kPath, fakes::Failed("x"));
     if (failReadAfter >= 0) {
-      fs.FailOn(testing::FakeOp::kRead, kPath, testing::Failed("x"), failReadAfter);
+      fs.FailOn(fakes::FakeOp::kRead, kPath, fakes::Failed("x"), failReadAfter);
     }
     const bool cutShort =
         failOpen || (failReadAfter >= 0 &&
@@ -95,11 +95,11 @@ void Run(FuzzedDataProvider& input) {
   }
 
   {  // Saving over it and loading what was saved.
-    testing::FakeFileSystem fs;
+    fakes::FakeFileSystem fs;
     fs.AddFolder("C:\\Vellport");
     fs.AddFile(kPath, content);
-    if (failCreate) fs.FailOn(testing::FakeOp::kCreate, kPath, testing::Failed("x"));
-    if (failCommit) fs.FailOn(testing::FakeOp::kCommit, kPath, testing::Failed("x"));
+    if (failCreate) fs.FailOn(fakes::FakeOp::kCreate, kPath, fakes::Failed("x"));
+    if (failCommit) fs.FailOn(fakes::FakeOp::kCommit, kPath, fakes::Failed("x"));
     const FsResult result = SaveSettings(fs, kPath, saved.input, saved.output);
     FUZZ_CHECK(fs.openFiles == 0);
     if (failCreate || failCommit) {

@@ -11,37 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/scoped_temp_dir.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
 namespace stdfs = std::filesystem;
-using testing::FromUtf8;
-using testing::ScopedTempDir;
-using testing::Utf8;
+using fakes::FromUtf8;
+using fakes::ScopedTempDir;
+using fakes::Utf8;
 
 void WriteFile(const stdfs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << Utf8(path);
-}
-
-// Everything below `root`: each folder, and each file with its content.
-std::vector<std::string> Snapshot(const stdfs::path& root) {
-  std::vector<std::string> entries;
-  for (const auto& item : stdfs::recursive_directory_iterator(root)) {
-    std::string entry = Utf8(item.path().lexically_relative(root));
-    if (item.is_directory()) {
-      entry += " (folder)";
-    } else {
-      std::ifstream in(item.path(), std::ios::binary);
-      entry += " = " + std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    entries.push_back(entry);
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
+  ASSERT_TRUE(fakes::WriteBytes(path, bytes)) << Utf8(path);
 }
 
 struct Entry {
@@ -136,13 +117,13 @@ class DryRunTest : public ::testing::Test {
 };
 
 TEST_F(DryRunTest, AFirstRunGivesTheSameOutcomesAndWritesNothing) {
-  const std::vector<std::string> before = Snapshot(temp.path());
+  const auto before = fakes::TreeSnapshot(temp.path());
   DryRunFileSystem dry(RealFileSystem());
   const std::vector<std::string> dryTrace = Convert(dry);
-  EXPECT_EQ(Snapshot(temp.path()), before) << "the dry run changed the disk";
+  EXPECT_EQ(fakes::TreeSnapshot(temp.path()), before) << "the dry run changed the disk";
 
   const std::vector<std::string> realTrace = Convert(RealFileSystem());
-  EXPECT_NE(Snapshot(temp.path()), before) << "the real run must have made something";
+  EXPECT_NE(fakes::TreeSnapshot(temp.path()), before) << "the real run must have made something";
   EXPECT_EQ(dryTrace, realTrace);
 
   EXPECT_EQ(dry.madeFolders(),
@@ -164,11 +145,11 @@ TEST_F(DryRunTest, ARunOverExistingFoldersGivesTheSameOutcomesAndWritesNothing) 
   Convert(RealFileSystem());
   // An older Item.dat, which a dry run must leave as it is.
   WriteFile(temp.path() / "out" / "webauto" / "01-News" / "Item.dat", "old\r\n");
-  const std::vector<std::string> before = Snapshot(temp.path());
+  const auto before = fakes::TreeSnapshot(temp.path());
 
   DryRunFileSystem dry(RealFileSystem());
   const std::vector<std::string> dryTrace = Convert(dry);
-  EXPECT_EQ(Snapshot(temp.path()), before) << "the dry run changed the disk";
+  EXPECT_EQ(fakes::TreeSnapshot(temp.path()), before) << "the dry run changed the disk";
   EXPECT_TRUE(dry.madeFolders().empty());
   EXPECT_EQ(dry.writtenFiles().size(), 2u);
 

@@ -15,17 +15,16 @@
 
 #include "platform/buffered_io.h"
 #include "platform/file_system.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::u8string U8(std::string_view text) { return std::u8string(text.begin(), text.end()); }
-std::string Native(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+using fakes::FromUtf8;
+using fakes::ReadBytes;
+using fakes::Utf8;
 
 FileSystem& Real() { return RealFileSystem(); }
 
@@ -33,44 +32,20 @@ FileSystem& Real() { return RealFileSystem(); }
 // the working directory is put back as it was.
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (int attempt = 0;; ++attempt) {
-      root_ = fs::temp_directory_path() /
-              U8("vellport-platform-" + std::to_string(stamp) + "-" + std::to_string(attempt));
-      if (fs::create_directory(root_)) break;
-      ASSERT_LT(attempt, 100) << "no temporary folder";
-    }
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::current_path(saved_, ignored);
-    fs::remove_all(root_, ignored);
-  }
-
   // A native path below the temporary folder, joined with the platform's separator.
   std::string At(std::string_view relative) const {
-    return Native(root_) + Real().Separator() + std::string(relative);
+    return Utf8(root_) + Real().Separator() + std::string(relative);
   }
 
   static void WriteRaw(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << Native(path);
-  }
-
-  static std::string ReadRaw(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(fakes::WriteBytes(path, bytes)) << Utf8(path);
   }
 
   // The names in a folder as native text, sorted.
   static std::vector<std::string> List(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(Native(entry.path().filename()));
+      names.push_back(Utf8(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -91,10 +66,8 @@ class TempFolderTest : public ::testing::Test {
     return lines;
   }
 
-  fs::path root_;
-
- private:
-  fs::path saved_;
+  fakes::ScopedTempDir temp_;
+  const fs::path root_ = temp_.path();
 };
 
 struct SplitCase {
@@ -323,7 +296,7 @@ TEST_F(TempFolderTest, ReadsLinesFromDisk) {
   for (const SplitCase& row : rows) {
     SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(row.bytes.size()) + " bytes");
     const std::string name = "read" + std::to_string(n++) + ".txt";
-    WriteRaw(root_ / U8(name), row.bytes);
+    WriteRaw(root_ / FromUtf8(name), row.bytes);
     EXPECT_EQ(ReadLines(At(name)), row.lines);
   }
 }
@@ -457,7 +430,7 @@ TEST_F(TempFolderTest, WriteAndCommitRoundTrip) {
   ASSERT_TRUE(committed.ok()) << committed.message;
   EXPECT_TRUE(committed.message.empty());
   writer.reset();
-  EXPECT_EQ(ReadRaw(root_ / u8"out.txt"), expected);
+  EXPECT_EQ(ReadBytes(root_ / u8"out.txt"), expected);
   EXPECT_EQ(List(root_), std::vector<std::string>{"out.txt"});
 }
 
@@ -468,7 +441,7 @@ TEST_F(TempFolderTest, CommitReplacesTheOldFile) {
   writer->WriteLine("new");
   const FsResult committed = writer->Commit();
   ASSERT_TRUE(committed.ok()) << committed.message;
-  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "new\r\n");
+  EXPECT_EQ(ReadBytes(root_ / u8"item.dat"), "new\r\n");
   EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
 }
 
@@ -480,7 +453,7 @@ TEST_F(TempFolderTest, WritesGoToATemporaryFileBesideTheTarget) {
   const std::vector<std::string> during = List(root_);
   EXPECT_EQ(during.size(), 2u) << "the target and one temporary file";
   EXPECT_EQ(std::count(during.begin(), during.end(), "item.dat"), 1);
-  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "old\r\n");
+  EXPECT_EQ(ReadBytes(root_ / u8"item.dat"), "old\r\n");
 }
 
 TEST_F(TempFolderTest, AbandonedWriterLeavesTheOldFileAndNoTemporaryFile) {
@@ -490,7 +463,7 @@ TEST_F(TempFolderTest, AbandonedWriterLeavesTheOldFileAndNoTemporaryFile) {
     ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
     writer->WriteLine(std::string(3 * kIoBufferSize, 'n'));  // some of it reaches the disk
   }
-  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "old\r\n");
+  EXPECT_EQ(ReadBytes(root_ / u8"item.dat"), "old\r\n");
   EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
   {
     std::unique_ptr<LineWriter> writer;
@@ -531,8 +504,8 @@ TEST_F(TempFolderTest, CommitRemovesLeftoverTemporariesOfItsFolderOnly) {
   // Other names, a folder of the same shape and a leftover in another folder stay.
   const std::vector<std::string> others = {"~vp123.tmp", "x~vp0123abcd.tmp", "~vp0123abcd.tmp.bak",
                                            "~vp0123abcd.tmpx", "keep.dat"};
-  for (const std::string& name : leftovers) WriteRaw(root_ / U8(name), "left\r\n");
-  for (const std::string& name : others) WriteRaw(root_ / U8(name), "other\r\n");
+  for (const std::string& name : leftovers) WriteRaw(root_ / FromUtf8(name), "left\r\n");
+  for (const std::string& name : others) WriteRaw(root_ / FromUtf8(name), "other\r\n");
   fs::create_directory(root_ / u8"~vp89abcdef.tmp");
   fs::create_directory(root_ / u8"sub");
   WriteRaw(root_ / u8"sub" / u8"~vp00000000.tmp", "elsewhere\r\n");
@@ -544,7 +517,7 @@ TEST_F(TempFolderTest, CommitRemovesLeftoverTemporariesOfItsFolderOnly) {
   std::vector<std::string> liveTemporary;
   for (const std::string& name : List(root_)) {
     if (IsTempFileName(name) && name != leftovers[0] && name != leftovers[1] &&
-        fs::is_regular_file(root_ / U8(name))) {
+        fs::is_regular_file(root_ / FromUtf8(name))) {
       liveTemporary.push_back(name);
     }
   }
@@ -564,23 +537,23 @@ TEST_F(TempFolderTest, CommitRemovesLeftoverTemporariesOfItsFolderOnly) {
   EXPECT_EQ(List(root_), expected);
   EXPECT_TRUE(fs::is_directory(root_ / u8"~vp89abcdef.tmp"));
   EXPECT_EQ(List(root_ / u8"sub"), std::vector<std::string>{"~vp00000000.tmp"});
-  EXPECT_EQ(ReadRaw(root_ / u8"item.dat"), "new\r\n");
+  EXPECT_EQ(ReadBytes(root_ / u8"item.dat"), "new\r\n");
 
   // The live writer was not disturbed.
   live->WriteLine("still");
   const FsResult committed = live->Commit();
   ASSERT_TRUE(committed.ok()) << committed.message;
-  EXPECT_EQ(ReadRaw(root_ / u8"live.dat"), "live\r\nstill\r\n");
-  EXPECT_FALSE(fs::exists(root_ / U8(liveTemporary[0])));
+  EXPECT_EQ(ReadBytes(root_ / u8"live.dat"), "live\r\nstill\r\n");
+  EXPECT_FALSE(fs::exists(root_ / FromUtf8(liveTemporary[0])));
 }
 
 TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {
-  ASSERT_TRUE(Real().EnterFolder(Native(root_)).ok());
+  ASSERT_TRUE(Real().EnterFolder(Utf8(root_)).ok());
   std::unique_ptr<LineWriter> writer;
   ASSERT_TRUE(Real().CreateForWrite("relative.dat", writer).ok());
   writer->WriteLine("here");
   ASSERT_TRUE(writer->Commit().ok());
-  EXPECT_EQ(ReadRaw(root_ / u8"relative.dat"), "here\r\n");
+  EXPECT_EQ(ReadBytes(root_ / u8"relative.dat"), "here\r\n");
   EXPECT_TRUE(Real().FileExists("relative.dat"));
   EXPECT_EQ(ReadLines("relative.dat"), std::vector<std::string>{"here"});
   EXPECT_EQ(List(root_), std::vector<std::string>{"relative.dat"});
@@ -605,7 +578,7 @@ TEST_F(TempFolderTest, EnterFolder) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
-    ASSERT_TRUE(Real().EnterFolder(Native(root_)).ok());
+    ASSERT_TRUE(Real().EnterFolder(Utf8(root_)).ok());
     const FsResult result = Real().EnterFolder(row.path);
     EXPECT_EQ(result.ok(), row.ok) << result.message;
     EXPECT_EQ(result.message.empty(), row.ok);
@@ -613,7 +586,7 @@ TEST_F(TempFolderTest, EnterFolder) {
       EXPECT_EQ(result.status, FsStatus::kNotFound);
     }
     EXPECT_TRUE(fs::equivalent(fs::current_path(), row.ok ? root_ / u8"sub" : root_))
-        << Native(fs::current_path());
+        << Utf8(fs::current_path());
   }
 }
 
@@ -674,7 +647,7 @@ TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
 
   EXPECT_EQ(List(root_), std::vector<std::string>{"表示"});
   EXPECT_EQ(List(root_ / u8"表示"), std::vector<std::string>{"ソ.txt"});
-  EXPECT_EQ(ReadRaw(root_ / u8"表示" / u8"ソ.txt"), "\x95\x5C\x8E\xA6\r\n");
+  EXPECT_EQ(ReadBytes(root_ / u8"表示" / u8"ソ.txt"), "\x95\x5C\x8E\xA6\r\n");
   EXPECT_TRUE(Real().FileExists(file));
   EXPECT_EQ(ReadLines(file), std::vector<std::string>{"\x95\x5C\x8E\xA6"});
 
@@ -685,7 +658,7 @@ TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
   writer->WriteLine("x");
   ASSERT_TRUE(writer->Commit().ok());
   EXPECT_EQ(List(root_ / u8"表示"), (std::vector<std::string>{"ソ.txt", "表"}));
-  EXPECT_EQ(ReadRaw(root_ / u8"表示" / u8"表" / u8"ソ"), "x\r\n");
+  EXPECT_EQ(ReadBytes(root_ / u8"表示" / u8"表" / u8"ソ"), "x\r\n");
 }
 
 TEST(FileSystemTest, SeparatorIsThePlatformsOwn) {

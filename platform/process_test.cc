@@ -8,7 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
-#include "tests/scoped_temp_dir.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
@@ -27,21 +27,21 @@ TEST(ProcessTest, ProgramFolderHoldsThisTest) {
 }
 
 TEST(ProcessTest, CurrentFolderIsGivenBackBySetCurrentFolder) {
-  vellport::testing::ScopedTempDir temp;  // restores the working directory
+  vellport::fakes::ScopedTempDir temp;  // restores the working directory
   const fs::path japanese = temp.path() / u8"作業 フォルダー";
   fs::create_directories(japanese);
   fs::current_path(temp.path());
   const std::string start = CurrentFolder();
   ASSERT_FALSE(start.empty());
-  EXPECT_TRUE(fs::equivalent(vellport::testing::FromUtf8(start), temp.path())) << start;
+  EXPECT_TRUE(fs::equivalent(vellport::fakes::FromUtf8(start), temp.path())) << start;
 
-  ASSERT_TRUE(SetCurrentFolder(vellport::testing::Utf8(japanese)));
+  ASSERT_TRUE(SetCurrentFolder(vellport::fakes::Utf8(japanese)));
   const std::string inside = CurrentFolder();
-  EXPECT_TRUE(fs::equivalent(vellport::testing::FromUtf8(inside), japanese)) << inside;
+  EXPECT_TRUE(fs::equivalent(vellport::fakes::FromUtf8(inside), japanese)) << inside;
   EXPECT_TRUE(fs::equivalent(fs::current_path(), japanese));
 
   // A folder that is not there, and no folder at all, leave it where it is.
-  EXPECT_FALSE(SetCurrentFolder(vellport::testing::Utf8(temp.path() / "missing")));
+  EXPECT_FALSE(SetCurrentFolder(vellport::fakes::Utf8(temp.path() / "missing")));
   EXPECT_FALSE(SetCurrentFolder(""));
   EXPECT_EQ(CurrentFolder(), inside);
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cli/convert_cli.h"
+#include "tests/test_util.h"
 #include "version.h"
 
 extern char** environ;
@@ -31,6 +32,10 @@ namespace {
 using vellport::kExitConverted;
 using vellport::kExitNotStarted;
 using vellport::kExitSomeFailed;
+using vellport::fakes::FromUtf8;
+using vellport::fakes::ReadBytes;
+using vellport::fakes::TreeSnapshot;
+using vellport::fakes::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -38,8 +43,6 @@ std::string gConvert;  // the program under test
 std::string gWine;     // the Wine runner, for the Windows build
 
 bool UnderWine() { return !gWine.empty(); }
-
-fs::path U8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 std::string Cp932(const std::string& utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
@@ -53,27 +56,6 @@ std::string Cp932(const std::string& utf8) {
   EXPECT_NE(done, static_cast<size_t>(-1)) << utf8;
   out.resize(out.size() - outLeft);
   return out;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// Every file and folder below `root`, relative, with the files' contents.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  if (!fs::exists(root)) return tree;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    const std::u8string rel = fs::relative(e.path(), root).u8string();
-    const std::string key(rel.begin(), rel.end());
-    tree[key] = e.is_directory() ? "<dir>" : ReadFile(e.path());
-  }
-  return tree;
 }
 
 struct Result {
@@ -107,8 +89,8 @@ class ConvertTest : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "vellport-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     top_ = tmpl;
-    webauto = top_ / U8("ウェブ") / "WebAuto";
-    output = top_ / U8("出力");
+    webauto = top_ / FromUtf8("ウェブ") / "WebAuto";
+    output = top_ / FromUtf8("出力");
     fs::create_directories(webauto);
     fs::create_directories(output);
   }
@@ -169,8 +151,8 @@ class ConvertTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (WIFSIGNALED(status)) ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
-    result.out = FromConsole(ReadFile(outPath));
-    result.err = FromConsole(ReadFile(errPath));
+    result.out = FromConsole(ReadBytes(outPath));
+    result.err = FromConsole(ReadBytes(errPath));
     fs::remove(outPath);
     fs::remove(errPath);
     return result;
@@ -179,13 +161,13 @@ class ConvertTest : public ::testing::Test {
   Result Convert() { return Run({Arg(webauto), Arg(output)}); }
 
   // The folder list, written in CP932 from UTF-8 text.
-  void List(const std::string& utf8) { WriteFile(webauto / "webauto.wfd", Cp932(utf8)); }
+  void List(const std::string& utf8) { WriteBytes(webauto / "webauto.wfd", Cp932(utf8)); }
   // A bookmark file named after `name` (UTF-8 on disk, as the program opens it).
   void Bookmarks(const std::string& name, const std::string& bytes) {
-    WriteFile(webauto / U8(name + ".wdt"), bytes);
+    WriteBytes(webauto / FromUtf8(name + ".wdt"), bytes);
   }
   std::string Item(const std::string& relUtf8) {
-    return ReadFile(output / "webauto" / U8(relUtf8) / "Item.dat");
+    return ReadBytes(output / "webauto" / FromUtf8(relUtf8) / "Item.dat");
   }
 
   fs::path top_;
@@ -204,7 +186,7 @@ TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
   Bookmarks("表示", "name=a\tb\r\nURL=u1\r\nURL=u2\r\nname=none\r\n");
   Bookmarks("ソフト", "URL=http://x/" + Cp932("ソ") + "\n");
   Bookmarks("Tools", "");
-  const auto before = Snapshot(webauto);
+  const auto before = TreeSnapshot(webauto);
 
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
@@ -226,16 +208,16 @@ TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
       {"webauto/04-Tools", "<dir>"},
       {"webauto/04-Tools/Item.dat", ""},
   };
-  EXPECT_EQ(Snapshot(output), expected);
-  EXPECT_EQ(Snapshot(webauto), before);
+  EXPECT_EQ(TreeSnapshot(output), expected);
+  EXPECT_EQ(TreeSnapshot(webauto), before);
 
   // A second run replaces the item files and keeps files of the user's.
   Bookmarks("Tools", "name=t\r\nURL=v\r\n");
-  WriteFile(output / "webauto" / "04-Tools" / "memo.txt", "mine");
+  WriteBytes(output / "webauto" / "04-Tools" / "memo.txt", "mine");
   const Result again = Run({Arg(webauto, false), Arg(output, false)});
   EXPECT_EQ(again.exitCode, kExitConverted) << again.err;
   EXPECT_EQ(Item("04-Tools"), "t\tv\r\n");
-  EXPECT_EQ(ReadFile(output / "webauto" / "04-Tools" / "memo.txt"), "mine");
+  EXPECT_EQ(ReadBytes(output / "webauto" / "04-Tools" / "memo.txt"), "mine");
 }
 
 TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
@@ -251,11 +233,11 @@ TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
   EXPECT_NE(r.err.find("外"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("なし.wdt"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("CON"), std::string::npos) << r.err;
-  EXPECT_TRUE(fs::is_directory(output / "webauto" / U8("02-なし")));
-  EXPECT_FALSE(fs::exists(output / "webauto" / U8("02-なし") / "Item.dat"));
+  EXPECT_TRUE(fs::is_directory(output / "webauto" / FromUtf8("02-なし")));
+  EXPECT_FALSE(fs::exists(output / "webauto" / FromUtf8("02-なし") / "Item.dat"));
   EXPECT_EQ(Item("04-良い"), "t\tu\r\n");
-  EXPECT_FALSE(fs::exists(top_ / U8("外")));
-  EXPECT_FALSE(fs::exists(output / U8("外")));
+  EXPECT_FALSE(fs::exists(top_ / FromUtf8("外")));
+  EXPECT_FALSE(fs::exists(output / FromUtf8("外")));
 }
 
 TEST_F(ConvertTest, BrokenParentLinksAreReportedButCountAsConverted) {
@@ -264,20 +246,21 @@ TEST_F(ConvertTest, BrokenParentLinksAreReportedButCountAsConverted) {
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitConverted);
   EXPECT_NE(r.err, "");
-  EXPECT_TRUE(fs::exists(output / "webauto" / U8("01-自分") / U8("02-子") / "Item.dat"));
-  EXPECT_TRUE(fs::exists(output / "webauto" / U8("03-遠い") / "Item.dat"));
+  EXPECT_TRUE(
+      fs::exists(output / "webauto" / FromUtf8("01-自分") / FromUtf8("02-子") / "Item.dat"));
+  EXPECT_TRUE(fs::exists(output / "webauto" / FromUtf8("03-遠い") / "Item.dat"));
 }
 
 TEST_F(ConvertTest, AFileInTheWayFailsThatEntryOnly) {
   List("name=A\r\noya=-1\r\nname=B\r\noya=1\r\nname=C\r\noya=-1\r\n");
   for (const char* name : {"A", "B", "C"}) Bookmarks(name, "URL=x\r\n");
   fs::create_directories(output / "webauto");
-  WriteFile(output / "webauto" / "01-A", "a file");
+  WriteBytes(output / "webauto" / "01-A", "a file");
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitSomeFailed);
   EXPECT_NE(r.err.find("「A」"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("「B」"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile(output / "webauto" / "01-A"), "a file");
+  EXPECT_EQ(ReadBytes(output / "webauto" / "01-A"), "a file");
   EXPECT_EQ(Item("03-C"), "\tx\r\n");
   EXPECT_EQ(r.out.substr(r.out.size() - std::string("終 了\n").size()), "終 了\n");
 }
@@ -307,11 +290,11 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
   }
   // With a list, an output folder that cannot be made stops the run too.
   List("name=A\r\noya=-1\r\n");
-  WriteFile(output / "webauto", "a file");
+  WriteBytes(output / "webauto", "a file");
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitNotStarted);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(ReadFile(output / "webauto"), "a file");
+  EXPECT_EQ(ReadBytes(output / "webauto"), "a file");
 }
 
 TEST_F(ConvertTest, HandlesOddButUsableNamesAndTheHundredthEntry) {
@@ -392,7 +375,7 @@ TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
     if (UnderWine() && !fitsWindows) {
       EXPECT_FALSE(fs::exists(folder / "Item.dat"));
     } else {
-      EXPECT_EQ(ReadFile(folder / "Item.dat"), "\tdeep\r\n");
+      EXPECT_EQ(ReadBytes(folder / "Item.dat"), "\tdeep\r\n");
     }
   }
   EXPECT_GT(Arg(folder).size(), 600u);
@@ -406,7 +389,7 @@ TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
 }
 
 TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
-  WriteFile(webauto / "webauto.wfd", "name=日本\r\noya=-1\r\n");  // UTF-8
+  WriteBytes(webauto / "webauto.wfd", "name=日本\r\noya=-1\r\n");  // UTF-8
   Bookmarks("日本", "URL=u\r\n");
   const Result r = Run({"--encoding", "UTF-8", Arg(webauto), Arg(output)});
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;

@@ -8,7 +8,7 @@
 
 #include "platform/text_codec.h"
 
-namespace vellport::testing {
+namespace vellport::fakes {
 
 class PassThroughDecoder : public NameDecoder {
  public:
@@ -31,4 +31,4 @@ class PassThroughDecoder : public NameDecoder {
   }
 };
 
-}  // namespace vellport::testing
+}  // namespace vellport::fakes

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-namespace vellport::testing {
+namespace vellport::fakes {
 
 FsResult Failed(const std::string& message) { return {FsStatus::kOther, message}; }
 
@@ -214,4 +214,4 @@ FsResult FakeFileSystem::MakeFolder(const std::string& path) {
   return FsResult::Ok();
 }
 
-}  // namespace vellport::testing
+}  // namespace vellport::fakes

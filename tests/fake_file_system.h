@@ -13,7 +13,7 @@
 
 #include "platform/file_system.h"
 
-namespace vellport::testing {
+namespace vellport::fakes {
 
 enum class FakeOp { kOpen, kRead, kCreate, kCommit, kEnter, kMake };
 
@@ -89,4 +89,4 @@ class FakeFileSystem : public FileSystem {
 /// A failure result as the fakes report it: kOther with `message`.
 FsResult Failed(const std::string& message);
 
-}  // namespace vellport::testing
+}  // namespace vellport::fakes
