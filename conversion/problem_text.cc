@@ -47,8 +47,8 @@ std::string SkipReason(NameFault fault) {
     case NameFault::kDotName:
       return "名前が「.」または「..」のため、変換しませんでした。";
     case NameFault::kReservedName:
-      return "名前がWindowsの予約名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1～COM9、"
-             "COM¹～COM³、LPT1～LPT9、LPT¹～LPT³）のため、変換しませんでした。";
+      return "名前がWindowsの予約名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1～COM9、LPT1～LPT9、"
+             "数字が上付きのCOMとLPT）のため、変換しませんでした。";
     case NameFault::kNone:
       break;
   }

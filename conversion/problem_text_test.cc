@@ -29,8 +29,8 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"dot name", text::SkipReason(NameFault::kDotName),
        "名前が「.」または「..」のため、変換しませんでした。"},
       {"reserved name", text::SkipReason(NameFault::kReservedName),
-       "名前がWindowsの予約名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1～COM9、COM¹～COM³、"
-       "LPT1～LPT9、LPT¹～LPT³）のため、変換しませんでした。"},
+       "名前がWindowsの予約名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1～COM9、LPT1～LPT9、"
+       "数字が上付きのCOMとLPT）のため、変換しませんでした。"},
       {"no fault", text::SkipReason(NameFault::kNone), ""},
       {"parent outside the list", text::MovedToTop("70000", ParentLinkFault::kOutsideList),
        "親フォルダーの指定（oya="
