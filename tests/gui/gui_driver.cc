@@ -704,15 +704,37 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
   RunningApp app;
   ASSERT_TRUE(app.Start(InstallApp(L"prog-menu")));
-  HMENU menu = GetSystemMenu(app.window, FALSE);
-  ASSERT_NE(menu, nullptr);
-  wchar_t text[256] = {};
-  ASSERT_GT(GetMenuStringW(menu, kExportMenuId, text, 256, MF_BYCOMMAND), 0)
-      << "no item " << kExportMenuId;
-  EXPECT_EQ(Utf8(text), kExportMenuText);
-  EXPECT_EQ(Utf8(text), Utf8(u8"ブラウザー用HTMLを書き出す(&H)..."));
-  // The standard items are still there.
-  EXPECT_GT(GetMenuStringW(menu, SC_CLOSE, text, 256, MF_BYCOMMAND), 0) << "no close item";
+  // Its exact text, where the system gives out another process's window menu
+  // (Windows does; Wine keeps menus to their own process).
+  if (HMENU menu = GetSystemMenu(app.window, FALSE); menu != nullptr) {
+    wchar_t text[256] = {};
+    ASSERT_GT(GetMenuStringW(menu, kExportMenuId, text, 256, MF_BYCOMMAND), 0)
+        << "no item " << kExportMenuId;
+    EXPECT_EQ(Utf8(text), Utf8(u8"ブラウザー用HTMLを書き出す(&H)..."));
+  }
+  // Everywhere: the menu opened as Alt+Space does, and its item chosen by
+  // its access key H, opens the export's Save As dialog.
+  PostMessageW(app.window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(app.window, nullptr), &info);
+        return (info.flags & GUI_INMENUMODE) != 0 && info.hwndMenuOwner == app.window;
+      },
+      10s))
+      << "the window menu did not open";
+  PostMessageW(app.window, WM_CHAR, L'h', 0x00230001);
+  HWND dialog = app.WaitForDialog();
+  ASSERT_NE(dialog, nullptr) << "H in the window menu opened no dialog";
+  HWND name = GetDlgItem(dialog, kFileNameBox);
+  ASSERT_NE(name, nullptr) << "no file name box";
+  EXPECT_EQ(Utf8(TextOf(name)), "webauto.html") << "not the export's dialog";
+  PressDialogButton(dialog, IDCANCEL);
+  ASSERT_TRUE(WaitUntilGone(dialog));
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a cancelled export shows no message";
+  EXPECT_EQ(app.Text(Control::kLabel5), "");
 }
 
 TEST_F(GuiTest, ExportWritesTheChosenHtmlFile) {
