@@ -126,17 +126,29 @@ void Command1_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::
 
 void Command2_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::kText2); }
 
+namespace {
+
+// A run or an export over the state: `work` gets a progress that sets the
+// status label; afterwards the working directory is given back (nothing to
+// tell the user if that fails: the folder the program started in has gone,
+// and the outcome follows) and its message shown.
+template <typename Work>
+void WorkAndReport(Form1Port& port, std::string (*message)(const RunReport&), Work work) {
+  StatusLabelProgress progress(port);
+  const std::string workingFolder = port.WorkingFolder();
+  const RunReport report = work(progress);
+  if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
+  ShowReport(port, report, message(report));
+}
+
+}  // namespace
+
 void Command3_Click(Form1& form, Form1Port& port) {
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
-  StatusLabelProgress progress(port);
-  const std::string workingFolder = port.WorkingFolder();
-  const RunReport report =
-      RunConversion(form.fs, form.decoder, form.table, input, output, progress);
-  // Nothing to tell the user if it fails: the folder the program started in
-  // has gone, and the run's own outcome follows.
-  if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
-  ShowReport(port, report, RunMessage(report));
+  WorkAndReport(port, RunMessage, [&](ProgressSink& progress) {
+    return RunConversion(form.fs, form.decoder, form.table, input, output, progress);
+  });
 }
 
 void ExportMenu_Click(Form1& form, Form1Port& port) {
@@ -145,12 +157,9 @@ void ExportMenu_Click(Form1& form, Form1Port& port) {
       kExportFileType);
   if (html.empty()) return;
   const std::string input = port.GetText(Control::kText1);
-  StatusLabelProgress progress(port);
-  const std::string workingFolder = port.WorkingFolder();
-  const RunReport report =
-      ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
-  if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
-  ShowReport(port, report, ExportMessage(report));
+  WorkAndReport(port, ExportMessage, [&](ProgressSink& progress) {
+    return ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
+  });
 }
 
 void Form_Unload(Form1& form, Form1Port& port) {

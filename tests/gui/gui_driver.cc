@@ -359,6 +359,17 @@ class GuiTest : public ::testing::Test {
         << "Label5 shows \"" << app.Text(Control::kLabel5) << "\"";
   }
 
+  // Starts a copy of the program in the folder `program` with Text1 and
+  // Text2 set to `in` and `out`, which is made.
+  bool StartWithFolders(RunningApp& app, const std::wstring& program, const stdfs::path& in,
+                        const stdfs::path& out) {
+    stdfs::create_directories(out);
+    if (!app.Start(InstallApp(program))) return false;
+    app.SetText(Control::kText1, FolderText(in));
+    app.SetText(Control::kText2, FolderText(out));
+    return true;
+  }
+
   stdfs::path dir;
 };
 
@@ -552,11 +563,8 @@ stdfs::path MakeWebAuto(const stdfs::path& dir) {
 TEST_F(GuiTest, RunConvertsTheWebAutoFolderAndShowsFinished) {
   const stdfs::path in = MakeWebAuto(dir);
   const stdfs::path out = dir / Widen(u8"出力先");
-  stdfs::create_directories(out);
   RunningApp app;
-  ASSERT_TRUE(app.Start(InstallApp(L"prog-run")));
-  app.SetText(Control::kText1, FolderText(in));
-  app.SetText(Control::kText2, FolderText(out));
+  ASSERT_TRUE(StartWithFolders(app, L"prog-run", in, out));
   app.Click(Control::kCommand3);
   WaitForFinished(app);
 
@@ -586,11 +594,8 @@ TEST_F(GuiTest, ProblemsOfARunAreListedInOneMessageBox) {
              "name=CON\r\noya=-1\r\nname=Missing\r\noya=-1\r\nname=Good\r\noya=-1\r\n");
   WriteBytes(in / L"Good.wdt", "name=g\r\nURL=http://g.example/\r\n");
   const stdfs::path out = dir / L"out";
-  stdfs::create_directories(out);
   RunningApp app;
-  ASSERT_TRUE(app.Start(InstallApp(L"prog-problems")));
-  app.SetText(Control::kText1, FolderText(in));
-  app.SetText(Control::kText2, FolderText(out));
+  ASSERT_TRUE(StartWithFolders(app, L"prog-problems", in, out));
   app.Click(Control::kCommand3);
 
   HWND box = app.WaitForDialog();
@@ -740,11 +745,8 @@ TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
 TEST_F(GuiTest, ExportWritesTheChosenHtmlFile) {
   const stdfs::path in = MakeWebAuto(dir);
   const stdfs::path out = dir / Widen(u8"書き出し先");
-  stdfs::create_directories(out);
   RunningApp app;
-  ASSERT_TRUE(app.Start(InstallApp(L"prog-export")));
-  app.SetText(Control::kText1, FolderText(in));
-  app.SetText(Control::kText2, FolderText(out));
+  ASSERT_TRUE(StartWithFolders(app, L"prog-export", in, out));
   ChooseExport(app);
   HWND dialog = app.WaitForDialog();
   ASSERT_NE(dialog, nullptr) << "no Save As dialog";
