@@ -12,7 +12,9 @@ if [ $# -ne 5 ]; then
   echo "usage: $0 --install BUILD_DIR | --deb PACKAGE  BUILD_PROGRAM SAMPLE MAN_PAGE" >&2
   exit 2
 fi
-mode=$1 from=$2 built=$3 sample=$4 manpage=$5
+mode=$1 from=$2 built=$3 manpage=$5
+# The program takes absolute folders only.
+sample=$(cd "$4" && pwd)
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
