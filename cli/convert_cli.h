@@ -20,22 +20,46 @@ inline constexpr int kGoOn = -1;
 
 struct Options {
   std::string encoding;  // empty: the platform's default data code page
+  std::string htmlFile;  // empty: no bookmark export
+  bool dryRun = false;
   std::string webautoFolder;
   std::string outputFolder;
+  bool convert = true;  // false with htmlFile and no output folder: the export alone
 };
 
 /// Reads the options of `args` (argv[0] first) into `options`:
-///   [--encoding NAME | --encoding=NAME] [--] WEBAUTO_FOLDER OUTPUT_FOLDER
-/// Options come before the folders; after "--" every argument is a folder,
-/// and so is "-". Returns kGoOn with both folders set; kExitConverted after
-/// printing the usage (--help, -h) or the version (--version) to standard
-/// output; kExitNotStarted after printing a usage error to standard error
-/// (an unknown option, --encoding without a name or after a folder, an
-/// empty name, not exactly two folders).
+///   [--encoding NAME] [--html FILE] [--dry-run] [--] WEBAUTO_FOLDER [OUTPUT_FOLDER]
+/// (a value also as --encoding=NAME, --html=FILE). Options come before the
+/// folders; after "--" every argument is a folder, and so is "-". Returns
+/// kGoOn with the folders set; kExitConverted after printing the usage
+/// (--help, -h) or the version (--version) to standard output;
+/// kExitNotStarted after printing a usage error to standard error (an
+/// unknown option, an option after a folder, --encoding or --html without a
+/// value or with an empty one, no folder, more than two folders, or only one
+/// folder without --html).
 int ReadOptions(const std::vector<std::string>& args, Options& options);
 
-/// Runs vellport-convert with `args` (argv[0] first). Progress goes to
-/// standard output, problems to standard error. When the progress cannot be
+/// `file` as an absolute path: unchanged when it begins with a separator (or,
+/// with '\\' as `separator`, a drive letter and a colon), else joined to
+/// `workingFolder`. Empty when `file` is relative and `workingFolder` empty.
+std::string AbsoluteFile(const std::string& file, const std::string& workingFolder, char separator);
+
+/// True when the absolute path `file` names, by its text, the folder list or a
+/// bookmark file (any name ending in ".wdt") directly inside `webautoFolder`:
+/// "." and ".." levels and repeated separators are folded, and letters are
+/// compared without case (Windows file names ignore it). Links are not
+/// followed.
+bool NamesWebAutoData(const std::string& file, const std::string& webautoFolder, char separator);
+
+/// The exit code of a conversion run followed by an export: the worse of the
+/// two, where "not started" counts as "some failed" unless neither started.
+int CombinedExitCode(int runCode, int exportCode);
+
+/// Runs vellport-convert with `args` (argv[0] first): the conversion when an
+/// output folder is given, then the bookmark export when --html is given
+/// (its file resolved against the working directory at the start), both
+/// over a DryRunFileSystem with --dry-run. Progress goes to standard output,
+/// problems to standard error, after each of the two. When the progress cannot be
 /// written (standard output closed), the run goes on to its end, standard
 /// error says so once, and the exit code is the run's own. The working
 /// directory is the same afterwards as before.

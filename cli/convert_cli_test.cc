@@ -51,6 +51,9 @@ TEST(ConvertCliTest, ReadOptionsTable) {
     std::string encoding{};
     std::string webauto{};
     std::string output{};
+    std::string html{};
+    bool dryRun = false;
+    bool convert = true;
   };
   const Case cases[] = {
       {"two folders", {"/in/", "/out/"}, kGoOn, "", "/in/", "/out/"},
@@ -83,6 +86,45 @@ TEST(ConvertCliTest, ReadOptionsTable) {
       {"-- between the folders", {"/in/", "--", "/out/"}, kGoOn, "", "/in/", "/out/"},
       {"- is a folder", {"-", "/out/"}, kGoOn, "", "-", "/out/"},
       {"an empty folder is a folder (the run refuses it)", {"", "/out/"}, kGoOn, "", "", "/out/"},
+      {"--html FILE", {"--html", "b.html", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "b.html"},
+      {"--html=FILE", {"--html=b.html", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "b.html"},
+      {"--html without an output folder: the export alone",
+       {"--html", "/x/b.html", "/in/"},
+       kGoOn,
+       "",
+       "/in/",
+       "",
+       "/x/b.html",
+       false,
+       false},
+      {"--dry-run", {"--dry-run", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "", true},
+      {"every option",
+       {"--dry-run", "--encoding=UTF-8", "--html", "-", "/in/"},
+       kGoOn,
+       "UTF-8",
+       "/in/",
+       "",
+       "-",
+       true,
+       false},
+      {"an empty output folder is a folder (the run refuses it)",
+       {"--html", "b.html", "/in/", ""},
+       kGoOn,
+       "",
+       "/in/",
+       "",
+       "b.html",
+       false,
+       true},
+      {"--html takes an option-like value",
+       {"--html", "--x", "/in/"},
+       kGoOn,
+       "",
+       "/in/",
+       "",
+       "--x",
+       false,
+       false},
       {"--help", {"--help"}, kExitConverted},
       {"-h", {"-h"}, kExitConverted},
       {"--help before anything else", {"--help", "--fast", "a", "b", "c"}, kExitConverted},
@@ -100,6 +142,18 @@ TEST(ConvertCliTest, ReadOptionsTable) {
       {"a longer name is not --encoding", {"--encodings=X", "/in/", "/out/"}, kExitNotStarted},
       {"--help= is not --help", {"--help=1"}, kExitNotStarted},
       {"-- alone is no folder", {"--", "/in/"}, kExitNotStarted},
+      {"--html alone, no folder", {"--html", "b.html"}, kExitNotStarted},
+      {"--html last, without a file", {"/in/", "--html"}, kExitNotStarted},
+      {"--html without a file", {"--html"}, kExitNotStarted},
+      {"--html with an empty file", {"--html", "", "/in/"}, kExitNotStarted},
+      {"--html= with an empty file", {"--html=", "/in/"}, kExitNotStarted},
+      {"--html after a folder", {"/in/", "--html", "b.html", "/out/"}, kExitNotStarted},
+      {"--html= after the folders", {"/in/", "/out/", "--html=b.html"}, kExitNotStarted},
+      {"--dry-run after the folders", {"/in/", "/out/", "--dry-run"}, kExitNotStarted},
+      {"--dry-run alone", {"--dry-run"}, kExitNotStarted},
+      {"--dry-run with one folder", {"--dry-run", "/in/"}, kExitNotStarted},
+      {"--dry-run= is not --dry-run", {"--dry-run=1", "/in/", "/out/"}, kExitNotStarted},
+      {"--html with three folders", {"--html", "b.html", "/in/", "/o1/", "/o2/"}, kExitNotStarted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,6 +167,9 @@ TEST(ConvertCliTest, ReadOptionsTable) {
       EXPECT_EQ(options.encoding, c.encoding);
       EXPECT_EQ(options.webautoFolder, c.webauto);
       EXPECT_EQ(options.outputFolder, c.output);
+      EXPECT_EQ(options.htmlFile, c.html);
+      EXPECT_EQ(options.dryRun, c.dryRun);
+      EXPECT_EQ(options.convert, c.convert);
       EXPECT_EQ(printed.out, "");
       EXPECT_EQ(printed.err, "");
     } else if (c.code == kExitConverted) {
@@ -129,11 +186,90 @@ TEST(ConvertCliTest, ReadOptionsTable) {
   }
 }
 
+TEST(ConvertCliTest, AbsoluteFileJoinsARelativeNameToTheWorkingFolder) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string working;
+    char separator;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"relative", "b.html", "/home/u", '/', "/home/u/b.html"},
+      {"relative, working folder with a separator", "d/b.html", "/home/u/", '/',
+       "/home/u/d/b.html"},
+      {"relative from the root", "b.html", "/", '/', "/b.html"},
+      {"absolute", "/x/b.html", "/home/u", '/', "/x/b.html"},
+      {"no working folder", "b.html", "", '/', ""},
+      {"absolute without a working folder", "/b.html", "", '/', "/b.html"},
+      {"a drive letter is no drive on POSIX", "C:b.html", "/w", '/', "/w/C:b.html"},
+      {"Windows: drive path", "C:\\x\\b.html", "D:\\w", '\\', "C:\\x\\b.html"},
+      {"Windows: forward slashes", "c:/x/b.html", "D:\\w", '\\', "c:/x/b.html"},
+      {"Windows: network path", "\\\\srv\\s\\b.html", "D:\\w", '\\', "\\\\srv\\s\\b.html"},
+      {"Windows: relative", "b.html", "D:\\w", '\\', "D:\\w\\b.html"},
+      {"Windows: relative below a drive root", "b.html", "D:\\", '\\', "D:\\b.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AbsoluteFile(c.file, c.working, c.separator), c.expected);
+  }
+}
+
+TEST(ConvertCliTest, NamesWebAutoDataFindsTheListAndBookmarkFilesOfTheFolder) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string folder;
+    char separator;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"the folder list", "/w/webauto.wfd", "/w/", '/', true},
+      {"the folder list, folder without a separator", "/w/webauto.wfd", "/w", '/', true},
+      {"a bookmark file", "/w/News.wdt", "/w/", '/', true},
+      {"a bookmark file of no listed entry", "/w/x.wdt", "/w/", '/', true},
+      {"letters in other case", "/W/WebAuto.WFD", "/w/", '/', true},
+      {"through . and ..", "/w/sub/../././A.wdt", "/w//", '/', true},
+      {"the folder given through ..", "/w/A.wdt", "/x/../w/", '/', true},
+      {"another file in the folder", "/w/webauto.html", "/w/", '/', false},
+      {"a bookmark file's name in a subfolder", "/w/sub/A.wdt", "/w/", '/', false},
+      {"the folder list's name elsewhere", "/out/webauto.wfd", "/w/", '/', false},
+      {"the folder's parent", "/webauto.wfd", "/w/", '/', false},
+      {"only .wdt is no bookmark name", "/w/wdt", "/w/", '/', false},
+      {"Windows: mixed separators", "c:/W/webauto.wfd", "C:\\w\\", '\\', true},
+      {"Windows: a bookmark file", "C:\\w\\A.WDT", "C:\\w", '\\', true},
+      {"POSIX: a backslash is part of a name", "/w\\A.wdt", "/w/", '/', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(NamesWebAutoData(c.file, c.folder, c.separator), c.expected);
+  }
+}
+
+TEST(ConvertCliTest, CombinedExitCodeIsTheWorseOneAndNotStartedOnlyWhenBothWereNot) {
+  const int r = kExitConverted, f = kExitSomeFailed, n = kExitNotStarted;
+  const int table[3][3] = {
+      // export: converted, some failed, not started
+      {r, f, f},  // run converted
+      {f, f, f},  // run some failed
+      {f, f, n},  // run not started
+  };
+  for (int run = 0; run < 3; ++run) {
+    for (int exported = 0; exported < 3; ++exported) {
+      SCOPED_TRACE(std::to_string(run) + " " + std::to_string(exported));
+      EXPECT_EQ(CombinedExitCode(run, exported), table[run][exported]);
+    }
+  }
+}
+
 TEST(ConvertCliTest, HelpShowsTheUsageAndVersionTheVersion) {
   Options options;
   Printed help;
   ASSERT_EQ(ReadCapturing({"vellport-convert", "--help"}, options, help), kExitConverted);
   EXPECT_EQ(help.out.rfind(Ansi("使い方: vellport-convert [--encoding 名前]"), 0), 0u) << help.out;
+  for (const char* option : {"--encoding", "--html", "--dry-run", "--help", "--version"}) {
+    EXPECT_NE(help.out.find(Ansi(std::string("  ") + option + " ")), std::string::npos) << option;
+  }
   Printed version;
   ASSERT_EQ(ReadCapturing({"vellport-convert", "--version"}, options, version), kExitConverted);
   EXPECT_EQ(version.out, Ansi("vellport-convert " VELLPORT_VERSION_TEXT "\n"));

@@ -50,15 +50,33 @@ std::string BrowseInitialName(const std::string& field, const std::string& progr
   return programFolder + separator + std::string(kDummy);
 }
 
-std::string RunMessage(const RunReport& report) {
+const SaveAsFileType kExportFileType = {"HTML ファイル (*.html;*.htm)", "*.html;*.htm", "html"};
+
+std::string ExportInitialName(const std::string& field, const std::string& programFolder,
+                              char separator) {
+  const std::string& folder = field.empty() ? programFolder : field;
+  const bool ends = !folder.empty() && (folder.back() == separator || folder.back() == '/');
+  return folder + (ends || folder.empty() ? "" : std::string(1, separator)) + kExportFileName;
+}
+
+namespace {
+
+// The first line of a report's message box, by how it went.
+struct MessageHeadings {
+  const char* notStarted;
+  const char* failed;
+  const char* noticesOnly;
+};
+
+std::string ReportMessage(const RunReport& report, const MessageHeadings& headings) {
   if (report.problems.empty()) return {};
   std::string text;
   if (!report.started) {
-    text = "変換を始められませんでした。";
+    text = headings.notStarted;
   } else if (report.AnyFailure()) {
-    text = "変換できなかったものがあります。";
+    text = headings.failed;
   } else {
-    text = "変換しました。次の点をお知らせします。";
+    text = headings.noticesOnly;
   }
   text += "\n";
   const int count = static_cast<int>(report.problems.size());
@@ -74,6 +92,28 @@ std::string RunMessage(const RunReport& report) {
   return text;
 }
 
+// Shows the message of a report, if it has one, with the kind its outcome calls for.
+void ShowReport(Form1Port& port, const RunReport& report, const std::string& message) {
+  if (message.empty()) return;
+  const MessageKind kind = !report.started       ? MessageKind::kError
+                           : report.AnyFailure() ? MessageKind::kWarning
+                                                 : MessageKind::kInformation;
+  port.ShowMessage(message, kind);
+}
+
+}  // namespace
+
+std::string RunMessage(const RunReport& report) {
+  return ReportMessage(report, {"変換を始められませんでした。", "変換できなかったものがあります。",
+                                "変換しました。次の点をお知らせします。"});
+}
+
+std::string ExportMessage(const RunReport& report) {
+  return ReportMessage(report,
+                       {"書き出しを始められませんでした。", "書き出せなかったものがあります。",
+                        "書き出しました。次の点をお知らせします。"});
+}
+
 void Form_Load(Form1& form, Form1Port& port) {
   std::string input;
   std::string output;
@@ -86,22 +126,40 @@ void Command1_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::
 
 void Command2_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::kText2); }
 
+namespace {
+
+// A run or an export over the state: `work` gets a progress that sets the
+// status label; afterwards the working directory is given back (nothing to
+// tell the user if that fails: the folder the program started in has gone,
+// and the outcome follows) and its message shown.
+template <typename Work>
+void WorkAndReport(Form1Port& port, std::string (*message)(const RunReport&), Work work) {
+  StatusLabelProgress progress(port);
+  const std::string workingFolder = port.WorkingFolder();
+  const RunReport report = work(progress);
+  if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
+  ShowReport(port, report, message(report));
+}
+
+}  // namespace
+
 void Command3_Click(Form1& form, Form1Port& port) {
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
-  StatusLabelProgress progress(port);
-  const std::string workingFolder = port.WorkingFolder();
-  const RunReport report =
-      RunConversion(form.fs, form.decoder, form.table, input, output, progress);
-  // Nothing to tell the user if it fails: the folder the program started in
-  // has gone, and the run's own outcome follows.
-  if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
-  const std::string message = RunMessage(report);
-  if (message.empty()) return;
-  const MessageKind kind = !report.started       ? MessageKind::kError
-                           : report.AnyFailure() ? MessageKind::kWarning
-                                                 : MessageKind::kInformation;
-  port.ShowMessage(message, kind);
+  WorkAndReport(port, RunMessage, [&](ProgressSink& progress) {
+    return RunConversion(form.fs, form.decoder, form.table, input, output, progress);
+  });
+}
+
+void ExportMenu_Click(Form1& form, Form1Port& port) {
+  const std::string html = port.AskSaveAsFile(
+      ExportInitialName(port.GetText(Control::kText2), form.programFolder, form.fs.Separator()),
+      kExportFileType);
+  if (html.empty()) return;
+  const std::string input = port.GetText(Control::kText1);
+  WorkAndReport(port, ExportMessage, [&](ProgressSink& progress) {
+    return ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
+  });
 }
 
 void Form_Unload(Form1& form, Form1Port& port) {

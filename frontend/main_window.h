@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
 #include "conversion/folder_list.h"
 #include "platform/file_system.h"
@@ -32,6 +33,25 @@ enum class Control : int {
 
 enum class MessageKind { kInformation, kWarning, kError };
 
+/// The file type a Save As dialog offers: its description shown in the list
+/// of types (patterns included, e.g. "HTML ファイル (*.html;*.htm)"), the
+/// patterns ("*.html;*.htm") and the extension added to a name typed without
+/// one ("html").
+struct SaveAsFileType {
+  std::string description;
+  std::string patterns;
+  std::string defaultExtension;
+};
+
+/// The id of the window menu's item that writes the bookmark export: below
+/// 0xF000 with its low four bits zero, as the system reserves those.
+inline constexpr unsigned kExportMenuId = 0x0010;
+/// Its text.
+inline constexpr const char* kExportMenuText = "ブラウザー用HTMLを書き出す(&H)...";
+/// The file type and proposed name of the export's Save As dialog.
+extern const SaveAsFileType kExportFileType;
+inline constexpr const char* kExportFileName = "webauto.html";
+
 /// What the handlers need from the window system, and the process's working
 /// directory, which a run moves (platform/process.h in the real window).
 class Form1Port {
@@ -46,6 +66,9 @@ class Form1Port {
   /// nothing else set. Returns the file name it reports when confirmed; an
   /// empty text when it was cancelled or could not be shown.
   virtual std::string AskSaveAsName(const std::string& initialName) = 0;
+  /// The same dialog for a file of `type`: only that type is offered, and a
+  /// name without an extension gets its default one.
+  virtual std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type) = 0;
   /// Shows a message box owned by the window and waits until it is closed.
   virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
   /// The working directory; empty if it cannot be read.
@@ -90,6 +113,15 @@ void Command2_Click(Form1& form, Form1Port& port);
 /// refused run says why.
 void Command3_Click(Form1& form, Form1Port& port);
 
+/// The window menu's export item: the Save As dialog for an HTML file is
+/// shown with ExportInitialName; when it is confirmed, ExportBookmarks writes
+/// the WebAuto folder of Text1 to the chosen file with a progress that sets
+/// Label5 and repaints at once, the working directory is given back, and one
+/// message box lists every problem (none when there were none); a refused
+/// export (Text1 empty or not absolute) says why and writes nothing.
+/// Cancelling the dialog changes nothing.
+void ExportMenu_Click(Form1& form, Form1Port& port);
+
 /// The window closes: the settings are saved; if that fails a message box
 /// says so. The close goes on either way.
 void Form_Unload(Form1& form, Form1Port& port);
@@ -98,10 +130,18 @@ void Form_Unload(Form1& form, Form1Port& port);
 std::string BrowseInitialName(const std::string& field, const std::string& programFolder,
                               char separator);
 
+/// The proposed file of the export: kExportFileName in the folder of the
+/// output field `field`, or in the program folder when the field is empty (a
+/// separator is put between them when the folder has none at its end).
+std::string ExportInitialName(const std::string& field, const std::string& programFolder,
+                              char separator);
+
 /// The text of the message box after a run, or an empty text when the run
 /// has nothing to report. At most kMaxListedProblems problems are listed; a
 /// last line counts the rest.
 std::string RunMessage(const RunReport& report);
+/// The same after an export, with its own first line.
+std::string ExportMessage(const RunReport& report);
 inline constexpr int kMaxListedProblems = 20;
 
 }  // namespace vellport

@@ -1,6 +1,7 @@
 // Tests of the main window's handlers through a fake port and the fake file
 // system: the browse rule, the run with its status label and its one message,
-// and the settings loaded at open and saved at close.
+// the bookmark export of the window menu, and the settings loaded at open and
+// saved at close.
 #include "frontend/main_window.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,12 @@ class FakePort : public Form1Port {
     log.push_back("dialog");
     return answer;
   }
+  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type) override {
+    asked.push_back(initialName);
+    askedTypes.push_back(type);
+    log.push_back("file dialog");
+    return answer;
+  }
   void ShowMessage(const std::string& text, MessageKind kind) override {
     messages.push_back({text, kind});
     log.push_back("message");
@@ -74,6 +81,7 @@ class FakePort : public Form1Port {
   std::map<Control, std::string> texts;
   std::vector<std::string> log;
   std::vector<std::string> asked;
+  std::vector<SaveAsFileType> askedTypes;
   std::string answer;
   std::vector<Message> messages;
   FakeFileSystem* fs = nullptr;
@@ -323,6 +331,117 @@ TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
     }
   }
   EXPECT_FALSE(fs.HasFolder("D:\\Out\\webauto"));
+}
+
+// ---- The bookmark export of the window menu ----
+
+TEST(ExportInitialNameTest, WebautoHtmlInTheOutputFolderOrTheProgramFolder) {
+  struct Case {
+    const char* what;
+    std::string field;
+    std::string programFolder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"output folder with a separator", "D:\\Out\\", "C:\\Prog", "D:\\Out\\webauto.html"},
+      {"output folder without one", "D:\\Out", "C:\\Prog", "D:\\Out\\webauto.html"},
+      {"output folder ending in a slash", "D:/Out/", "C:\\Prog", "D:/Out/webauto.html"},
+      {"empty field: the program folder", "", "C:\\Prog", "C:\\Prog\\webauto.html"},
+      {"empty field, program in a root", "", "C:\\", "C:\\webauto.html"},
+      {"nothing known", "", "", "webauto.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ExportInitialName(c.field, c.programFolder, '\\'), c.expected);
+  }
+}
+
+TEST_F(MainWindowTest, ExportAsksForAnHtmlFileThenWritesItWithProgress) {
+  AddWebAuto("name=News\r\noya=-1\r\nname=Sport\r\noya=1\r\n",
+             {{"News.wdt", "name=A\r\nURL=a\r\n"}, {"Sport.wdt", "name=B\r\nURL=b\r\n"}});
+  fs.AddFolder("D:\\Out");
+  SetFields("C:\\In\\", "D:\\Out\\");
+  port.answer = "D:\\Out\\mine.html";
+  ExportMenu_Click(form, port);
+  ASSERT_EQ(port.asked, std::vector<std::string>{"D:\\Out\\webauto.html"});
+  ASSERT_EQ(port.askedTypes.size(), 1u);
+  EXPECT_EQ(port.askedTypes[0].patterns, "*.html;*.htm");
+  EXPECT_EQ(port.askedTypes[0].defaultExtension, "html");
+  EXPECT_NE(port.askedTypes[0].description.find("(*.html;*.htm)"), std::string::npos);
+  const std::vector<std::string> expected = {
+      "file dialog",      "set Label5 News", "repaint",
+      "set Label5 Sport", "repaint",         std::string("set Label5 ") + kFinishedText,
+      "repaint"};
+  EXPECT_EQ(port.log, expected);
+  EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
+  const std::string html = fs.Content("D:\\Out\\mine.html");
+  EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u) << html;
+  EXPECT_NE(html.find(">Sport</H3>"), std::string::npos) << html;
+  EXPECT_NE(html.find("HREF=\"b\""), std::string::npos) << html;
+  EXPECT_FALSE(fs.HasFolder("D:\\Out\\webauto")) << "an export makes no tree";
+  EXPECT_EQ(fs.cwd(), kStartFolder);
+}
+
+TEST_F(MainWindowTest, CancelledExportDoesNothing) {
+  AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "URL=a\r\n"}});
+  SetFields("C:\\In\\", "");
+  port.answer = "";
+  fs.log.clear();
+  ExportMenu_Click(form, port);
+  EXPECT_EQ(port.asked, std::vector<std::string>{"C:\\Prog\\webauto.html"});
+  EXPECT_EQ(port.log, std::vector<std::string>{"file dialog"});
+  EXPECT_TRUE(fs.log.empty()) << fs.log.front();
+}
+
+TEST_F(MainWindowTest, ExportWithProblemsGivesBackTheFolderThenShowsOneMessage) {
+  AddWebAuto("name=News\r\noya=-1\r\nname=Missing\r\noya=-1\r\n",
+             {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  SetFields("C:\\In\\", "");
+  port.answer = "C:\\Prog\\webauto.html";
+  ExportMenu_Click(form, port);
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].kind, MessageKind::kWarning);
+  EXPECT_EQ(port.messages[0].text.rfind(fakes::Utf8Text(u8"書き出せなかったものがあります。"), 0),
+            0u)
+      << port.messages[0].text;
+  EXPECT_NE(port.messages[0].text.find("Missing.wdt"), std::string::npos) << port.messages[0].text;
+  const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
+  EXPECT_EQ(port.restored, once);
+  EXPECT_EQ(port.log.back(), "message");
+  EXPECT_TRUE(fs.HasFile("C:\\Prog\\webauto.html"));
+}
+
+TEST_F(MainWindowTest, RefusedExportSaysWhyAndWritesNothing) {
+  AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string mentioned;
+  };
+  const Case cases[] = {
+      {"empty WebAuto folder", "", fakes::Utf8Text(u8"WebAutoの場所")},
+      {"relative WebAuto folder", "In\\", "In\\"},
+      {"no folder list", "C:\\Prog\\", "C:\\Prog\\webauto.wfd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort p;
+    p.texts[Control::kText1] = c.input;
+    p.answer = "C:\\Prog\\webauto.html";
+    fs.log.clear();
+    ExportMenu_Click(form, p);
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+    EXPECT_EQ(p.messages[0].text.rfind(fakes::Utf8Text(u8"書き出しを始められませんでした。"), 0),
+              0u)
+        << p.messages[0].text;
+    EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
+    EXPECT_EQ(p.texts.count(Control::kLabel5), 0u) << "a refused export shows no progress";
+    for (const std::string& op : fs.log) {
+      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+    }
+    EXPECT_FALSE(fs.HasFile("C:\\Prog\\webauto.html"));
+  }
 }
 
 TEST_F(MainWindowTest, ManyProblemsAreListedUpToTheLimitAndCounted) {

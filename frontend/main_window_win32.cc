@@ -145,8 +145,9 @@ struct App {
 
 HWND Item(HWND window, Control control) { return GetDlgItem(window, static_cast<int>(control)); }
 
-// The port of the real window. The Save As dialog gets only the file name
-// (and its owner, size and buffer, without which it cannot be shown).
+// The port of the real window. The browse's Save As dialog gets only the
+// file name (and its owner, size and buffer, without which it cannot be
+// shown); the export's also its file type.
 class WindowPort : public Form1Port {
  public:
   explicit WindowPort(HWND window) : window_(window) {}
@@ -170,20 +171,11 @@ class WindowPort : public Form1Port {
   }
 
   std::string AskSaveAsName(const std::string& initialName) override {
-    // Room for the longest path the wide-character API takes; nMaxFile
-    // counts characters, not bytes.
-    std::vector<wchar_t> file(32768, L'\0');
-    const std::wstring initial = win32::WidenForDisplay(initialName);
-    initial.copy(file.data(), file.size() - 1);
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_;
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    // Cancel, a closed dialog and a dialog that could not be shown all
-    // report no name.
-    if (!GetSaveFileNameW(&dialog)) return {};
-    return win32::Narrow(file.data());
+    return AskSaveAs(initialName, nullptr);
+  }
+
+  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type) override {
+    return AskSaveAs(initialName, &type);
   }
 
   void ShowMessage(const std::string& text, MessageKind kind) override {
@@ -197,6 +189,40 @@ class WindowPort : public Form1Port {
   bool SetWorkingFolder(const std::string& folder) override { return SetCurrentFolder(folder); }
 
  private:
+  // The Save As dialog with `initialName`; with a `type`, its one file type,
+  // its default extension, and a question before an existing file is replaced.
+  std::string AskSaveAs(const std::string& initialName, const SaveAsFileType* type) {
+    // Room for the longest path the wide-character API takes; nMaxFile
+    // counts characters, not bytes.
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring initial = win32::WidenForDisplay(initialName);
+    initial.copy(file.data(), file.size() - 1);
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    // The filter is "description\0patterns\0\0".
+    std::wstring filter;
+    std::wstring extension;
+    if (type != nullptr) {
+      filter = win32::WidenForDisplay(type->description);
+      filter += L'\0';
+      filter += win32::WidenForDisplay(type->patterns);
+      filter += L'\0';
+      filter += L'\0';
+      extension = win32::WidenForDisplay(type->defaultExtension);
+      dialog.lpstrFilter = filter.c_str();
+      dialog.nFilterIndex = 1;
+      dialog.lpstrDefExt = extension.c_str();
+      dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    }
+    // Cancel, a closed dialog and a dialog that could not be shown all
+    // report no name.
+    if (!GetSaveFileNameW(&dialog)) return {};
+    return win32::Narrow(file.data());
+  }
+
   HWND window_;
 };
 
@@ -239,8 +265,24 @@ LRESULT OnCreate(HWND window, App& app) {
   app.versionFont = MakeJapaneseFont(kVersionFontSize, FW_BOLD, app.dpi);
   app.noteFont = MakeJapaneseFont(kNoteFontSize, FW_NORMAL, app.dpi);
   CreateControls(window, app);
+  // The export is an item of the window menu, so the window's face stays as
+  // it is.
+  HMENU menu = GetSystemMenu(window, FALSE);
+  if (menu != nullptr) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kExportMenuId, win32::WidenForDisplay(kExportMenuText).c_str());
+  }
   WindowPort port(window);
   Form_Load(app.form, port);
+  return 0;
+}
+
+// The window menu: the export item is handled here, everything else by the
+// system. The low four bits of the id are the system's own.
+LRESULT OnSystemCommand(HWND window, App& app, UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((wParam & 0xFFF0) != kExportMenuId) return DefWindowProcW(window, message, wParam, lParam);
+  WindowPort port(window);
+  ExportMenu_Click(app.form, port);
   return 0;
 }
 
@@ -306,6 +348,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return OnCreate(window, *app);
     case WM_COMMAND:
       return OnCommand(window, *app, wParam);
+    case WM_SYSCOMMAND:
+      return OnSystemCommand(window, *app, message, wParam, lParam);
     case WM_CTLCOLORSTATIC:
       return OnControlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_ACTIVATE:

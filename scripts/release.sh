@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Makes the release for Windows users: dist/Vellport-VERSION-win32.zip with
-# Vellport.exe, vellport-convert.exe and the Japanese user guide.
+# Makes the releases: for Windows users dist/Vellport-VERSION-win32.zip with
+# Vellport.exe, vellport-convert.exe and the Japanese user guide; for Debian
+# and Ubuntu dist/vellport-convert_VERSION_ARCH.deb with the Linux converter
+# and its manual page (CPack, from the native preset's build/native), which
+# is installed into a temporary root and checked on the sample before it
+# is kept (tests/install_test.sh).
 #
 #   scripts/release.sh      (VELLPORT_JOBS=N builds with N jobs)
 #
@@ -36,3 +40,19 @@ rm -f "$zip"
 (cd "$stage" && zip -q -X "$zip" Vellport.exe vellport-convert.exe README_ja.txt)
 echo "release: $zip"
 unzip -l "$zip"
+
+cmake --preset native >/dev/null
+cmake --build --preset native --target vellport-convert -j"${VELLPORT_JOBS:-$(nproc)}" >/dev/null
+(cd "$root/build/native" && cpack -G DEB -B "$stage/deb" >/dev/null)
+debs=("$stage"/deb/*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "release: cpack made no single .deb in $stage/deb" >&2
+  exit 1
+fi
+bash "$root/tests/install_test.sh" --deb "${debs[0]}" "$root/build/native/cli/vellport-convert" \
+  "$root/examples/webauto" "$root/cli/vellport-convert.1"
+deb="$root/dist/$(basename "${debs[0]}")"
+cp "${debs[0]}" "$deb"
+echo "release: $deb"
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"

@@ -4,6 +4,9 @@
 // code page), and the tree, the bytes, the output and the exit code checked.
 //
 // Usage: convert_e2e_tests --convert=PROGRAM [--wine=WINE_RUNNER]
+//                          [--html-checker=PYTHON,SCRIPT]
+// With --html-checker, the bookmark exports are read back by
+// tests/check_bookmark_html.py run by that Python.
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -41,6 +44,8 @@ namespace fs = std::filesystem;
 
 std::string gConvert;  // the program under test
 std::string gWine;     // the Wine runner, for the Windows build
+std::string gPython;   // the Python and the script that read a bookmark export back
+std::string gChecker;
 
 bool UnderWine() { return !gWine.empty(); }
 
@@ -114,11 +119,19 @@ class ConvertTest : public ::testing::Test {
   // Runs the program with `args`, stdin from /dev/null and stdout and stderr
   // into files; with `closedStdout`, stdout is a pipe whose reading end is
   // already closed, as after `| head -c 1`.
-  Result Run(std::vector<std::string> args, bool closedStdout = false) {
+  Result Run(std::vector<std::string> args, bool closedStdout = false,
+             const fs::path& workingFolder = {}) {
     std::vector<std::string> argv;
     if (UnderWine()) argv.push_back(gWine);
     argv.push_back(gConvert);
     argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv, closedStdout, workingFolder, /*console=*/true);
+  }
+
+  // Runs `argv` (the program first), its output read as the program under
+  // test writes it when `console`, as UTF-8 otherwise.
+  Result Spawn(std::vector<std::string> argv, bool closedStdout, const fs::path& workingFolder,
+               bool console) {
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -128,6 +141,8 @@ class ConvertTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!workingFolder.empty())
+      posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     int pipeEnds[2] = {-1, -1};
     if (closedStdout) {
       EXPECT_EQ(pipe(pipeEnds), 0);
@@ -151,8 +166,8 @@ class ConvertTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (WIFSIGNALED(status)) ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
-    result.out = FromConsole(ReadBytes(outPath));
-    result.err = FromConsole(ReadBytes(errPath));
+    result.out = console ? FromConsole(ReadBytes(outPath)) : ReadBytes(outPath);
+    result.err = console ? FromConsole(ReadBytes(errPath)) : ReadBytes(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
     return result;
@@ -169,6 +184,41 @@ class ConvertTest : public ::testing::Test {
   std::string Item(const std::string& relUtf8) {
     return ReadBytes(output / "webauto" / FromUtf8(relUtf8) / "Item.dat");
   }
+
+  // The tree of a bookmark export as tests/check_bookmark_html.py reads it,
+  // one line each; nothing (and a skip is due) without the checker.
+  std::vector<std::string> ExportTree(const fs::path& html) {
+    std::vector<std::string> lines;
+    if (gPython.empty()) return lines;
+    const Result read = Spawn({gPython, gChecker, html.string()}, false, {}, /*console=*/false);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.err, "");
+    std::istringstream text(read.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // A small tree with Japanese names and titles: ニュース > 表示, Tools.
+  void SmallTree() {
+    List(
+        "name=ニュース\r\nno=1\r\noya=-1\r\n"
+        "name=表示\r\nno=2\r\noya=1\r\n"
+        "name=Tools\r\nno=3\r\noya=-1\r\n");
+    Bookmarks("ニュース", "name=" + Cp932("毎日新聞") + "\r\nURL=http://example.jp/?a=1&b=2\r\n");
+    Bookmarks("表示", "name=" + Cp932("表<示>") + "\r\nURL=http://x/" + Cp932("表") + "\r\n");
+    Bookmarks("Tools", "");
+  }
+  // The checker's reading of SmallTree's export.
+  const std::vector<std::string> kSmallTree = {
+      "WebAuto",
+      "  ニュース",
+      "    毎日新聞\thttp://example.jp/?a=1&b=2",
+      "    表示",
+      "      表<示>\thttp://x/表",
+      "  Tools",
+  };
+  // The progress of one pass over SmallTree.
+  const std::string kSmallProgress = "ニュース\n表示\nTools\n終 了\n";
 
   fs::path top_;
   fs::path webauto;
@@ -279,6 +329,16 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
       {"encoding after the folders", {Arg(webauto), Arg(output), "--encoding", "CP932"}},
       {"relative folder", {"WebAuto", Arg(output)}},
       {"empty folder", {"", Arg(output)}},
+      {"--html and no folder", {"--html", Arg(top_ / "b.html", false)}},
+      {"--html and two output folders",
+       {"--html", Arg(top_ / "b.html", false), Arg(webauto), Arg(output), Arg(output)}},
+      {"--html after the folders", {Arg(webauto), Arg(output), "--html", "b.html"}},
+      {"--html with an empty file", {"--html=", Arg(webauto), Arg(output)}},
+      {"--dry-run and one folder", {"--dry-run", Arg(webauto)}},
+      {"no folder list, with --html", {"--html", Arg(top_ / "b.html", false), Arg(webauto)}},
+      {"no folder list, with --html and a run",
+       {"--html", Arg(top_ / "b.html", false), Arg(webauto), Arg(output)}},
+      {"no folder list, dry run", {"--dry-run", Arg(webauto), Arg(output)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,6 +347,7 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err, "");
     EXPECT_TRUE(fs::is_empty(output));
+    EXPECT_FALSE(fs::exists(top_ / "b.html"));
   }
   // With a list, an output folder that cannot be made stops the run too.
   List("name=A\r\noya=-1\r\n");
@@ -396,6 +457,175 @@ TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
   EXPECT_EQ(Item("01-日本"), "\tu\r\n");
 }
 
+TEST_F(ConvertTest, WritesTheExportAfterTheRun) {
+  SmallTree();
+  const fs::path html = top_ / FromUtf8("書き出し.html");
+  const Result r = Run({"--html", Arg(html, false), Arg(webauto), Arg(output)});
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);  // the run, then the export
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Item("01-ニュース/02-表示"), Cp932("表<示>") + "\thttp://x/" + Cp932("表") + "\r\n");
+  const std::string bytes = ReadBytes(html);
+  EXPECT_EQ(bytes.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find("毎日新聞"), std::string::npos) << bytes;  // UTF-8
+  if (gPython.empty()) GTEST_SKIP() << "no --html-checker: the export was not read back";
+  EXPECT_EQ(ExportTree(html), kSmallTree);
+}
+
+TEST_F(ConvertTest, HtmlWithoutAnOutputFolderWritesOnlyTheExport) {
+  SmallTree();
+  const fs::path html = top_ / "b.html";
+  WriteBytes(html, "an old file");
+  const auto before = TreeSnapshot(webauto);
+  const Result r = Run({"--html", Arg(html, false), Arg(webauto)});
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_EQ(r.out, kSmallProgress);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_empty(output));
+  EXPECT_EQ(TreeSnapshot(webauto), before);
+  EXPECT_EQ(ReadBytes(html).rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u);
+  if (!gPython.empty()) {
+    EXPECT_EQ(ExportTree(html), kSmallTree);
+  }
+}
+
+TEST_F(ConvertTest, ARelativeHtmlFileIsTakenFromTheStartingFolder) {
+  // The run moves the working directory into the output tree; the file must
+  // still land in the folder the program was started in.
+  SmallTree();
+  const fs::path start = top_ / FromUtf8("作業");
+  fs::create_directories(start / "sub");
+  const Result r =
+      Run({"--html", "sub/b.html", Arg(webauto), Arg(output)}, /*closedStdout=*/false, start);
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_TRUE(fs::exists(start / "sub" / "b.html"));
+  for (const auto& entry : fs::recursive_directory_iterator(output)) {
+    EXPECT_NE(entry.path().filename(), "b.html") << entry.path();
+  }
+  if (!gPython.empty()) {
+    EXPECT_EQ(ExportTree(start / "sub" / "b.html"), kSmallTree);
+  }
+}
+
+TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoData) {
+  SmallTree();
+  const auto before = TreeSnapshot(webauto);
+  const fs::path names[] = {
+      webauto / "webauto.wfd",
+      webauto / FromUtf8("ニュース.wdt"),
+      webauto / "Other.wdt",  // not listed, still the user's data
+      webauto / "sub" / ".." / "webauto.wfd",
+  };
+  for (const fs::path& name : names) {
+    SCOPED_TRACE(name.string());
+    for (bool withRun : {false, true}) {
+      std::vector<std::string> args = {"--html", Arg(name, false), Arg(webauto)};
+      if (withRun) args.push_back(Arg(output));
+      const Result r = Run(args);
+      EXPECT_EQ(r.exitCode, kExitNotStarted);
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find("--html"), std::string::npos) << r.err;
+      EXPECT_TRUE(fs::is_empty(output));
+      EXPECT_EQ(TreeSnapshot(webauto), before);
+    }
+  }
+  // The same name is fine elsewhere.
+  const Result r = Run({"--html", Arg(top_ / "webauto.wfd", false), Arg(webauto)});
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_TRUE(fs::exists(top_ / "webauto.wfd"));
+}
+
+TEST_F(ConvertTest, ExitCodeOfARunAndAnExportIsTheWorseOne) {
+  SmallTree();
+  const fs::path html = top_ / "b.html";
+  {
+    SCOPED_TRACE("the run cannot start, the export is written");
+    WriteBytes(output / "webauto", "a file");
+    const Result r = Run({"--html", Arg(html, false), Arg(webauto), Arg(output)});
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(r.out, kSmallProgress);
+    EXPECT_TRUE(fs::exists(html));
+    fs::remove(output / "webauto");
+    fs::remove(html);
+  }
+  {
+    SCOPED_TRACE("the run converts, the export cannot be created");
+    const fs::path noFolder = top_ / "missing" / "b.html";
+    const Result r = Run({"--html", Arg(noFolder, false), Arg(webauto), Arg(output)});
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+    EXPECT_NE(r.err, "");
+    EXPECT_TRUE(fs::exists(output / "webauto" / "03-Tools" / "Item.dat"));
+    EXPECT_FALSE(fs::exists(top_ / "missing"));
+  }
+  {
+    SCOPED_TRACE("a bookmark file is missing: both report it");
+    fs::remove(webauto / "Tools.wdt");
+    const Result r = Run({"--html", Arg(html, false), Arg(webauto), Arg(output)});
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+    std::size_t count = 0;
+    for (std::size_t at = r.err.find("Tools.wdt"); at != std::string::npos;
+         at = r.err.find("Tools.wdt", at + 1))
+      ++count;
+    EXPECT_EQ(count, 2u) << r.err;
+  }
+}
+
+TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
+  struct Case {
+    const char* what;
+    bool missingBookmarks;  // Tools.wdt is missing: exit code 1
+    bool html;
+    bool convert;
+  };
+  const Case cases[] = {
+      {"a run", false, false, true},
+      {"a run with a failure", true, false, true},
+      {"a run and an export", true, true, true},
+      {"an export alone", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(webauto);
+    fs::remove_all(output);
+    fs::create_directories(webauto);
+    fs::create_directories(output / "webauto" / FromUtf8("01-ニュース"));
+    SmallTree();
+    if (c.missingBookmarks) fs::remove(webauto / "Tools.wdt");
+    // An earlier run's file and one of the user's.
+    WriteBytes(output / "webauto" / FromUtf8("01-ニュース") / "Item.dat", "old\r\n");
+    WriteBytes(output / "webauto" / "memo.txt", "mine");
+    const fs::path html = top_ / "b.html";
+    fs::remove(html);
+    std::vector<std::string> args;
+    if (c.html) args = {"--html", Arg(html, false)};
+    args.push_back(Arg(webauto));
+    if (c.convert) args.push_back(Arg(output));
+    std::vector<std::string> dryArgs = {"--dry-run"};
+    dryArgs.insert(dryArgs.end(), args.begin(), args.end());
+
+    const auto outputBefore = TreeSnapshot(output);
+    const auto webautoBefore = TreeSnapshot(webauto);
+    const auto topBefore = TreeSnapshot(top_);
+    const Result dry = Run(dryArgs);
+    EXPECT_EQ(TreeSnapshot(output), outputBefore);
+    EXPECT_EQ(TreeSnapshot(webauto), webautoBefore);
+    EXPECT_EQ(TreeSnapshot(top_), topBefore);
+    EXPECT_FALSE(fs::exists(html));
+
+    const Result real = Run(args);
+    EXPECT_EQ(dry.exitCode, real.exitCode);
+    EXPECT_EQ(dry.exitCode, c.missingBookmarks ? kExitSomeFailed : kExitConverted) << dry.err;
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    EXPECT_NE(real.out, "");
+    if (c.convert) {
+      EXPECT_NE(TreeSnapshot(output), outputBefore);  // the real run wrote
+    }
+    EXPECT_EQ(fs::exists(html), c.html);
+  }
+}
+
 TEST_F(ConvertTest, AnswersHelpAndVersion) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.exitCode, kExitConverted);
@@ -415,10 +645,21 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--convert=", 0) == 0) gConvert = arg.substr(10);
     if (arg.rfind("--wine=", 0) == 0) gWine = arg.substr(7);
+    if (arg.rfind("--html-checker=", 0) == 0) {
+      const std::string both = arg.substr(15);
+      const std::size_t comma = both.find(',');
+      gPython = both.substr(0, comma);
+      gChecker = comma == std::string::npos ? std::string() : both.substr(comma + 1);
+    }
   }
-  if (gConvert.empty()) {
-    std::fprintf(stderr, "usage: %s --convert=PROGRAM [--wine=RUNNER]\n", argv[0]);
+  if (gConvert.empty() || (!gPython.empty() && gChecker.empty())) {
+    std::fprintf(stderr,
+                 "usage: %s --convert=PROGRAM [--wine=RUNNER] [--html-checker=PYTHON,SCRIPT]\n",
+                 argv[0]);
     return 2;
   }
+  // Absolute, as some runs start in another working folder.
+  gConvert = fs::absolute(gConvert).string();
+  if (!gWine.empty()) gWine = fs::absolute(gWine).string();
   return RUN_ALL_TESTS();
 }

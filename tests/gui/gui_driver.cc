@@ -1,7 +1,8 @@
 // GUI tests of Vellport.exe: a Win32 program that copies the executable into
 // temporary program folders, starts it and drives its window from outside as
 // a user would, through window messages: the window's look, a run, the real
-// Save As dialog, message boxes, closing and starting again.
+// Save As dialog, the bookmark export of the window menu, message boxes,
+// closing and starting again.
 //
 // The executable to test is named by the environment variable
 // VELLPORT_GUI_EXE (a Windows path, or a Unix path under Wine's Z: drive).
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "frontend/main_window.h"
+#include "tests/test_util.h"
 #include "version.h"
 
 namespace vellport {
@@ -65,17 +67,12 @@ std::string Cp932(std::u8string_view text) { return Encode(Widen(text), 932); }
 
 // ---- Files ----
 
+using fakes::ReadBytes;
+
+// Writes a whole file, making its folder first.
 void WriteBytes(const stdfs::path& path, const std::string& bytes) {
   stdfs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// The bytes of a file, or "<missing>".
-std::string ReadBytes(const stdfs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(fakes::WriteBytes(path, bytes)) << Utf8(path.wstring());
 }
 
 // A path with a trailing separator, as the fields hold folders.
@@ -362,6 +359,17 @@ class GuiTest : public ::testing::Test {
         << "Label5 shows \"" << app.Text(Control::kLabel5) << "\"";
   }
 
+  // Starts a copy of the program in the folder `program` with Text1 and
+  // Text2 set to `in` and `out`, which is made.
+  bool StartWithFolders(RunningApp& app, const std::wstring& program, const stdfs::path& in,
+                        const stdfs::path& out) {
+    stdfs::create_directories(out);
+    if (!app.Start(InstallApp(program))) return false;
+    app.SetText(Control::kText1, FolderText(in));
+    app.SetText(Control::kText2, FolderText(out));
+    return true;
+  }
+
   stdfs::path dir;
 };
 
@@ -555,11 +563,8 @@ stdfs::path MakeWebAuto(const stdfs::path& dir) {
 TEST_F(GuiTest, RunConvertsTheWebAutoFolderAndShowsFinished) {
   const stdfs::path in = MakeWebAuto(dir);
   const stdfs::path out = dir / Widen(u8"出力先");
-  stdfs::create_directories(out);
   RunningApp app;
-  ASSERT_TRUE(app.Start(InstallApp(L"prog-run")));
-  app.SetText(Control::kText1, FolderText(in));
-  app.SetText(Control::kText2, FolderText(out));
+  ASSERT_TRUE(StartWithFolders(app, L"prog-run", in, out));
   app.Click(Control::kCommand3);
   WaitForFinished(app);
 
@@ -589,11 +594,8 @@ TEST_F(GuiTest, ProblemsOfARunAreListedInOneMessageBox) {
              "name=CON\r\noya=-1\r\nname=Missing\r\noya=-1\r\nname=Good\r\noya=-1\r\n");
   WriteBytes(in / L"Good.wdt", "name=g\r\nURL=http://g.example/\r\n");
   const stdfs::path out = dir / L"out";
-  stdfs::create_directories(out);
   RunningApp app;
-  ASSERT_TRUE(app.Start(InstallApp(L"prog-problems")));
-  app.SetText(Control::kText1, FolderText(in));
-  app.SetText(Control::kText2, FolderText(out));
+  ASSERT_TRUE(StartWithFolders(app, L"prog-problems", in, out));
   app.Click(Control::kCommand3);
 
   HWND box = app.WaitForDialog();
@@ -687,6 +689,124 @@ TEST_F(GuiTest, BrowseSetsTheFieldOnlyWhenDummyIsConfirmed) {
     EXPECT_TRUE(WaitFor([&] { return app.Text(c.field) == Utf8(c.after); }, 3s))
         << "field \"" << app.Text(c.field) << "\", expected \"" << Utf8(c.after) << "\"";
   }
+}
+
+// ---- The bookmark export of the window menu ----
+
+// Chooses the export item of the window menu, as a click on it does.
+void ChooseExport(const RunningApp& app) {
+  PostMessageW(app.window, WM_SYSCOMMAND, kExportMenuId, 0);
+}
+
+// The number of times `part` occurs in `text`.
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-menu")));
+  // Its exact text, where the system gives out another process's window menu
+  // (Windows does; Wine keeps menus to their own process).
+  if (HMENU menu = GetSystemMenu(app.window, FALSE); menu != nullptr) {
+    wchar_t text[256] = {};
+    ASSERT_GT(GetMenuStringW(menu, kExportMenuId, text, 256, MF_BYCOMMAND), 0)
+        << "no item " << kExportMenuId;
+    EXPECT_EQ(Utf8(text), Utf8(u8"ブラウザー用HTMLを書き出す(&H)..."));
+  }
+  // Everywhere: the menu opened as Alt+Space does, and its item chosen by
+  // its access key H, opens the export's Save As dialog.
+  PostMessageW(app.window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(app.window, nullptr), &info);
+        return (info.flags & GUI_INMENUMODE) != 0 && info.hwndMenuOwner == app.window;
+      },
+      10s))
+      << "the window menu did not open";
+  PostMessageW(app.window, WM_CHAR, L'h', 0x00230001);
+  HWND dialog = app.WaitForDialog();
+  ASSERT_NE(dialog, nullptr) << "H in the window menu opened no dialog";
+  HWND name = GetDlgItem(dialog, kFileNameBox);
+  ASSERT_NE(name, nullptr) << "no file name box";
+  EXPECT_EQ(Utf8(TextOf(name)), "webauto.html") << "not the export's dialog";
+  PressDialogButton(dialog, IDCANCEL);
+  ASSERT_TRUE(WaitUntilGone(dialog));
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a cancelled export shows no message";
+  EXPECT_EQ(app.Text(Control::kLabel5), "");
+}
+
+TEST_F(GuiTest, ExportWritesTheChosenHtmlFile) {
+  const stdfs::path in = MakeWebAuto(dir);
+  const stdfs::path out = dir / Widen(u8"書き出し先");
+  RunningApp app;
+  ASSERT_TRUE(StartWithFolders(app, L"prog-export", in, out));
+  ChooseExport(app);
+  HWND dialog = app.WaitForDialog();
+  ASSERT_NE(dialog, nullptr) << "no Save As dialog";
+  HWND name = GetDlgItem(dialog, kFileNameBox);
+  ASSERT_NE(name, nullptr) << "no file name box";
+  EXPECT_EQ(Utf8(TextOf(name)), "webauto.html") << "the proposed name";
+  HWND types = GetDlgItem(dialog, cmb1);  // the file type list
+  ASSERT_NE(types, nullptr) << "no file type list";
+  EXPECT_EQ(Utf8(TextOf(types)), Utf8(u8"HTML ファイル (*.html;*.htm)"));
+  PressDialogButton(dialog, IDOK);
+  ASSERT_TRUE(WaitUntilGone(dialog)) << "the dialog did not close";
+  WaitForFinished(app);
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a clean export shows no message";
+
+  // The file the dialog proposed, in the output folder; no tree was made.
+  const std::string html = ReadBytes(out / L"webauto.html");
+  EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u) << html;
+  EXPECT_FALSE(stdfs::exists(out / L"webauto"));
+  // The structure: the top folder and three folders, each with its list,
+  // the lists closed, the bookmarks in UTF-8 with their titles.
+  EXPECT_EQ(Occurrences(html, "<H3"), 4u) << html;
+  EXPECT_EQ(Occurrences(html, "<DL>"), Occurrences(html, "</DL>")) << html;
+  EXPECT_EQ(Occurrences(html, "<DL>"), 5u) << html;  // the document's own and four folders
+  EXPECT_EQ(Occurrences(html, "<A HREF="), 4u) << html;
+  for (std::u8string_view part : {u8">ニュース</H3>", u8">スポーツ</H3>", u8">表示</H3>",
+                                  u8"HREF=\"http://news.example/朝\"", u8">朝刊</A>"}) {
+    EXPECT_NE(html.find(Utf8(part)), std::string::npos) << Utf8(part) << "\n" << html;
+  }
+  // スポーツ lies inside ニュース, after its bookmarks; 表示 comes after both.
+  const std::size_t news = html.find(Utf8(u8">ニュース</H3>"));
+  const std::size_t evening = html.find(Utf8(u8">夕刊</A>"));
+  const std::size_t sport = html.find(Utf8(u8">スポーツ</H3>"));
+  const std::size_t display = html.find(Utf8(u8">表示</H3>"));
+  EXPECT_LT(news, evening);
+  EXPECT_LT(evening, sport);
+  EXPECT_LT(sport, display);
+  ASSERT_TRUE(app.CloseAndWait());
+  EXPECT_EQ(app.exitCode, 0u);
+}
+
+TEST_F(GuiTest, RefusedExportSaysWhyAndWritesNothing) {
+  const stdfs::path out = dir / L"out";
+  stdfs::create_directories(out);
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-export-refused")));
+  app.SetText(Control::kText2, FolderText(out));
+  ChooseExport(app);
+  HWND dialog = app.WaitForDialog();
+  ASSERT_NE(dialog, nullptr) << "no Save As dialog";
+  PressDialogButton(dialog, IDOK);
+  ASSERT_TRUE(WaitUntilGone(dialog)) << "the dialog did not close";
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no message for an empty WebAuto folder";
+  const std::string text = MessageBoxText(box);
+  EXPECT_NE(text.find(Utf8(u8"WebAutoの場所")), std::string::npos) << text;
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  EXPECT_EQ(app.Text(Control::kLabel5), "");
+  EXPECT_TRUE(stdfs::is_empty(out)) << "nothing is written";
 }
 
 // ---- Settings across a restart ----
