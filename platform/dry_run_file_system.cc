@@ -79,7 +79,16 @@ FsResult DryRunFileSystem::CreateForWrite(const std::string& path,
                                           std::unique_ptr<LineWriter>& writer) {
   writer.reset();
   const std::string key = Key(path);
-  if (BelowMade(key) && !IsMade(ParentOf(key))) return {FsStatus::kNotFound, ""};
+  const std::string parent = ParentOf(key);
+  if (BelowMade(key) && !IsMade(parent)) return {FsStatus::kNotFound, ""};
+  if (!IsMade(parent) && !parent.empty()) {
+    // A real folder: a real writer fails when it is missing or not a folder,
+    // so the dry one does too. Entering it is no write.
+    if (FsResult entered = underlying_.EnterFolder(parent + Separator()); !entered.ok()) {
+      return entered;
+    }
+    virtualFolder_.clear();
+  }
   writer = std::make_unique<DryRunWriter>(*this, key);
   return FsResult::Ok();
 }

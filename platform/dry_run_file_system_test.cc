@@ -231,6 +231,22 @@ TEST_F(DryRunTest, RealFoldersAndFilesAreAskedOfTheRealFileSystem) {
   EXPECT_TRUE(dry.FileExists("News.wdt"));
   EXPECT_EQ(dry.EnterFolder(At("in/News.wdt")).status,
             RealFileSystem().EnterFolder(At("in/News.wdt")).status);
+
+  // A file in a real folder that does not exist, or below a file, cannot be
+  // created, by the dry writer either.
+  for (const std::string& path : {At("nowhere/x.html"), At("in/News.wdt/x.html")}) {
+    SCOPED_TRACE(path);
+    std::unique_ptr<LineWriter> dryWriter;
+    std::unique_ptr<LineWriter> realWriter;
+    const FsResult dryResult = dry.CreateForWrite(path, dryWriter);
+    const FsResult realResult = RealFileSystem().CreateForWrite(path, realWriter);
+    EXPECT_FALSE(dryResult.ok());
+    EXPECT_FALSE(realResult.ok());
+    EXPECT_EQ(dryWriter, nullptr);
+  }
+  std::unique_ptr<LineWriter> writer;
+  EXPECT_TRUE(dry.CreateForWrite(At("in/new.html"), writer).ok());
+  EXPECT_FALSE(stdfs::exists(temp.path() / "in" / "new.html"));
 }
 
 }  // namespace
