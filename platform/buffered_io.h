@@ -16,6 +16,10 @@
 
 #include "platform/file_system.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellport {
 
 /// The size of one read or write of the real file systems.
@@ -72,6 +76,35 @@ class IoBuffer {
   char* data_ = nullptr;
 };
 
+/// The first LF in [`from`, `end`), or `end` when there is none. Inline and
+/// without a library call: lines are short, so a call per line would cost
+/// more than the search, and the C library of the Windows build searches a
+/// byte at a time under Wine. With SSE2, 16 bytes per step; otherwise a
+/// machine word per step.
+inline const char* FindLineEnd(const char* from, const char* end) {
+  const char* p = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+#else
+  using Word = std::uintptr_t;
+  constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
+  constexpr Word kHigh = kOnes * 0x80;
+  for (; static_cast<std::size_t>(end - p) >= sizeof(Word); p += sizeof(Word)) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    word ^= kOnes * '\n';                              // an LF byte becomes 0
+    if (((word - kOnes) & ~word & kHigh) != 0) break;  // a zero byte in this word
+  }
+#endif
+  while (p != end && *p != '\n') ++p;
+  return p;
+}
+
 /// Splits a byte stream into lines: a line ends at LF, a CR right before that
 /// LF is dropped (also when the two come in different reads), the last line
 /// counts even without a line end, and every other byte (NUL, TAB, a lone CR)
@@ -101,9 +134,9 @@ class LineSplitter {
       if (pos_ < end_) {
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        const void* lf = std::memchr(start, '\n', available);
-        if (lf != nullptr) {
-          std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+        const char* lf = FindLineEnd(start, start + available);
+        if (lf != start + available) {
+          std::size_t length = static_cast<std::size_t>(lf - start);
           pos_ += length + 1;
           if (spanning) {
             if (!Carry(start, length)) return Fail(true);
@@ -134,6 +167,32 @@ class LineSplitter {
       end_ = got;
       if (got == 0) atEnd_ = true;
     }
+  }
+
+  /// Reads the next lines, at most `capacity` (at least 1), into `lines` and
+  /// sets `count`. kLine with `count` >= 1: every view stays valid until the
+  /// next call. kEnd and kError as Next, with `count` 0. The first line is
+  /// read as Next reads it; the others are only lines that end inside the
+  /// bytes already read, so no read overwrites the earlier views.
+  template <typename Fill>
+  ReadStatus NextBatch(std::string_view* lines, std::size_t capacity, std::size_t& count,
+                       Fill&& fill) {
+    count = 0;
+    const ReadStatus status = Next(lines[0], fill);
+    if (status != ReadStatus::kLine) return status;
+    count = 1;
+    const char* const end = buffer_.data() + end_;
+    while (count < capacity && pos_ < end_) {
+      const char* start = buffer_.data() + pos_;
+      const char* lf = FindLineEnd(start, end);
+      if (lf == end) break;  // the rest of the line is not read yet
+      std::size_t length = static_cast<std::size_t>(lf - start);
+      if (length > 0 && start[length - 1] == '\r') --length;
+      if (length > maxLine_) break;  // Next reports it
+      pos_ += static_cast<std::size_t>(lf - start) + 1;
+      lines[count++] = std::string_view(start, length);
+    }
+    return ReadStatus::kLine;
   }
 
   /// True once a line over the limit stopped the reading.
@@ -173,13 +232,15 @@ class BufferedLineReader : public LineReader {
   explicit BufferedLineReader(BufferHome* home) : splitter_(kIoBufferSize, kMaxLineLength, home) {}
 
   ReadStatus ReadLine(std::string_view& line) final {
-    const ReadStatus status =
-        splitter_.Next(line, [this](char* data, std::size_t capacity, std::size_t& got) {
-          FsResult result = ReadSome(data, capacity, got);
-          if (result.ok()) return true;
-          error_ = std::move(result);
-          return false;
-        });
+    const ReadStatus status = splitter_.Next(line, Filler{this});
+    if (status == ReadStatus::kError && splitter_.lineTooLong()) {
+      error_ = FsResult{FsStatus::kLineTooLong, {}};
+    }
+    return status;
+  }
+
+  ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) final {
+    const ReadStatus status = splitter_.NextBatch(lines, capacity, count, Filler{this});
     if (status == ReadStatus::kError && splitter_.lineTooLong()) {
       error_ = FsResult{FsStatus::kLineTooLong, {}};
     }
@@ -193,9 +254,41 @@ class BufferedLineReader : public LineReader {
   virtual FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) = 0;
 
  private:
+  // What the splitter calls to read: the OS call, its failure kept.
+  struct Filler {
+    BufferedLineReader* reader;
+    bool operator()(char* data, std::size_t capacity, std::size_t& got) const {
+      FsResult result = reader->ReadSome(data, capacity, got);
+      if (result.ok()) return true;
+      reader->error_ = std::move(result);
+      return false;
+    }
+  };
+
   LineSplitter splitter_;
   FsResult error_;
 };
+
+/// Copies `size` bytes from `from` to `to` (not overlapping), inline for the
+/// short pieces of a line: a word per step, then the bytes left. No library
+/// call, as the C library of the Windows build copies a byte at a time under
+/// Wine.
+inline void CopyBytes(char* to, const char* from, std::size_t size) {
+  using Word = std::uint64_t;
+  while (size >= sizeof(Word)) {
+    Word word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    to += sizeof word;
+    from += sizeof word;
+    size -= sizeof word;
+  }
+  // The last 0 to 7 bytes in pieces of 4, 2 and 1 (a loop here would be
+  // turned back into a library call by the compiler).
+  if (size & 4) std::memcpy(to, from, 4), to += 4, from += 4;
+  if (size & 2) std::memcpy(to, from, 2), to += 2, from += 2;
+  if (size & 1) *to = *from;
+}
 
 /// Collects written bytes and hands them on in pieces of the buffer's size;
 /// a piece larger than the room left fills the buffer and what remains
@@ -214,6 +307,22 @@ class WriteBuffer {
       return true;
     }
     return Spill(bytes, write);
+  }
+
+  /// Appends `first`, `between`, `second` and CR LF when all of it fits in
+  /// the room left; false, with nothing appended, when it does not.
+  bool AppendFields(std::string_view first, char between, std::string_view second) {
+    const std::size_t size = first.size() + second.size() + 3;
+    if (size > buffer_.size() - used_) return false;
+    char* out = buffer_.data() + used_;
+    CopyBytes(out, first.data(), first.size());
+    out[first.size()] = between;
+    out += first.size() + 1;
+    CopyBytes(out, second.data(), second.size());
+    out[second.size()] = '\r';
+    out[second.size() + 1] = '\n';
+    used_ += size;
+    return true;
   }
 
   template <typename Write>
@@ -291,6 +400,15 @@ class TempFileWriter : public LineWriter {
   }
 
   void WriteBytes(std::string_view bytes) final { Put(bytes); }
+
+  void WriteFields(std::string_view first, char between, std::string_view second) final {
+    if (committed_ || !result_.ok()) return;
+    if (!buffer_.AppendFields(first, between, second)) {
+      Put(first);
+      Put(std::string_view(&between, 1));
+      WriteLine(second);
+    }
+  }
 
   FsResult Commit() final {
     if (committed_) return result_;
