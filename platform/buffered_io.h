@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,33 +77,41 @@ class IoBuffer {
   char* data_ = nullptr;
 };
 
-/// The first LF in [`from`, `end`), or `end` when there is none. Inline and
-/// without a library call: lines are short, so a call per line would cost
-/// more than the search, and the C library of the Windows build searches a
-/// byte at a time under Wine. With SSE2, 16 bytes per step; otherwise a
-/// machine word per step.
-inline const char* FindLineEnd(const char* from, const char* end) {
-  const char* p = from;
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; end - p >= 16; p += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-    if (mask != 0) return p + __builtin_ctz(mask);
-  }
+// Line ends are found 16 bytes at a time, inline: lines are short, so a
+// library call per line costs more than the search itself. LineEndMask gives
+// one bit per LF of the kScanBlock bytes at `p`, lowest bit first byte.
+inline constexpr bool kScanByBlocks = true;
+inline constexpr std::size_t kScanBlock = 16;
+using ScanMask = unsigned;
+inline ScanMask LineEndMask(const char* p) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<ScanMask>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+}
 #else
-  using Word = std::uintptr_t;
-  constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
-  constexpr Word kHigh = kOnes * 0x80;
-  for (; static_cast<std::size_t>(end - p) >= sizeof(Word); p += sizeof(Word)) {
-    Word word;
-    std::memcpy(&word, p, sizeof word);
-    word ^= kOnes * '\n';                              // an LF byte becomes 0
-    if (((word - kOnes) & ~word & kHigh) != 0) break;  // a zero byte in this word
-  }
+// Without SSE2 (the 32-bit Windows build) the C library searches: a search
+// of our own a machine word at a time measured slower than the C library's
+// natively, and hardly faster under Wine.
+inline constexpr bool kScanByBlocks = false;
+inline constexpr std::size_t kScanBlock = 1;
+using ScanMask = unsigned;
+inline ScanMask LineEndMask(const char* p) { return *p == '\n' ? 1u : 0u; }
 #endif
-  while (p != end && *p != '\n') ++p;
-  return p;
+
+/// The first LF in [`from`, `end`), or `end` when there is none.
+inline const char* FindLineEnd(const char* from, const char* end) {
+  if constexpr (kScanByBlocks) {
+    const char* p = from;
+    for (; static_cast<std::size_t>(end - p) >= kScanBlock; p += kScanBlock) {
+      const ScanMask mask = LineEndMask(p);
+      if (mask != 0) return p + std::countr_zero(mask);
+    }
+    while (p != end && *p != '\n') ++p;
+    return p;
+  } else {
+    const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+    return lf != nullptr ? static_cast<const char*>(lf) : end;
+  }
 }
 
 /// Splits a byte stream into lines: a line ends at LF, a CR right before that
@@ -180,18 +189,33 @@ class LineSplitter {
     count = 0;
     const ReadStatus status = Next(lines[0], fill);
     if (status != ReadStatus::kLine) return status;
-    count = 1;
+    // Every LF of a block is taken from its mask, lowest first. Locals
+    // only: the stores of the views could alias the members.
+    std::size_t n = 1;
+    const std::size_t maxLine = maxLine_;
     const char* const end = buffer_.data() + end_;
-    while (count < capacity && pos_ < end_) {
-      const char* start = buffer_.data() + pos_;
-      const char* lf = FindLineEnd(start, end);
-      if (lf == end) break;  // the rest of the line is not read yet
-      std::size_t length = static_cast<std::size_t>(lf - start);
-      if (length > 0 && start[length - 1] == '\r') --length;
-      if (length > maxLine_) break;  // Next reports it
-      pos_ += static_cast<std::size_t>(lf - start) + 1;
-      lines[count++] = std::string_view(start, length);
+    const char* start = buffer_.data() + pos_;  // of the next line
+    const char* p = start;                      // the next byte to look at
+    while (n < capacity) {
+      if (kScanByBlocks && static_cast<std::size_t>(end - p) >= kScanBlock) {
+        ScanMask mask = LineEndMask(p);
+        for (; mask != 0 && n < capacity; mask &= mask - 1) {
+          const char* lf = p + std::countr_zero(mask);
+          if (!TakeLine(start, lf, maxLine, lines[n])) break;
+          ++n;
+          start = lf + 1;
+        }
+        if (mask != 0) break;  // the batch is full, or the line is too long
+        p += kScanBlock;
+      } else {
+        const char* lf = FindLineEnd(p, end);
+        if (lf == end || !TakeLine(start, lf, maxLine, lines[n])) break;
+        ++n;
+        p = start = lf + 1;
+      }
     }
+    pos_ = static_cast<std::size_t>(start - buffer_.data());
+    count = n;
     return ReadStatus::kLine;
   }
 
@@ -199,6 +223,17 @@ class LineSplitter {
   bool lineTooLong() const { return tooLong_; }
 
  private:
+  // Makes `line` view [`start`, `lf`) without a CR before the LF; false for
+  // a line over `maxLine`, left for Next to report.
+  static bool TakeLine(const char* start, const char* lf, std::size_t maxLine,
+                       std::string_view& line) {
+    std::size_t length = static_cast<std::size_t>(lf - start);
+    if (length > 0 && lf[-1] == '\r') --length;
+    if (length > maxLine) return false;
+    line = std::string_view(start, length);
+    return true;
+  }
+
   // Appends to the line being assembled; false once it is certainly too
   // long (a byte more than the limit may be the CR of a CR LF).
   bool Carry(const char* data, std::size_t size) {
@@ -269,27 +304,6 @@ class BufferedLineReader : public LineReader {
   FsResult error_;
 };
 
-/// Copies `size` bytes from `from` to `to` (not overlapping), inline for the
-/// short pieces of a line: a word per step, then the bytes left. No library
-/// call, as the C library of the Windows build copies a byte at a time under
-/// Wine.
-inline void CopyBytes(char* to, const char* from, std::size_t size) {
-  using Word = std::uint64_t;
-  while (size >= sizeof(Word)) {
-    Word word;
-    std::memcpy(&word, from, sizeof word);
-    std::memcpy(to, &word, sizeof word);
-    to += sizeof word;
-    from += sizeof word;
-    size -= sizeof word;
-  }
-  // The last 0 to 7 bytes in pieces of 4, 2 and 1 (a loop here would be
-  // turned back into a library call by the compiler).
-  if (size & 4) std::memcpy(to, from, 4), to += 4, from += 4;
-  if (size & 2) std::memcpy(to, from, 2), to += 2, from += 2;
-  if (size & 1) *to = *from;
-}
-
 /// Collects written bytes and hands them on in pieces of the buffer's size;
 /// a piece larger than the room left fills the buffer and what remains
 /// beyond a whole buffer goes straight through. `write(data, size)` must
@@ -315,10 +329,10 @@ class WriteBuffer {
     const std::size_t size = first.size() + second.size() + 3;
     if (size > buffer_.size() - used_) return false;
     char* out = buffer_.data() + used_;
-    CopyBytes(out, first.data(), first.size());
+    std::memcpy(out, first.data(), first.size());
     out[first.size()] = between;
     out += first.size() + 1;
-    CopyBytes(out, second.data(), second.size());
+    std::memcpy(out, second.data(), second.size());
     out[second.size()] = '\r';
     out[second.size() + 1] = '\n';
     used_ += size;
