@@ -70,7 +70,7 @@ Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::strin
 
 /// Copies what `view` shows into `kept` and makes `view` show `kept`, unless
 /// it does already; used to keep a view past the next read.
-inline void Keep(std::string_view& view, std::string& kept) {
+inline void KeepView(std::string_view& view, std::string& kept) {
   if (view.data() == kept.data() && view.size() == kept.size()) return;
   kept.assign(view);
   view = kept;
@@ -107,8 +107,8 @@ ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
         address = line;
       }
     }
-    Keep(title, titleKept);
-    Keep(address, addressKept);
+    KeepView(title, titleKept);
+    KeepView(address, addressKept);
   }
   if (status == ReadStatus::kEnd && !address.empty()) emit(title, address);
   return status;

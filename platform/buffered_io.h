@@ -329,10 +329,11 @@ class WriteBuffer {
     const std::size_t size = first.size() + second.size() + 3;
     if (size > buffer_.size() - used_) return false;
     char* out = buffer_.data() + used_;
-    std::memcpy(out, first.data(), first.size());
+    // An empty view may have no data at all, which memcpy must not get.
+    if (!first.empty()) std::memcpy(out, first.data(), first.size());
     out[first.size()] = between;
     out += first.size() + 1;
-    std::memcpy(out, second.data(), second.size());
+    if (!second.empty()) std::memcpy(out, second.data(), second.size());
     out[second.size()] = '\r';
     out[second.size() + 1] = '\n';
     used_ += size;

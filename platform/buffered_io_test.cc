@@ -125,7 +125,8 @@ TEST(TempFileWriterTest, CallsAndFailures) {
 TEST(TempFileWriterTest, FieldsGoInOnePieceOrSpillLikeThePieces) {
   // An 8-byte buffer: the first line fits whole, the second not in the room
   // left, the third not even in an empty buffer, the last is only the
-  // between byte and CR LF; the bytes reach the file in order either way. After a failure or Commit
+  // between byte and CR LF (its fields empty views with no data at all);
+  // the bytes reach the file in order either way. After a failure or Commit
   // nothing more is written.
   struct Case {
     const char* what;
@@ -146,7 +147,7 @@ TEST(TempFileWriterTest, FieldsGoInOnePieceOrSpillLikeThePieces) {
     writer.WriteFields("a", '\t', "b");
     writer.WriteFields("cd", '\t', "e");
     writer.WriteFields("0123456789", ':', "xy");
-    writer.WriteFields("", ':', "");
+    writer.WriteFields({}, ':', {});  // views without data
     writer.Commit();
     writer.WriteFields("z", '\t', "z");
     EXPECT_EQ(log, row.log);
