@@ -15,7 +15,12 @@ namespace vellport {
 /// `line` then views the text after the key. Otherwise false and `line` is
 /// left untouched. Inline, because the readers call it for every line.
 inline bool MatchKey(std::string_view& line, std::string_view key) {
-  if (!line.starts_with(key)) return false;
+  // Byte by byte: with a literal key this unrolls into a few compares, and
+  // most lines fail at the first byte.
+  if (line.size() < key.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (line[i] != key[i]) return false;
+  }
   line.remove_prefix(key.size());
   return true;
 }

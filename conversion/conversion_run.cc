@@ -12,12 +12,10 @@ namespace vellport {
 namespace {
 
 // Copies the bookmarks of one bookmark file into its item file, each line
-// written straight into the writer in pieces.
+// copied straight into the writer's buffer.
 ReadStatus ConvertBookmarks(LineReader& bookmarks, LineWriter& items) {
   return ForEachBookmark(bookmarks, [&items](std::string_view title, std::string_view address) {
-    items.WriteBytes(title);
-    items.WriteBytes("\t");
-    items.WriteLine(address);
+    items.WriteFields(title, '\t', address);
   });
 }
 

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/buffered_io.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 
@@ -606,6 +608,62 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
         });
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(emitted, c.emitted);
+  }
+}
+
+// A reader over `bytes` through a LineSplitter of `capacity` bytes whose
+// reads hand out at most `chunk` bytes, giving lines in batches as the real
+// readers do: every read overwrites the buffer the earlier lines viewed.
+class SplittingReader : public LineReader {
+ public:
+  SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk)
+      : bytes_(std::move(bytes)), chunk_(chunk), splitter_(capacity) {}
+  ReadStatus ReadLine(std::string_view& line) override { return splitter_.Next(line, Fill{this}); }
+  ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) override {
+    return splitter_.NextBatch(lines, capacity, count, Fill{this});
+  }
+  const FsResult& error() const override { return error_; }
+
+ private:
+  struct Fill {
+    SplittingReader* reader;
+    bool operator()(char* data, std::size_t room, std::size_t& got) const {
+      got = std::min({room, reader->chunk_, reader->bytes_.size() - reader->pos_});
+      std::copy_n(reader->bytes_.data() + reader->pos_, got, data);
+      reader->pos_ += got;
+      return true;
+    }
+  };
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t pos_ = 0;
+  LineSplitter splitter_;
+  FsResult error_;
+};
+
+TEST(ForEachBookmarkTest, TitlesAndAddressesOutliveTheReadsOfTheirLines) {
+  // Read in batches through buffers of every size from 1 byte: keys split
+  // between reads, a title read several buffers before its address, a
+  // bookmark still open at the end of a batch, lines longer than the buffer.
+  const std::string bytes =
+      "name=Title one\r\nURL=http://a.example/\r\ndate=2004/01/01\r\n"
+      "name=T2\r\nmemo=a long memo line of many bytes, longer than most buffers\r\n"
+      "URL=u2\r\nURL=u3\r\nname=\r\nURL=u4\nname=no address\r\nnam=x\r\nURL\r\n"
+      "name=Last\r\nURL=last";
+  const std::vector<std::string> expected = {"Title one|http://a.example/", "T2|u3", "|u4",
+                                             "Last|last"};
+  for (std::size_t capacity = 1; capacity <= 64; ++capacity) {
+    for (std::size_t chunk : {capacity, std::size_t{3}}) {
+      SCOPED_TRACE("buffer " + std::to_string(capacity) + ", reads of " + std::to_string(chunk));
+      SplittingReader reader(bytes, capacity, chunk);
+      std::vector<std::string> emitted;
+      const ReadStatus status =
+          ForEachBookmark(reader, [&](std::string_view title, std::string_view address) {
+            emitted.push_back(std::string(title) + "|" + std::string(address));
+          });
+      EXPECT_EQ(status, ReadStatus::kEnd);
+      EXPECT_EQ(emitted, expected);
+    }
   }
 }
 

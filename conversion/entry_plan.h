@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,14 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
                             const FsResult& result, bool duringRead);
 
+/// Copies what `view` shows into `kept` and makes `view` show `kept`, unless
+/// it does already; used to keep a view past the next read.
+inline void KeepView(std::string_view& view, std::string& kept) {
+  if (view.data() == kept.data() && view.size() == kept.size()) return;
+  kept.assign(view);
+  view = kept;
+}
+
 /// The bookmark-file rule: reads `lines` to the end and calls
 /// `emit(title, address)` (two std::string_view) for each bookmark that has
 /// an address, in file order. A "name=" line starts a new bookmark with the
@@ -77,24 +86,31 @@ Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::strin
 /// Returns kEnd, or kError when a read failed (`lines.error()` tells why).
 template <typename Emit>
 ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
-  // A line's view dies at the next read, so title and address are kept in
-  // strings reused across the whole file: no allocation per bookmark.
-  std::string title;
-  std::string address;
-  std::string_view line;
+  // The lines come a buffer at a time; title and address view them until
+  // the next read, and are copied into strings reused across the whole file
+  // only when a bookmark is still open then: no allocation per bookmark.
+  std::string_view batch[256];
+  std::string_view title;
+  std::string_view address;
+  std::string titleKept;
+  std::string addressKept;
+  std::size_t count = 0;
   ReadStatus status;
-  while ((status = lines.ReadLine(line)) == ReadStatus::kLine) {
-    if (MatchKey(line, "name=")) {
-      if (!address.empty()) emit(std::string_view(title), std::string_view(address));
-      title.assign(line);
-      address.clear();
-    } else if (MatchKey(line, "URL=")) {
-      address.assign(line);
+  while ((status = lines.ReadLines(batch, std::size(batch), count)) == ReadStatus::kLine) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string_view line = batch[i];
+      if (MatchKey(line, "name=")) {
+        if (!address.empty()) emit(title, address);
+        title = line;
+        address = {};
+      } else if (MatchKey(line, "URL=")) {
+        address = line;
+      }
     }
+    KeepView(title, titleKept);
+    KeepView(address, addressKept);
   }
-  if (status == ReadStatus::kEnd && !address.empty()) {
-    emit(std::string_view(title), std::string_view(address));
-  }
+  if (status == ReadStatus::kEnd && !address.empty()) emit(title, address);
   return status;
 }
 

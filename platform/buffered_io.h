@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,10 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vellport {
 
@@ -72,6 +77,43 @@ class IoBuffer {
   char* data_ = nullptr;
 };
 
+#if defined(__SSE2__)
+// Line ends are found 16 bytes at a time, inline: lines are short, so a
+// library call per line costs more than the search itself. LineEndMask gives
+// one bit per LF of the kScanBlock bytes at `p`, lowest bit first byte.
+inline constexpr bool kScanByBlocks = true;
+inline constexpr std::size_t kScanBlock = 16;
+using ScanMask = unsigned;
+inline ScanMask LineEndMask(const char* p) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<ScanMask>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+}
+#else
+// Without SSE2 (the 32-bit Windows build) the C library searches: a search
+// of our own a machine word at a time measured slower than the C library's
+// natively, and hardly faster under Wine.
+inline constexpr bool kScanByBlocks = false;
+inline constexpr std::size_t kScanBlock = 1;
+using ScanMask = unsigned;
+inline ScanMask LineEndMask(const char* p) { return *p == '\n' ? 1u : 0u; }
+#endif
+
+/// The first LF in [`from`, `end`), or `end` when there is none.
+inline const char* FindLineEnd(const char* from, const char* end) {
+  if constexpr (kScanByBlocks) {
+    const char* p = from;
+    for (; static_cast<std::size_t>(end - p) >= kScanBlock; p += kScanBlock) {
+      const ScanMask mask = LineEndMask(p);
+      if (mask != 0) return p + std::countr_zero(mask);
+    }
+    while (p != end && *p != '\n') ++p;
+    return p;
+  } else {
+    const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+    return lf != nullptr ? static_cast<const char*>(lf) : end;
+  }
+}
+
 /// Splits a byte stream into lines: a line ends at LF, a CR right before that
 /// LF is dropped (also when the two come in different reads), the last line
 /// counts even without a line end, and every other byte (NUL, TAB, a lone CR)
@@ -101,9 +143,9 @@ class LineSplitter {
       if (pos_ < end_) {
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        const void* lf = std::memchr(start, '\n', available);
-        if (lf != nullptr) {
-          std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+        const char* lf = FindLineEnd(start, start + available);
+        if (lf != start + available) {
+          std::size_t length = static_cast<std::size_t>(lf - start);
           pos_ += length + 1;
           if (spanning) {
             if (!Carry(start, length)) return Fail(true);
@@ -136,10 +178,62 @@ class LineSplitter {
     }
   }
 
+  /// Reads the next lines, at most `capacity` (at least 1), into `lines` and
+  /// sets `count`. kLine with `count` >= 1: every view stays valid until the
+  /// next call. kEnd and kError as Next, with `count` 0. The first line is
+  /// read as Next reads it; the others are only lines that end inside the
+  /// bytes already read, so no read overwrites the earlier views.
+  template <typename Fill>
+  ReadStatus NextBatch(std::string_view* lines, std::size_t capacity, std::size_t& count,
+                       Fill&& fill) {
+    count = 0;
+    const ReadStatus status = Next(lines[0], fill);
+    if (status != ReadStatus::kLine) return status;
+    // Every LF of a block is taken from its mask, lowest first. Locals
+    // only: the stores of the views could alias the members.
+    std::size_t n = 1;
+    const std::size_t maxLine = maxLine_;
+    const char* const end = buffer_.data() + end_;
+    const char* start = buffer_.data() + pos_;  // of the next line
+    const char* p = start;                      // the next byte to look at
+    while (n < capacity) {
+      if (kScanByBlocks && static_cast<std::size_t>(end - p) >= kScanBlock) {
+        ScanMask mask = LineEndMask(p);
+        for (; mask != 0 && n < capacity; mask &= mask - 1) {
+          const char* lf = p + std::countr_zero(mask);
+          if (!TakeLine(start, lf, maxLine, lines[n])) break;
+          ++n;
+          start = lf + 1;
+        }
+        if (mask != 0) break;  // the batch is full, or the line is too long
+        p += kScanBlock;
+      } else {
+        const char* lf = FindLineEnd(p, end);
+        if (lf == end || !TakeLine(start, lf, maxLine, lines[n])) break;
+        ++n;
+        p = start = lf + 1;
+      }
+    }
+    pos_ = static_cast<std::size_t>(start - buffer_.data());
+    count = n;
+    return ReadStatus::kLine;
+  }
+
   /// True once a line over the limit stopped the reading.
   bool lineTooLong() const { return tooLong_; }
 
  private:
+  // Makes `line` view [`start`, `lf`) without a CR before the LF; false for
+  // a line over `maxLine`, left for Next to report.
+  static bool TakeLine(const char* start, const char* lf, std::size_t maxLine,
+                       std::string_view& line) {
+    std::size_t length = static_cast<std::size_t>(lf - start);
+    if (length > 0 && lf[-1] == '\r') --length;
+    if (length > maxLine) return false;
+    line = std::string_view(start, length);
+    return true;
+  }
+
   // Appends to the line being assembled; false once it is certainly too
   // long (a byte more than the limit may be the CR of a CR LF).
   bool Carry(const char* data, std::size_t size) {
@@ -173,13 +267,15 @@ class BufferedLineReader : public LineReader {
   explicit BufferedLineReader(BufferHome* home) : splitter_(kIoBufferSize, kMaxLineLength, home) {}
 
   ReadStatus ReadLine(std::string_view& line) final {
-    const ReadStatus status =
-        splitter_.Next(line, [this](char* data, std::size_t capacity, std::size_t& got) {
-          FsResult result = ReadSome(data, capacity, got);
-          if (result.ok()) return true;
-          error_ = std::move(result);
-          return false;
-        });
+    const ReadStatus status = splitter_.Next(line, Filler{this});
+    if (status == ReadStatus::kError && splitter_.lineTooLong()) {
+      error_ = FsResult{FsStatus::kLineTooLong, {}};
+    }
+    return status;
+  }
+
+  ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) final {
+    const ReadStatus status = splitter_.NextBatch(lines, capacity, count, Filler{this});
     if (status == ReadStatus::kError && splitter_.lineTooLong()) {
       error_ = FsResult{FsStatus::kLineTooLong, {}};
     }
@@ -193,6 +289,17 @@ class BufferedLineReader : public LineReader {
   virtual FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) = 0;
 
  private:
+  // What the splitter calls to read: the OS call, its failure kept.
+  struct Filler {
+    BufferedLineReader* reader;
+    bool operator()(char* data, std::size_t capacity, std::size_t& got) const {
+      FsResult result = reader->ReadSome(data, capacity, got);
+      if (result.ok()) return true;
+      reader->error_ = std::move(result);
+      return false;
+    }
+  };
+
   LineSplitter splitter_;
   FsResult error_;
 };
@@ -214,6 +321,23 @@ class WriteBuffer {
       return true;
     }
     return Spill(bytes, write);
+  }
+
+  /// Appends `first`, `between`, `second` and CR LF when all of it fits in
+  /// the room left; false, with nothing appended, when it does not.
+  bool AppendFields(std::string_view first, char between, std::string_view second) {
+    const std::size_t size = first.size() + second.size() + 3;
+    if (size > buffer_.size() - used_) return false;
+    char* out = buffer_.data() + used_;
+    // An empty view may have no data at all, which memcpy must not get.
+    if (!first.empty()) std::memcpy(out, first.data(), first.size());
+    out[first.size()] = between;
+    out += first.size() + 1;
+    if (!second.empty()) std::memcpy(out, second.data(), second.size());
+    out[second.size()] = '\r';
+    out[second.size() + 1] = '\n';
+    used_ += size;
+    return true;
   }
 
   template <typename Write>
@@ -291,6 +415,15 @@ class TempFileWriter : public LineWriter {
   }
 
   void WriteBytes(std::string_view bytes) final { Put(bytes); }
+
+  void WriteFields(std::string_view first, char between, std::string_view second) final {
+    if (committed_ || !result_.ok()) return;
+    if (!buffer_.AppendFields(first, between, second)) {
+      Put(first);
+      Put(std::string_view(&between, 1));
+      WriteLine(second);
+    }
+  }
 
   FsResult Commit() final {
     if (committed_) return result_;

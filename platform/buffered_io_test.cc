@@ -122,6 +122,38 @@ TEST(TempFileWriterTest, CallsAndFailures) {
   }
 }
 
+TEST(TempFileWriterTest, FieldsGoInOnePieceOrSpillLikeThePieces) {
+  // An 8-byte buffer: the first line fits whole, the second not in the room
+  // left, the third not even in an empty buffer, the last is only the
+  // between byte and CR LF (its fields empty views with no data at all);
+  // the bytes reach the file in order either way. After a failure or Commit
+  // nothing more is written.
+  struct Case {
+    const char* what;
+    std::string failOn;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"everything works",
+       "",
+       {"write a\tb\r\ncd\t", "write e\r\n01234", "write 56789:xy", "write \r\n:\r\n", "close",
+        "move", "leftovers"}},
+      {"the first write fails", "write 1", {"write a\tb\r\ncd\t (fails)", "close", "remove"}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> log;
+    ScriptedWriter writer(log, row.failOn, 8);
+    writer.WriteFields("a", '\t', "b");
+    writer.WriteFields("cd", '\t', "e");
+    writer.WriteFields("0123456789", ':', "xy");
+    writer.WriteFields({}, ':', {});  // views without data
+    writer.Commit();
+    writer.WriteFields("z", '\t', "z");
+    EXPECT_EQ(log, row.log);
+  }
+}
+
 TEST(WriteBufferTest, PiecesReachTheSinkInOrderAndWhole) {
   // Short pieces are collected, a long one fills the buffer and goes on
   // straight through, and what each write receives adds up to the input.
@@ -194,12 +226,19 @@ TEST(TempFileNameTest, ShapeOfTheNames) {
     bool temporary;
   };
   const Case cases[] = {
-      {"~vp0123abcd.tmp", true},   {"~vp89ABCDEF.tmp", true},  // Windows names ignore case; the
-                                                               // digits may too
-      {"~vp123.tmp", false},                                   // too few digits
-      {"~vp0123abcde.tmp", false}, {"x~vp0123abcd.tmp", false}, {"~vp0123abcd.tmp.bak", false},
-      {"~vp0123abcg.tmp", false},  {"~vp0123abcd.TMP", false},  {"~VP0123abcd.tmp", false},
-      {"vp0123abcd.tmp", false},   {"~vp0123abc .tmp", false},  {"", false},
+      {"~vp0123abcd.tmp", true},
+      {"~vp89ABCDEF.tmp", true},  // Windows names ignore case; the
+                                  // digits may too
+      {"~vp123.tmp", false},      // too few digits
+      {"~vp0123abcde.tmp", false},
+      {"x~vp0123abcd.tmp", false},
+      {"~vp0123abcd.tmp.bak", false},
+      {"~vp0123abcg.tmp", false},
+      {"~vp0123abcd.TMP", false},
+      {"~VP0123abcd.tmp", false},
+      {"vp0123abcd.tmp", false},
+      {"~vp0123abc .tmp", false},
+      {"", false},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);

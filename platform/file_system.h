@@ -57,6 +57,17 @@ class LineReader {
     line.assign(view);
     return status;
   }
+  /// Reads the next lines, at most `capacity` (at least 1), into `lines` and
+  /// sets `count`: kLine with `count` >= 1, every view valid until the next
+  /// call or the reader's end; kEnd and kError as ReadLine, with `count` 0.
+  /// The lines are those ReadLine would give one by one. Lets a caller go
+  /// through a whole buffer of lines with one call; by default one line.
+  virtual ReadStatus ReadLines(std::string_view* lines, std::size_t /*capacity*/,
+                               std::size_t& count) {
+    const ReadStatus status = ReadLine(lines[0]);
+    count = status == ReadStatus::kLine ? 1 : 0;
+    return status;
+  }
   virtual const FsResult& error() const = 0;
 };
 
@@ -75,6 +86,13 @@ class LineWriter {
   /// Appends raw bytes without a line end (a byte-order mark, or a line
   /// written in pieces); a short piece costs a copy into the buffer.
   virtual void WriteBytes(std::string_view bytes) = 0;
+  /// Appends `first`, the byte `between`, `second` and CR LF: one call for a
+  /// line of two fields.
+  virtual void WriteFields(std::string_view first, char between, std::string_view second) {
+    WriteBytes(first);
+    WriteBytes(std::string_view(&between, 1));
+    WriteLine(second);
+  }
   /// Flushes, closes and moves the temporary file over the target. Returns
   /// the first failure of any write, the close or the move; after a failure
   /// the temporary file is gone and the target is as it was.

@@ -103,10 +103,14 @@ struct Split {
 };
 
 // Every line of `bytes` through a splitter of `capacity` bytes and a line
-// limit of `maxLine`, whose reads hand out `chunk(room)` bytes at a time.
-// Checks that the end or error repeats with no further read.
+// limit of `maxLine`, whose reads hand out `chunk(room)` bytes at a time;
+// one line per Next call, or with `batch` > 0 up to `batch` lines per
+// NextBatch call, copied only once the whole batch is in (so a read in the
+// middle of a batch, which would overwrite earlier views, shows). Checks
+// that the end or error repeats with no further read.
 template <typename Chunk>
-Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLine, Chunk&& chunk) {
+Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLine, Chunk&& chunk,
+               std::size_t batch = 0) {
   LineSplitter splitter(capacity, maxLine);
   std::size_t pos = 0;
   int calls = 0;
@@ -119,15 +123,44 @@ Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLi
   };
   Split split;
   std::string_view line;
-  while ((split.status = splitter.Next(line, fill)) == ReadStatus::kLine) {
-    split.lines.emplace_back(line);
+  if (batch == 0) {
+    while ((split.status = splitter.Next(line, fill)) == ReadStatus::kLine) {
+      split.lines.emplace_back(line);
+    }
+  } else {
+    std::vector<std::string_view> views(batch);
+    std::size_t count = 0;
+    while ((split.status = splitter.NextBatch(views.data(), batch, count, fill)) ==
+           ReadStatus::kLine) {
+      EXPECT_GE(count, 1u);
+      EXPECT_LE(count, batch);
+      split.lines.insert(split.lines.end(), views.begin(), views.begin() + count);
+    }
+    EXPECT_EQ(count, 0u);
   }
   split.tooLong = splitter.lineTooLong();
   const int before = calls;
   EXPECT_EQ(splitter.Next(line, fill), split.status) << "the outcome repeats";
   EXPECT_TRUE(line.empty());
+  std::string_view views[2];
+  std::size_t count = 5;
+  EXPECT_EQ(splitter.NextBatch(views, 2, count, fill), split.status) << "also in batches";
+  EXPECT_EQ(count, 0u);
   EXPECT_EQ(calls, before) << "no more reads";
   return split;
+}
+
+// The lines of `bytes` split the plain way.
+std::vector<std::string> PlainSplit(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t lf; (lf = bytes.find('\n', start)) != std::string::npos; start = lf + 1) {
+    std::string line = bytes.substr(start, lf - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
 }
 
 std::size_t WholeRoom(std::size_t room) { return room; }
@@ -155,16 +188,7 @@ TEST(LineSplitterTest, SplitsLinesWhateverTheReadSizes) {
     std::string bytes;
     const std::size_t size = random() % 40;
     for (std::size_t i = 0; i < size; ++i) bytes += "\r\n\0ab"[random() % 5];
-    // The expected lines, split the simple way.
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t lf; (lf = bytes.find('\n', start)) != std::string::npos; start = lf + 1) {
-      std::string line = bytes.substr(start, lf - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-    if (start < bytes.size()) lines.push_back(bytes.substr(start));
-    rows.push_back({"random text", bytes, lines});
+    rows.push_back({"random text", bytes, PlainSplit(bytes)});
   }
   for (const SplitCase& row : rows) {
     for (int round = 0; round < 5; ++round) {
@@ -177,6 +201,75 @@ TEST(LineSplitterTest, SplitsLinesWhateverTheReadSizes) {
       EXPECT_EQ(split.lines, row.lines);
     }
   }
+}
+
+// Batches give the lines one by one reading gives, for every batch size:
+// lines of every length around the 16-byte blocks the search may take at a
+// time (several line ends in one block, none in many), reads of random size,
+// CR LF split between reads, lines longer than the buffer, the last line
+// with or without a line end, and batches that fill up in the middle of a
+// block.
+TEST(LineSplitterTest, BatchesGiveTheSameLinesAsOneByOne) {
+  std::mt19937 random(1220);
+  std::vector<SplitCase> rows = SplitCases();
+  for (int n = 0; n < 300; ++n) {
+    std::string bytes;
+    const int lines = static_cast<int>(random() % 30);
+    for (int k = 0; k < lines; ++k) {
+      // Mostly short lines, some around and past a block or a buffer.
+      const std::size_t length = random() % 4 == 0 ? random() % 80 : random() % 6;
+      for (std::size_t i = 0; i < length; ++i) bytes += "ab\r\0\x8E"[random() % 5];
+      bytes += random() % 2 == 0 ? "\r\n" : "\n";
+    }
+    if (random() % 2 == 0) bytes += "tail";
+    rows.push_back({"random lines", bytes, PlainSplit(bytes)});
+  }
+  for (const SplitCase& row : rows) {
+    for (std::size_t batch : {1, 2, 3, 256}) {
+      const std::size_t capacity = 1 + random() % 70;
+      SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(row.bytes.size()) +
+                   " bytes, buffer " + std::to_string(capacity) + ", batch " +
+                   std::to_string(batch));
+      const Split split = SplitAll(
+          row.bytes, capacity, kMaxLineLength,
+          [&](std::size_t room) { return random() % 3 == 0 ? room : 1 + random() % room; }, batch);
+      EXPECT_EQ(split.status, ReadStatus::kEnd);
+      EXPECT_EQ(split.lines, row.lines);
+    }
+  }
+}
+
+TEST(LineSplitterTest, ABatchHoldsTheLinesOfOneReadAsViews) {
+  // One read of 40 bytes: the first batch is every line that ends inside
+  // it, viewing the buffer; the line that goes on past the read comes first
+  // in the next batch, assembled, and then the lines of the next read.
+  LineSplitter splitter(40);
+  const std::string bytes =
+      "a\r\nbb\ncccccccccccccccccccc\r\ndddddddd\r\ne\r"
+      "\nf\n";
+  std::size_t pos = 0;
+  auto fill = [&](char* data, std::size_t room, std::size_t& got) {
+    got = std::min(room, bytes.size() - pos);
+    std::copy_n(bytes.data() + pos, got, data);
+    pos += got;
+    return true;
+  };
+  std::string_view views[8];
+  std::size_t count = 0;
+  ASSERT_EQ(splitter.NextBatch(views, 8, count, fill), ReadStatus::kLine);
+  ASSERT_EQ(count, 4u);
+  EXPECT_EQ(views[0], "a");
+  EXPECT_EQ(views[1], "bb");
+  EXPECT_EQ(views[1].data(), views[0].data() + 3);
+  EXPECT_EQ(views[2], std::string(20, 'c'));
+  EXPECT_EQ(views[3], "dddddddd");
+  EXPECT_EQ(pos, 40u) << "one read only";
+  ASSERT_EQ(splitter.NextBatch(views, 8, count, fill), ReadStatus::kLine);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(views[0], "e") << "its CR came with the first read, its LF with the second";
+  EXPECT_EQ(views[1], "f");
+  EXPECT_EQ(splitter.NextBatch(views, 8, count, fill), ReadStatus::kEnd);
+  EXPECT_EQ(count, 0u);
 }
 
 TEST(LineSplitterTest, LinesWithinOneReadAreViewsOfTheBuffer) {
@@ -226,11 +319,14 @@ TEST(LineSplitterTest, ALineOverTheLimitIsAReadError) {
   };
   for (const Case& row : cases) {
     for (std::size_t capacity : {1, 2, 3, 5, 64}) {
-      SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity));
-      const Split split = SplitAll(row.bytes, capacity, 4, WholeRoom);
-      EXPECT_EQ(split.lines, row.lines);
-      EXPECT_EQ(split.status, row.tooLong ? ReadStatus::kError : ReadStatus::kEnd);
-      EXPECT_EQ(split.tooLong, row.tooLong);
+      for (std::size_t batch : {0, 1, 4}) {
+        SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity) + ", batch " +
+                     std::to_string(batch));
+        const Split split = SplitAll(row.bytes, capacity, 4, WholeRoom, batch);
+        EXPECT_EQ(split.lines, row.lines);
+        EXPECT_EQ(split.status, row.tooLong ? ReadStatus::kError : ReadStatus::kEnd);
+        EXPECT_EQ(split.tooLong, row.tooLong);
+      }
     }
   }
 }
