@@ -40,14 +40,6 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 /// bytes, no overlong form, no surrogate, nothing beyond U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
-/// A name decoder that passes bytes through as native text and refuses any
-/// name with the byte 0xFF or bytes that are not well-formed UTF-8, so what
-/// it accepts is native text, as the real decoders produce.
-class StrictPassThroughDecoder : public NameDecoder {
- public:
-  bool Decode(std::string_view bytes, std::string& native) override;
-};
-
 /// The number rule of the folder list on decimal text: blanks and TABs
 /// skipped, optional sign, digits, optional "." and fraction, no digits give
 /// 0, rounded half to even, `fits` false outside -32768..32767.
@@ -59,7 +51,8 @@ ListNumber ReadListNumber(std::string_view text);
 
 /// The faults that apply to an entry name, one bit per NameFault (bit
 /// `1 << int(fault)`); 0 when the name can be one file-name component.
-/// `name` must be well-formed UTF-8 unless `undecodable`.
+/// `undecodable` when the decoder refused it; a name that is not well-formed
+/// UTF-8 is undecodable too.
 unsigned NameFaults(std::string_view name, bool undecodable);
 
 /// A parent value that names no slot and is not -1 (a number outside 16 bits).
@@ -67,8 +60,9 @@ inline constexpr int kNoSlot = 1 << 20;
 
 /// One "name=" line of the folder list and the last "oya=" line after it.
 struct ListEntry {
-  std::string bytes;  // the text after "name=", undecoded
-  int parent = 0;     // 0 until an "oya=" line; kNoSlot for a number that does not fit
+  std::string bytes;       // the text after "name=", undecoded
+  int parent = 0;          // 0 until an "oya=" line; kNoSlot for a number that does not fit
+  std::string parentText;  // the text after the last "oya=", undecoded
 };
 
 /// The folder list as its lines say: every entry in list order (also those
@@ -78,6 +72,7 @@ struct ListModel {
   std::vector<ListEntry> entries;
   bool slot0ParentSet = false;
   int slot0Parent = 0;
+  std::string slot0ParentText;
 };
 ListModel ReadListModel(std::string_view content);
 
