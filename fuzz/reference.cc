@@ -215,23 +215,29 @@ std::string FolderPathModel(const std::vector<std::string>& names, const ParentM
   return path;
 }
 
-std::string ItemFileModel(std::string_view bookmarks) {
-  std::string items;
-  std::string title;
-  std::string address;
-  auto write = [&] {
-    if (!address.empty()) items += title + "\t" + address + "\r\n";
-  };
-  for (const std::string& line : SplitLines(bookmarks)) {
+std::vector<BookmarkModel> BookmarksModel(std::string_view bookmarks, int linesRead) {
+  std::vector<BookmarkModel> found;
+  BookmarkModel open;
+  std::vector<std::string> lines = SplitLines(bookmarks);
+  const bool fails = linesRead >= 0 && static_cast<std::size_t>(linesRead) <= lines.size();
+  if (fails) lines.resize(linesRead);
+  for (const std::string& line : lines) {
     if (line.starts_with("name=")) {
-      write();
-      title = line.substr(5);
-      address.clear();
+      if (!open.address.empty()) found.push_back(open);
+      open = {line.substr(5), ""};
     } else if (line.starts_with("URL=")) {
-      address = line.substr(4);
+      open.address = line.substr(4);
     }
   }
-  write();
+  if (!fails && !open.address.empty()) found.push_back(open);
+  return found;
+}
+
+std::string ItemFileModel(std::string_view bookmarks) {
+  std::string items;
+  for (const BookmarkModel& b : BookmarksModel(bookmarks)) {
+    items += b.title + "\t" + b.address + "\r\n";
+  }
   return items;
 }
 

@@ -92,6 +92,20 @@ ParentModel ResolveParentModel(const std::vector<int>& parents,
 std::string FolderPathModel(const std::vector<std::string>& names, const ParentModel& links, int k,
                             char sep);
 
+/// One bookmark of a bookmark file: its title and address, undecoded.
+struct BookmarkModel {
+  std::string title;
+  std::string address;
+  bool operator==(const BookmarkModel&) const = default;
+};
+
+/// The bookmarks of a bookmark file, in file order: each "name=" line
+/// starts one with its title, a "URL=" line sets its address (the last one
+/// counts), and one with an address is taken when the next "name=" line or
+/// the end comes. When `linesRead` >= 0 the reading fails after that many
+/// lines and the bookmark still open then is lost.
+std::vector<BookmarkModel> BookmarksModel(std::string_view bookmarks, int linesRead = -1);
+
 /// The item file a bookmark file gives: one "title TAB address CR LF" line
 /// per bookmark with an address, written when the next "name=" line or the
 /// end comes; the title starts empty in every file.
