@@ -28,6 +28,7 @@
 #include "conversion/bookmark_export.h"
 #include "conversion/bookmark_html.h"
 #include "fuzz/reference.h"
+#include "fuzz/run_support.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 
@@ -41,12 +42,6 @@ constexpr const char* kInput = "C:\\WebAuto\\";
 constexpr const char* kHtml = "D:\\Out\\bookmarks.html";
 constexpr const char* kOldContent = "old export\r\n";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-class Shown : public ProgressSink {
- public:
-  void Show(const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
 
 enum RunFlag : unsigned {
   kListMissing = 1,
@@ -247,16 +242,11 @@ void Run(FuzzedDataProvider& input) {
 
   // The entries as the list says, which are usable, and where they go.
   const ListModel model = ReadListModel(list);
-  const int n = std::min(static_cast<int>(model.entries.size()), static_cast<int>(kMaxEntries));
-  std::vector<std::string> names(n + 1);
-  std::vector<int> parents(n + 1, 0);
-  std::array<bool, kMaxEntries + 1> usable{};
-  for (int k = 1; k <= n; ++k) {
-    names[k] = model.entries[k - 1].bytes;
-    parents[k] = model.entries[k - 1].parent;
-    usable[k] = NameFaults(names[k], names[k].find('\xFF') != std::string::npos) == 0;
-  }
-  const ParentModel links = ResolveParentModel(parents, usable, n);
+  const PlanModel plan = PlanListModel(model);
+  const int n = plan.n;
+  const std::vector<std::string>& names = plan.names;
+  const std::array<bool, kMaxEntries + 1>& usable = plan.usable;
+  const ParentModel& links = plan.links;
 
   // The bookmark files, as the fake holds them: by path, a later entry of
   // the same name replacing what an earlier one set.
@@ -291,7 +281,7 @@ void Run(FuzzedDataProvider& input) {
   const std::string htmlPath = (runFlags & kRelativeHtml) != 0 ? "bookmarks.html" : kHtml;
   EntryTable table;
   fakes::PassThroughDecoder decoder;
-  Shown shown;
+  ShownTexts shown;
   const RunReport report = ExportBookmarks(fs, decoder, table, inputFolder, htmlPath, shown);
 
   FUZZ_CHECK(fs.openFiles == 0 && fs.mostOpenFiles <= 2);
@@ -310,9 +300,7 @@ void Run(FuzzedDataProvider& input) {
   // What the export touched: it reads the list and usable entries' files
   // and writes the HTML file only.
   for (const std::string& entry : fs.log) {
-    const std::size_t space = entry.find(' ');
-    const std::string op = entry.substr(0, space);
-    const std::string path = entry.substr(space + 1);
+    const auto [op, path] = SplitLogEntry(entry);
     if (op == "open") {
       bool allowed = path == listPath;
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
@@ -324,10 +312,7 @@ void Run(FuzzedDataProvider& input) {
   FUZZ_CHECK(std::count(fs.log.begin(), fs.log.end(), std::string("create ") + kHtml) ==
              (listRead ? 1 : 0));
 
-  auto reported = [&](int k, bool failure) {
-    return std::any_of(report.problems.begin(), report.problems.end(),
-                       [&](const Problem& p) { return p.slot == k && p.failure == failure; });
-  };
+  auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
   const bool committed = report.started && (runFlags & kCommitFails) == 0;
   // A problem of the export as a whole when it stopped or was not
   // committed, and none when all went well and the list fits the table.

@@ -24,6 +24,7 @@
 
 #include "conversion/conversion_run.h"
 #include "fuzz/reference.h"
+#include "fuzz/run_support.h"
 #include "platform/dry_run_file_system.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
@@ -37,12 +38,6 @@ using fakes::FakeOp;
 constexpr const char* kInput = "C:\\WebAuto\\";
 constexpr const char* kOutput = "D:\\Out\\";
 constexpr const char* kBase = "D:\\Out\\webauto";
-
-class Shown : public ProgressSink {
- public:
-  void Show(const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
 
 enum RunFlag : unsigned {
   kListMissing = 1,
@@ -115,17 +110,11 @@ void Run(FuzzedDataProvider& input) {
 
   // The entries as the list says, their names' faults and their folders.
   const ListModel model = ReadListModel(list);
-  const int n = std::min(static_cast<int>(model.entries.size()), static_cast<int>(kMaxEntries));
-  std::vector<std::string> names(n + 1);
-  std::vector<int> parents(n + 1, 0);
-  std::array<bool, kMaxEntries + 1> usable{};
-  for (int k = 1; k <= n; ++k) {
-    names[k] = model.entries[k - 1].bytes;
-    parents[k] = model.entries[k - 1].parent;
-    const bool undecodable = names[k].find('\xFF') != std::string::npos;
-    usable[k] = NameFaults(names[k], undecodable) == 0;
-  }
-  const ParentModel links = ResolveParentModel(parents, usable, n);
+  const PlanModel plan = PlanListModel(model);
+  const int n = plan.n;
+  const std::vector<std::string>& names = plan.names;
+  const std::array<bool, kMaxEntries + 1>& usable = plan.usable;
+  const ParentModel& links = plan.links;
 
   std::vector<std::string> bookmarkPath(n + 1);
   std::vector<std::string> folder(n + 1);
@@ -169,7 +158,7 @@ void Run(FuzzedDataProvider& input) {
 
   EntryTable table;
   fakes::PassThroughDecoder decoder;
-  Shown shown;
+  ShownTexts shown;
   const RunReport report = RunConversion(fs, decoder, table, kInput, kOutput, shown);
 
   const bool listRead = (runFlags & (kListMissing | kListOpenFails)) == 0 &&
@@ -184,9 +173,7 @@ void Run(FuzzedDataProvider& input) {
 
   // What the run touched.
   for (const std::string& entry : fs.log) {
-    const std::size_t space = entry.find(' ');
-    const std::string op = entry.substr(0, space);
-    const std::string path = entry.substr(space + 1);
+    const auto [op, path] = SplitLogEntry(entry);
     if (op == "open") {
       bool allowed = path == listPath;
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
@@ -209,10 +196,7 @@ void Run(FuzzedDataProvider& input) {
   }
 
   // What the run reported, entry by entry.
-  auto reported = [&](int k, bool failure) {
-    return std::any_of(report.problems.begin(), report.problems.end(),
-                       [&](const Problem& p) { return p.slot == k && p.failure == failure; });
-  };
+  auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
   for (const Problem& problem : report.problems) {
     FUZZ_CHECK(problem.slot >= 0 && problem.slot <= n && !problem.reason.empty());
     if (!problem.failure) FUZZ_CHECK(problem.slot > 0 && links.movedToTop[problem.slot]);
@@ -243,7 +227,7 @@ void Run(FuzzedDataProvider& input) {
   // The dry run: it writes nothing, and foresees what the real run met.
   DryRunFileSystem dryFs(twin);
   EntryTable dryTable;
-  Shown dryShown;
+  ShownTexts dryShown;
   const RunReport dryReport = RunConversion(dryFs, decoder, dryTable, kInput, kOutput, dryShown);
   FUZZ_CHECK(twin.openFiles == 0);
   for (const std::string& entry : twin.log) {

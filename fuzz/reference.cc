@@ -215,6 +215,21 @@ std::string FolderPathModel(const std::vector<std::string>& names, const ParentM
   return path;
 }
 
+PlanModel PlanListModel(const ListModel& list) {
+  PlanModel plan;
+  plan.n = std::min(static_cast<int>(list.entries.size()), static_cast<int>(kMaxEntries));
+  plan.names.resize(plan.n + 1);
+  plan.parents.resize(plan.n + 1, 0);
+  for (int k = 1; k <= plan.n; ++k) {
+    plan.names[k] = list.entries[k - 1].bytes;
+    plan.parents[k] = list.entries[k - 1].parent;
+    const bool undecodable = plan.names[k].find('\xFF') != std::string::npos;
+    plan.usable[k] = NameFaults(plan.names[k], undecodable) == 0;
+  }
+  plan.links = ResolveParentModel(plan.parents, plan.usable, plan.n);
+  return plan;
+}
+
 std::vector<BookmarkModel> BookmarksModel(std::string_view bookmarks, int linesRead) {
   std::vector<BookmarkModel> found;
   BookmarkModel open;

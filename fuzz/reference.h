@@ -86,6 +86,19 @@ struct ParentModel {
 ParentModel ResolveParentModel(const std::vector<int>& parents,
                                const std::array<bool, kMaxEntries + 1>& usable, int n);
 
+/// The entries a run places from a folder list read through a decoder that
+/// refuses only names with the byte 0xFF: slots 1..n (at most 100) with their
+/// names and parents as the list says, which are usable, and the effective
+/// parents.
+struct PlanModel {
+  int n = 0;
+  std::vector<std::string> names;  // [1..n]
+  std::vector<int> parents;        // [1..n]
+  std::array<bool, kMaxEntries + 1> usable{};
+  ParentModel links;
+};
+PlanModel PlanListModel(const ListModel& list);
+
 /// The folder path of slot k below the base folder: for each entry from the
 /// top down to k, `sep`, two digits of its slot (100 gives "00"), "-", and
 /// its name without trailing dots and blanks.
