@@ -56,9 +56,11 @@ FsResult Fail(std::string* failedLevel, const std::string& level, FsResult resul
 // Cuts `path` into levels, or refuses it.
 FsResult CutLevels(const std::string& path, char sep, Levels& levels, std::string* failedLevel) {
   if (path.size() > kMaxFolderPath) return Fail(failedLevel, path, {FsStatus::kPathTooLong, {}});
+  // The path as given must be absolute: appending the separator first would
+  // turn "" into "/" and "C:" into "C:\".
+  if (RootLength(path, sep) == 0) return Fail(failedLevel, path, {FsStatus::kNotAbsolute, {}});
   levels.p = path + sep;
   const std::size_t root = RootLength(levels.p, sep);
-  if (root == 0) return Fail(failedLevel, path, {FsStatus::kNotAbsolute, {}});
   levels.ends.push_back(root);
   for (std::size_t i = root; i < levels.p.size();) {
     const std::size_t end = FindSeparator(levels.p, i, sep);  // p ends with a separator

@@ -218,6 +218,8 @@ TEST_F(MakeFolderPathTest, RefusesRelativeAndOverlongPathsWithStatusesOfTheirOwn
       {"Out\\webauto", "relative", FsStatus::kNotAbsolute},
       {"\\Out", "no drive", FsStatus::kNotAbsolute},
       {"/Out/webauto", "no drive, forward slashes", FsStatus::kNotAbsolute},
+      {"D:", "a drive without its separator", FsStatus::kNotAbsolute},
+      {"\\\\srv", "a server without its share", FsStatus::kNotAbsolute},
       {"D:\\" + std::string(kMaxFolderPath, 'a'), "too long", FsStatus::kPathTooLong},
       {std::string(kMaxFolderPath + 1, 'a'), "too long and relative", FsStatus::kPathTooLong},
   };
@@ -234,6 +236,35 @@ TEST_F(MakeFolderPathTest, RefusesRelativeAndOverlongPathsWithStatusesOfTheirOwn
   EXPECT_TRUE(fs.log.empty());
   // The longest path accepted is walked.
   EXPECT_TRUE(MakeFolderPath(fs, "D:\\" + std::string(kMaxFolderPath - 3, 'a')).ok());
+}
+
+// A path is absolute as given, not once a separator is appended to it: ""
+// is not "/", and "D:" is not "D:\". A bare root, and a share without its
+// trailing separator, are absolute.
+TEST(MakeFolderPathRootTest, OnlyAPathThatIsAbsoluteAsGivenIsWalked) {
+  for (const auto& [walk, name] : kWalks) {
+    SCOPED_TRACE(name);
+    FakeFileSystem posix('/');
+    posix.AddRoot("/");
+    for (const std::string path : {"", "Out", "Out/webauto"}) {
+      SCOPED_TRACE("'" + path + "'");
+      std::string level = "untouched";
+      EXPECT_EQ(walk(posix, path, &level).status, FsStatus::kNotAbsolute);
+      EXPECT_EQ(level, path);
+    }
+    EXPECT_TRUE(posix.log.empty());
+    EXPECT_TRUE(walk(posix, "/", nullptr).ok());
+    EXPECT_EQ(posix.cwd(), "/");
+
+    FakeFileSystem windows;
+    windows.AddRoot("D:\\");
+    windows.AddRoot("\\\\srv\\share\\");
+    EXPECT_TRUE(walk(windows, "D:\\", nullptr).ok());
+    EXPECT_EQ(windows.cwd(), "D:\\");
+    EXPECT_TRUE(walk(windows, "\\\\srv\\share", nullptr).ok());
+    EXPECT_EQ(windows.cwd(), "\\\\srv\\share\\");
+    EXPECT_TRUE(MadeIn(windows).empty());
+  }
 }
 
 // The walks side by side: what each leaves on the disk and reports must be

@@ -6,16 +6,18 @@
 // say; a name is refused exactly when a fault applies to it; the effective
 // parents form a forest of usable entries; every usable entry's folder path
 // is its chain of "NN-name" components, none empty, "." or "..", none with a
-// separator in it.
+// separator in it; each "oya=" text is kept, made safe to show.
 //
 // Input: the list text first; from the end, whether the table holds an
 // earlier read, and the line after which reading fails (-1 = never).
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "conversion/folder_list.h"
 #include "fuzz/reference.h"
+#include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 
 namespace vellport::fuzz {
@@ -34,6 +36,24 @@ std::vector<std::string> Components(const std::string& path, char sep) {
     if (end == std::string::npos) return parts;
     start = end + 1;
   }
+}
+
+// The "oya=" text as notices show it: printable ASCII kept, every other byte
+// as \xNN, cut after kMaxParentText bytes with "…".
+std::string ShownParentText(std::string_view raw) {
+  std::string shown;
+  for (std::size_t i = 0; i < raw.size() && i < kMaxParentText; ++i) {
+    const auto b = static_cast<unsigned char>(raw[i]);
+    if (b >= 0x20 && b < 0x7F) {
+      shown += raw[i];
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+  }
+  if (raw.size() > kMaxParentText) shown += "\xE2\x80\xA6";  // U+2026
+  return shown;
 }
 
 void CheckFolderPath(const std::string& path, const std::string& expected, int depth, char sep) {
@@ -64,15 +84,15 @@ void Run(FuzzedDataProvider& input) {
     }
   }
   const EntryTable before = table;
-  StrictPassThroughDecoder decoder;
+  fakes::PassThroughDecoder decoder;
   const FolderListRead read = ReadFolderList(fs, table, kListPath, decoder);
 
   FUZZ_CHECK(read.count >= 0 && read.count <= kMaxEntries);
   FUZZ_CHECK(fs.openFiles == 0);  // the list is closed again
   const bool cutShort =
       failAfter >= 0 && static_cast<std::size_t>(failAfter) <= SplitLines(content).size();
-  FUZZ_CHECK(read.ok == !cutShort);
-  if (!read.ok) {
+  FUZZ_CHECK(read.error.ok() == !cutShort);
+  if (!read.error.ok()) {
     FUZZ_CHECK(!read.error.ok());
     return;
   }
@@ -90,6 +110,7 @@ void Run(FuzzedDataProvider& input) {
   FUZZ_CHECK(table[0].Name == before[0].Name);
   FUZZ_CHECK(list.slot0ParentSet ? parentIs(table[0].Parent, list.slot0Parent)
                                  : table[0].Parent == before[0].Parent);
+  if (list.slot0ParentSet) FUZZ_CHECK(table[0].ParentText == ShownParentText(list.slot0ParentText));
   for (int k = n + 1; k <= kMaxEntries; ++k) {
     FUZZ_CHECK(table[k].Name == before[k].Name && table[k].Parent == before[k].Parent);
   }
@@ -99,11 +120,12 @@ void Run(FuzzedDataProvider& input) {
   std::array<bool, kMaxEntries + 1> usable{};
   for (int k = 1; k <= n; ++k) {
     const ListEntry& entry = list.entries[k - 1];
-    const bool undecodable =
-        entry.bytes.find('\xFF') != std::string::npos || !IsValidUtf8(entry.bytes);
+    // The decoder lets invalid UTF-8 through; only 0xFF is refused.
+    const bool undecodable = entry.bytes.find('\xFF') != std::string::npos;
     FUZZ_CHECK(table[k].Name == entry.bytes);  // decoded unchanged, or kept raw
     FUZZ_CHECK(table[k].Undecodable == undecodable);
     FUZZ_CHECK(parentIs(table[k].Parent, entry.parent));
+    FUZZ_CHECK(table[k].ParentText == ShownParentText(entry.parentText));
     names[k] = entry.bytes;
     parents[k] = entry.parent;
 

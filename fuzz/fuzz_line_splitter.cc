@@ -1,10 +1,15 @@
 // Fuzz target of LineSplitter: a byte stream handed over in chunks whose
-// sizes the input chooses, with a read that may fail at a chosen call. The
-// lines must equal the reference split of the bytes delivered; a failed read
-// gives kError, and every later call gives the same without reading again.
+// sizes the input chooses, with a read that may fail at a chosen call and a
+// line limit the input may make small. The lines must equal the reference
+// split of the bytes delivered; a failed read gives kError; a line over the
+// limit gives kError with lineTooLong() and no line after it; every later
+// call gives the same without reading again.
 //
-// Input: the stream first; from the end, the buffer capacity (0 = the default
-// kIoBufferSize), the read call that fails (0 = none) and the chunk sizes.
+// Input: the stream last; first the buffer capacity (0 = the default
+// kIoBufferSize, lent by a BufferHome or not), the line limit (65 = the
+// default kMaxLineLength), the read call that fails (0 = none) and the chunk
+// sizes.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,21 +20,36 @@
 namespace vellport::fuzz {
 namespace {
 
-// The one place that knows the splitter's interface: the next line, copied.
+// The next line, copied out of the view that is valid only until the next call.
 template <typename Fill>
 ReadStatus NextLine(LineSplitter& splitter, std::string& line, Fill&& fill) {
-  return splitter.Next(line, fill);
+  std::string_view view;
+  const ReadStatus status = splitter.Next(view, fill);
+  FUZZ_CHECK(status == ReadStatus::kLine || view.empty());
+  line.assign(view);
+  return status;
+}
+
+// The first line of `rest`, as the splitter cuts it, and its length.
+std::size_t FirstLineLength(std::string_view rest) {
+  const std::size_t lf = rest.find('\n');
+  if (lf == std::string_view::npos) return rest.size();  // a final CR stays in the line
+  return lf > 0 && rest[lf - 1] == '\r' ? lf - 1 : lf;
 }
 
 void Run(FuzzedDataProvider& input) {
   const std::size_t capacityChoice = input.ConsumeIntegralInRange<std::size_t>(0, 64);
   const std::size_t capacity = capacityChoice == 0 ? kIoBufferSize : capacityChoice;
+  const bool lent = input.ConsumeBool();
+  const std::size_t limitChoice = input.ConsumeIntegralInRange<std::size_t>(0, 65);
+  const std::size_t maxLine = limitChoice == 65 ? kMaxLineLength : limitChoice;
   const int failingCall = input.ConsumeIntegralInRange<int>(0, 64);
   std::vector<std::size_t> chunks(input.ConsumeIntegralInRange<std::size_t>(1, 16));
   for (std::size_t& chunk : chunks) chunk = 1 + input.ConsumeIntegral<uint8_t>() % capacity;
   const std::string stream = input.ConsumeRemainingBytesAsString();
 
-  LineSplitter splitter = capacityChoice == 0 ? LineSplitter() : LineSplitter(capacity);
+  BufferHome home;
+  LineSplitter splitter(capacity, maxLine, lent ? &home : nullptr);
   std::size_t delivered = 0;
   int calls = 0;
   bool finished = false;  // the stream ended or a read failed
@@ -57,15 +77,32 @@ void Run(FuzzedDataProvider& input) {
     FUZZ_CHECK(lines.size() <= stream.size());
   }
 
-  if (failed) {
-    // The lines completed by an LF in the bytes read before the failure;
-    // an unfinished line is lost with the failure.
+  // The lines of the bytes delivered that an LF completed.
+  auto completeLines = [&] {
     const std::string_view before = std::string_view(stream).substr(0, delivered);
     const std::size_t lastLf = before.rfind('\n');
-    const std::vector<std::string> expected =
-        SplitLines(lastLf == std::string_view::npos ? "" : before.substr(0, lastLf + 1));
+    return SplitLines(lastLf == std::string_view::npos ? "" : before.substr(0, lastLf + 1));
+  };
+  for (const std::string& each : lines) FUZZ_CHECK(each.size() <= maxLine);
+  if (splitter.lineTooLong()) {
+    // The lines before the long one came out exactly, then nothing more.
+    FUZZ_CHECK(status == ReadStatus::kError && !failed);
+    const std::vector<std::string> all = SplitLines(stream);
+    FUZZ_CHECK(lines.size() < all.size());
+    FUZZ_CHECK(std::equal(lines.begin(), lines.end(), all.begin()));
+    std::size_t consumed = 0;  // the bytes of the lines handed out, with their LFs
+    for (std::size_t i = 0; i < lines.size(); ++i) consumed = stream.find('\n', consumed) + 1;
+    FUZZ_CHECK(FirstLineLength(std::string_view(stream).substr(consumed)) > maxLine);
+  } else if (failed) {
+    // An unfinished line is lost with the failure; it was not yet too long
+    // (a byte over the limit may still be the CR of a CR LF).
     FUZZ_CHECK(status == ReadStatus::kError);
-    FUZZ_CHECK(lines == expected);
+    FUZZ_CHECK(lines == completeLines());
+    const std::string_view before = std::string_view(stream).substr(0, delivered);
+    const std::size_t lastLf = before.rfind('\n');
+    const std::size_t partial =
+        lastLf == std::string_view::npos ? before.size() : before.size() - lastLf - 1;
+    FUZZ_CHECK(partial <= maxLine + 1);
   } else {
     FUZZ_CHECK(status == ReadStatus::kEnd);
     FUZZ_CHECK(delivered == stream.size());

@@ -7,6 +7,11 @@
 // way); an entry gets a new Item.dat, the conversion of its bookmark file,
 // exactly when no failure is reported for it, and otherwise its old one is
 // untouched; every skipped entry and every broken parent link is reported.
+// The same run over a DryRunFileSystem on a twin of the fake writes nothing
+// there, and wherever only refusals it can foresee are injected (no failed
+// make, create or commit; failed entering only of folders that exist) it
+// reports and shows what the real run did, records the folders the real run
+// made and the item files it committed, with their sizes.
 //
 // Input, in FuzzedDataProvider order: the list, then for each entry placed
 // its bookmark file and old Item.dat when its flags ask for them; from the
@@ -19,6 +24,9 @@
 
 #include "conversion/conversion_run.h"
 #include "fuzz/reference.h"
+#include "fuzz/run_support.h"
+#include "platform/dry_run_file_system.h"
+#include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 
 namespace vellport::fuzz {
@@ -30,12 +38,6 @@ using fakes::FakeOp;
 constexpr const char* kInput = "C:\\WebAuto\\";
 constexpr const char* kOutput = "D:\\Out\\";
 constexpr const char* kBase = "D:\\Out\\webauto";
-
-class Shown : public ProgressSink {
- public:
-  void Show(const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
 
 enum RunFlag : unsigned {
   kListMissing = 1,
@@ -58,6 +60,28 @@ enum EntryFlag : unsigned {
   kEnterFails = 128,
 };
 
+// Arranges two fake file systems alike: one for the run, one under a dry run.
+struct Arrange {
+  fakes::FakeFileSystem& a;
+  fakes::FakeFileSystem& b;
+  void AddRoot(const std::string& root) {
+    a.AddRoot(root);
+    b.AddRoot(root);
+  }
+  void AddFolder(const std::string& path) {
+    a.AddFolder(path);
+    b.AddFolder(path);
+  }
+  void AddFile(const std::string& path, const std::string& content) {
+    a.AddFile(path, content);
+    b.AddFile(path, content);
+  }
+  void FailOn(FakeOp op, const std::string& path, const FsResult& result, int afterLines = 0) {
+    a.FailOn(op, path, result, afterLines);
+    b.FailOn(op, path, result, afterLines);
+  }
+};
+
 bool Within(const std::string& path, const std::string& folder) {
   return path == folder || path.starts_with(folder + "\\");
 }
@@ -69,68 +93,72 @@ void Run(FuzzedDataProvider& input) {
 
   const std::string listPath = std::string(kInput) + "webauto.wfd";
   fakes::FakeFileSystem fs;
-  fs.AddRoot("C:\\");
-  fs.AddRoot("D:\\");
-  fs.AddFolder(kInput);
-  if ((runFlags & kOutputMissing) == 0) fs.AddFolder(kOutput);
-  if ((runFlags & kBaseExists) != 0) fs.AddFolder(kBase);
-  if ((runFlags & kListMissing) == 0) fs.AddFile(listPath, list);
-  if ((runFlags & kListOpenFails) != 0) fs.FailOn(FakeOp::kOpen, listPath, Failed("x"));
+  fakes::FakeFileSystem twin;  // the same, for a dry run
+  Arrange both{fs, twin};
+  both.AddRoot("C:\\");
+  both.AddRoot("D:\\");
+  both.AddFolder(kInput);
+  if ((runFlags & kOutputMissing) == 0) both.AddFolder(kOutput);
+  if ((runFlags & kBaseExists) != 0) both.AddFolder(kBase);
+  if ((runFlags & kListMissing) == 0) both.AddFile(listPath, list);
+  if ((runFlags & kListOpenFails) != 0) both.FailOn(FakeOp::kOpen, listPath, Failed("x"));
   if ((runFlags & kListReadFails) != 0) {
-    fs.FailOn(FakeOp::kRead, listPath, Failed("x"), listFailAfter);
+    both.FailOn(FakeOp::kRead, listPath, Failed("x"), listFailAfter);
   }
-  if ((runFlags & kBaseMakeFails) != 0) fs.FailOn(FakeOp::kMake, kBase, Failed("x"));
-  if ((runFlags & kBaseEnterFails) != 0) fs.FailOn(FakeOp::kEnter, kBase, Failed("x"));
+  if ((runFlags & kBaseMakeFails) != 0) both.FailOn(FakeOp::kMake, kBase, Failed("x"));
+  if ((runFlags & kBaseEnterFails) != 0) both.FailOn(FakeOp::kEnter, kBase, Failed("x"));
 
   // The entries as the list says, their names' faults and their folders.
   const ListModel model = ReadListModel(list);
-  const int n = std::min(static_cast<int>(model.entries.size()), static_cast<int>(kMaxEntries));
-  std::vector<std::string> names(n + 1);
-  std::vector<int> parents(n + 1, 0);
-  std::array<bool, kMaxEntries + 1> usable{};
-  for (int k = 1; k <= n; ++k) {
-    names[k] = model.entries[k - 1].bytes;
-    parents[k] = model.entries[k - 1].parent;
-    const bool undecodable = names[k].find('\xFF') != std::string::npos || !IsValidUtf8(names[k]);
-    usable[k] = NameFaults(names[k], undecodable) == 0;
-  }
-  const ParentModel links = ResolveParentModel(parents, usable, n);
+  const PlanModel plan = PlanListModel(model);
+  const int n = plan.n;
+  const std::vector<std::string>& names = plan.names;
+  const std::array<bool, kMaxEntries + 1>& usable = plan.usable;
+  const ParentModel& links = plan.links;
 
   std::vector<std::string> bookmarkPath(n + 1);
   std::vector<std::string> folder(n + 1);
   std::vector<std::string> itemPath(n + 1);
   std::map<std::string, std::string> bookmarks;  // as added: a later entry of one name wins
   std::map<std::string, std::string> oldItems;
+  // Whether the dry run can foresee every injected refusal.
+  bool foreseeable = (runFlags & kBaseMakeFails) == 0;
+  std::vector<std::string> enterRefused;  // folders whose entering fails
   for (int k = 1; k <= n; ++k) {
     const unsigned flags = input.ConsumeIntegral<uint8_t>();
     const int readFailAfter = input.ConsumeIntegralInRange<int>(0, 7);
     bookmarkPath[k] = kInput + names[k] + ".wdt";
     if ((flags & kHasBookmarks) != 0) {
       bookmarks[bookmarkPath[k]] = input.ConsumeRandomLengthString();
-      fs.AddFile(bookmarkPath[k], bookmarks[bookmarkPath[k]]);
+      both.AddFile(bookmarkPath[k], bookmarks[bookmarkPath[k]]);
     }
-    if ((flags & kOpenFails) != 0) fs.FailOn(FakeOp::kOpen, bookmarkPath[k], Failed("x"));
+    if ((flags & kOpenFails) != 0) both.FailOn(FakeOp::kOpen, bookmarkPath[k], Failed("x"));
     if ((flags & kReadFails) != 0) {
-      fs.FailOn(FakeOp::kRead, bookmarkPath[k], Failed("x"), readFailAfter);
+      both.FailOn(FakeOp::kRead, bookmarkPath[k], Failed("x"), readFailAfter);
     }
     if (!usable[k]) continue;  // its name may hold anything; it has no folder
     folder[k] = kBase + FolderPathModel(names, links, k, '\\');
     itemPath[k] = folder[k] + "\\Item.dat";
     if ((flags & kHasOldItems) != 0) {
-      fs.AddFolder(folder[k]);
+      both.AddFolder(folder[k]);
       oldItems[itemPath[k]] = input.ConsumeRandomLengthString();
-      fs.AddFile(itemPath[k], oldItems[itemPath[k]]);
+      both.AddFile(itemPath[k], oldItems[itemPath[k]]);
     }
-    if ((flags & kCreateFails) != 0) fs.FailOn(FakeOp::kCreate, itemPath[k], Failed("x"));
-    if ((flags & kCommitFails) != 0) fs.FailOn(FakeOp::kCommit, itemPath[k], Failed("x"));
-    if ((flags & kMakeFails) != 0) fs.FailOn(FakeOp::kMake, folder[k], Failed("x"));
-    if ((flags & kEnterFails) != 0) fs.FailOn(FakeOp::kEnter, folder[k], Failed("x"));
+    if ((flags & (kCreateFails | kCommitFails | kMakeFails)) != 0) foreseeable = false;
+    if ((flags & kEnterFails) != 0) enterRefused.push_back(folder[k]);
+    if ((flags & kCreateFails) != 0) both.FailOn(FakeOp::kCreate, itemPath[k], Failed("x"));
+    if ((flags & kCommitFails) != 0) both.FailOn(FakeOp::kCommit, itemPath[k], Failed("x"));
+    if ((flags & kMakeFails) != 0) both.FailOn(FakeOp::kMake, folder[k], Failed("x"));
+    if ((flags & kEnterFails) != 0) both.FailOn(FakeOp::kEnter, folder[k], Failed("x"));
   }
   const bool basePresent = fs.HasFolder(kBase);
+  if ((runFlags & kBaseEnterFails) != 0 && !basePresent) foreseeable = false;
+  for (const std::string& refused : enterRefused)
+    foreseeable = foreseeable && fs.HasFolder(refused);
 
   EntryTable table;
-  StrictPassThroughDecoder decoder;
-  Shown shown;
+  fakes::PassThroughDecoder decoder;
+  ShownTexts shown;
   const RunReport report = RunConversion(fs, decoder, table, kInput, kOutput, shown);
 
   const bool listRead = (runFlags & (kListMissing | kListOpenFails)) == 0 &&
@@ -145,9 +173,7 @@ void Run(FuzzedDataProvider& input) {
 
   // What the run touched.
   for (const std::string& entry : fs.log) {
-    const std::size_t space = entry.find(' ');
-    const std::string op = entry.substr(0, space);
-    const std::string path = entry.substr(space + 1);
+    const auto [op, path] = SplitLogEntry(entry);
     if (op == "open") {
       bool allowed = path == listPath;
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
@@ -170,10 +196,7 @@ void Run(FuzzedDataProvider& input) {
   }
 
   // What the run reported, entry by entry.
-  auto reported = [&](int k, bool failure) {
-    return std::any_of(report.problems.begin(), report.problems.end(),
-                       [&](const Problem& p) { return p.slot == k && p.failure == failure; });
-  };
+  auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
   for (const Problem& problem : report.problems) {
     FUZZ_CHECK(problem.slot >= 0 && problem.slot <= n && !problem.reason.empty());
     if (!problem.failure) FUZZ_CHECK(problem.slot > 0 && links.movedToTop[problem.slot]);
@@ -199,6 +222,38 @@ void Run(FuzzedDataProvider& input) {
     } else {
       FUZZ_CHECK(!fs.HasFile(itemPath[k]));
     }
+  }
+
+  // The dry run: it writes nothing, and foresees what the real run met.
+  DryRunFileSystem dryFs(twin);
+  EntryTable dryTable;
+  ShownTexts dryShown;
+  const RunReport dryReport = RunConversion(dryFs, decoder, dryTable, kInput, kOutput, dryShown);
+  FUZZ_CHECK(twin.openFiles == 0);
+  for (const std::string& entry : twin.log) {
+    FUZZ_CHECK(entry.starts_with("open ") || entry.starts_with("enter "));
+  }
+  if (!foreseeable) return;
+  FUZZ_CHECK(dryReport.started == report.started);
+  FUZZ_CHECK(dryShown.texts == shown.texts);
+  FUZZ_CHECK(dryReport.problems.size() == report.problems.size());
+  for (std::size_t i = 0; i < report.problems.size(); ++i) {
+    const Problem& real = report.problems[i];
+    const Problem& dry = dryReport.problems[i];
+    FUZZ_CHECK(dry.slot == real.slot && dry.entry == real.entry && dry.file == real.file &&
+               dry.reason == real.reason && dry.failure == real.failure);
+  }
+  std::vector<std::string> madeByRun;
+  std::vector<std::string> committedByRun;
+  for (const std::string& entry : fs.log) {
+    if (entry.starts_with("make ")) madeByRun.push_back(entry.substr(5));
+    if (entry.starts_with("commit ")) committedByRun.push_back(entry.substr(7));
+  }
+  FUZZ_CHECK(dryFs.madeFolders() == madeByRun);
+  FUZZ_CHECK(dryFs.writtenFiles().size() == committedByRun.size());
+  for (std::size_t i = 0; i < committedByRun.size(); ++i) {
+    FUZZ_CHECK(dryFs.writtenFiles()[i].path == committedByRun[i]);
+    FUZZ_CHECK(dryFs.writtenFiles()[i].bytes == fs.Content(committedByRun[i]).size());
   }
 }
 

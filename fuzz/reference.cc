@@ -95,12 +95,6 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-bool StrictPassThroughDecoder::Decode(std::string_view bytes, std::string& native) {
-  if (bytes.find('\xFF') != std::string_view::npos || !IsValidUtf8(bytes)) return false;
-  native.assign(bytes);
-  return true;
-}
-
 ListNumber ReadListNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -133,7 +127,7 @@ ListNumber ReadListNumber(std::string_view text) {
 
 unsigned NameFaults(std::string_view name, bool undecodable) {
   auto bit = [](NameFault fault) { return 1u << static_cast<int>(fault); };
-  if (undecodable) return bit(NameFault::kUndecodable);
+  if (undecodable || !IsValidUtf8(name)) return bit(NameFault::kUndecodable);
   unsigned faults = 0;
   for (const char32_t cp : CodePoints(name)) {
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) faults |= bit(NameFault::kControlChar);
@@ -147,9 +141,12 @@ unsigned NameFaults(std::string_view name, bool undecodable) {
   std::string device(name.substr(0, name.find('.')));
   while (!device.empty() && device.back() == ' ') device.pop_back();
   for (char& c : device) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  bool reserved = device == "CON" || device == "PRN" || device == "AUX" || device == "NUL";
-  for (char d = '1'; d <= '9'; ++d) {
-    reserved = reserved || device == std::string("COM") + d || device == std::string("LPT") + d;
+  bool reserved = device == "CON" || device == "PRN" || device == "AUX" || device == "NUL" ||
+                  device == "CONIN$" || device == "CONOUT$";
+  // COM and LPT with 1 to 9, or with a superscript 1, 2 or 3 (UTF-8 C2 B9, B2, B3).
+  for (const std::string digit :
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"}) {
+    reserved = reserved || device == "COM" + digit || device == "LPT" + digit;
   }
   if (reserved) faults |= bit(NameFault::kReservedName);
   return faults;
@@ -160,15 +157,17 @@ ListModel ReadListModel(std::string_view content) {
   for (const std::string& line : SplitLines(content)) {
     const std::string_view text = line;
     if (text.starts_with("name=")) {
-      model.entries.push_back({std::string(text.substr(5)), 0});
+      model.entries.push_back({std::string(text.substr(5)), 0, {}});
     } else if (text.starts_with("oya=")) {
       const ListNumber number = ReadListNumber(text.substr(4));
       const int parent = number.fits ? number.value : kNoSlot;
       if (model.entries.empty()) {
         model.slot0ParentSet = true;
         model.slot0Parent = parent;
+        model.slot0ParentText = text.substr(4);
       } else {
         model.entries.back().parent = parent;
+        model.entries.back().parentText = text.substr(4);
       }
     }
   }
@@ -216,23 +215,44 @@ std::string FolderPathModel(const std::vector<std::string>& names, const ParentM
   return path;
 }
 
-std::string ItemFileModel(std::string_view bookmarks) {
-  std::string items;
-  std::string title;
-  std::string address;
-  auto write = [&] {
-    if (!address.empty()) items += title + "\t" + address + "\r\n";
-  };
-  for (const std::string& line : SplitLines(bookmarks)) {
+PlanModel PlanListModel(const ListModel& list) {
+  PlanModel plan;
+  plan.n = std::min(static_cast<int>(list.entries.size()), static_cast<int>(kMaxEntries));
+  plan.names.resize(plan.n + 1);
+  plan.parents.resize(plan.n + 1, 0);
+  for (int k = 1; k <= plan.n; ++k) {
+    plan.names[k] = list.entries[k - 1].bytes;
+    plan.parents[k] = list.entries[k - 1].parent;
+    const bool undecodable = plan.names[k].find('\xFF') != std::string::npos;
+    plan.usable[k] = NameFaults(plan.names[k], undecodable) == 0;
+  }
+  plan.links = ResolveParentModel(plan.parents, plan.usable, plan.n);
+  return plan;
+}
+
+std::vector<BookmarkModel> BookmarksModel(std::string_view bookmarks, int linesRead) {
+  std::vector<BookmarkModel> found;
+  BookmarkModel open;
+  std::vector<std::string> lines = SplitLines(bookmarks);
+  const bool fails = linesRead >= 0 && static_cast<std::size_t>(linesRead) <= lines.size();
+  if (fails) lines.resize(linesRead);
+  for (const std::string& line : lines) {
     if (line.starts_with("name=")) {
-      write();
-      title = line.substr(5);
-      address.clear();
+      if (!open.address.empty()) found.push_back(open);
+      open = {line.substr(5), ""};
     } else if (line.starts_with("URL=")) {
-      address = line.substr(4);
+      open.address = line.substr(4);
     }
   }
-  write();
+  if (!fails && !open.address.empty()) found.push_back(open);
+  return found;
+}
+
+std::string ItemFileModel(std::string_view bookmarks) {
+  std::string items;
+  for (const BookmarkModel& b : BookmarksModel(bookmarks)) {
+    items += b.title + "\t" + b.address + "\r\n";
+  }
   return items;
 }
 

@@ -40,14 +40,6 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 /// bytes, no overlong form, no surrogate, nothing beyond U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
-/// A name decoder that passes bytes through as native text and refuses any
-/// name with the byte 0xFF or bytes that are not well-formed UTF-8, so what
-/// it accepts is native text, as the real decoders produce.
-class StrictPassThroughDecoder : public NameDecoder {
- public:
-  bool Decode(std::string_view bytes, std::string& native) override;
-};
-
 /// The number rule of the folder list on decimal text: blanks and TABs
 /// skipped, optional sign, digits, optional "." and fraction, no digits give
 /// 0, rounded half to even, `fits` false outside -32768..32767.
@@ -59,7 +51,8 @@ ListNumber ReadListNumber(std::string_view text);
 
 /// The faults that apply to an entry name, one bit per NameFault (bit
 /// `1 << int(fault)`); 0 when the name can be one file-name component.
-/// `name` must be well-formed UTF-8 unless `undecodable`.
+/// `undecodable` when the decoder refused it; a name that is not well-formed
+/// UTF-8 is undecodable too.
 unsigned NameFaults(std::string_view name, bool undecodable);
 
 /// A parent value that names no slot and is not -1 (a number outside 16 bits).
@@ -67,8 +60,9 @@ inline constexpr int kNoSlot = 1 << 20;
 
 /// One "name=" line of the folder list and the last "oya=" line after it.
 struct ListEntry {
-  std::string bytes;  // the text after "name=", undecoded
-  int parent = 0;     // 0 until an "oya=" line; kNoSlot for a number that does not fit
+  std::string bytes;       // the text after "name=", undecoded
+  int parent = 0;          // 0 until an "oya=" line; kNoSlot for a number that does not fit
+  std::string parentText;  // the text after the last "oya=", undecoded
 };
 
 /// The folder list as its lines say: every entry in list order (also those
@@ -78,6 +72,7 @@ struct ListModel {
   std::vector<ListEntry> entries;
   bool slot0ParentSet = false;
   int slot0Parent = 0;
+  std::string slot0ParentText;
 };
 ListModel ReadListModel(std::string_view content);
 
@@ -91,11 +86,38 @@ struct ParentModel {
 ParentModel ResolveParentModel(const std::vector<int>& parents,
                                const std::array<bool, kMaxEntries + 1>& usable, int n);
 
+/// The entries a run places from a folder list read through a decoder that
+/// refuses only names with the byte 0xFF: slots 1..n (at most 100) with their
+/// names and parents as the list says, which are usable, and the effective
+/// parents.
+struct PlanModel {
+  int n = 0;
+  std::vector<std::string> names;  // [1..n]
+  std::vector<int> parents;        // [1..n]
+  std::array<bool, kMaxEntries + 1> usable{};
+  ParentModel links;
+};
+PlanModel PlanListModel(const ListModel& list);
+
 /// The folder path of slot k below the base folder: for each entry from the
 /// top down to k, `sep`, two digits of its slot (100 gives "00"), "-", and
 /// its name without trailing dots and blanks.
 std::string FolderPathModel(const std::vector<std::string>& names, const ParentModel& links, int k,
                             char sep);
+
+/// One bookmark of a bookmark file: its title and address, undecoded.
+struct BookmarkModel {
+  std::string title;
+  std::string address;
+  bool operator==(const BookmarkModel&) const = default;
+};
+
+/// The bookmarks of a bookmark file, in file order: each "name=" line
+/// starts one with its title, a "URL=" line sets its address (the last one
+/// counts), and one with an address is taken when the next "name=" line or
+/// the end comes. When `linesRead` >= 0 the reading fails after that many
+/// lines and the bookmark still open then is lost.
+std::vector<BookmarkModel> BookmarksModel(std::string_view bookmarks, int linesRead = -1);
 
 /// The item file a bookmark file gives: one "title TAB address CR LF" line
 /// per bookmark with an address, written when the next "name=" line or the

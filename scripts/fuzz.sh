@@ -17,6 +17,7 @@ targets=(
   "fuzz_settings 1024"
   "fuzz_list_number 64"
   "fuzz_make_folder_path 256"
+  "fuzz_export 8192"
 )
 
 cmake --preset fuzz >/dev/null

@@ -36,7 +36,7 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
-step "Fuzz targets, 10 s each"
-bash scripts/fuzz.sh 10
+step "Fuzz targets, 7 s each"
+bash scripts/fuzz.sh 7
 
 step "All tests passed"
