@@ -55,14 +55,8 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   }
 
   const std::string listPath = in + "webauto.wfd";
-  const FolderListRead list = ReadFolderList(fs, table, listPath, decoder);
-  if (!list.error.ok()) {
-    report.problems.push_back({0, "", listPath,
-                               list.error.status == FsStatus::kNotFound
-                                   ? text::ListMissing()
-                                   : text::ListUnreadable(list.error)});
-    return report;
-  }
+  const FolderListRead list = ReadListReporting(fs, table, listPath, decoder, report);
+  if (!list.error.ok()) return report;
 
   std::unique_ptr<LineWriter> out;
   if (FsResult created = fs.CreateForWrite(htmlPath, out); !created.ok()) {

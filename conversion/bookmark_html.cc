@@ -2,6 +2,8 @@
 // and the order of the entries.
 #include "conversion/bookmark_html.h"
 
+#include "conversion/folder_list.h"
+
 namespace vellport {
 namespace {
 
@@ -9,38 +11,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // Spaces per nesting level, as browsers write the format.
 constexpr int kIndentWidth = 4;
-
-bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
-
-// The length of the valid UTF-8 sequence at the start of `text`, or 0. The
-// ranges of the second byte rule out overlong forms, surrogates and code
-// points above U+10FFFF.
-std::size_t Utf8Length(std::string_view text) {
-  const auto b = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  const auto second = static_cast<unsigned char>(text[1]);
-  if (second < low || second > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!IsContinuation(static_cast<unsigned char>(text[i]))) return 0;
-  }
-  return length;
-}
 
 bool AppendDecoded(std::string& out, NameDecoder& decoder, std::string_view bytes,
                    std::string& decoded) {
@@ -75,7 +45,7 @@ bool AppendHtmlText(std::string& out, std::string_view native) {
       }
       continue;
     }
-    const std::size_t length = Utf8Length(native.substr(i));
+    const std::size_t length = Utf8SequenceLength(native.substr(i));
     // U+0080-U+009F, the C1 controls, are C2 80 to C2 9F.
     const bool c1Control =
         length == 2 && b == 0xC2 && static_cast<unsigned char>(native[i + 1]) <= 0x9F;

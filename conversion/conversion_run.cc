@@ -73,14 +73,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   }
 
   const std::string listPath = in + "webauto.wfd";
-  const FolderListRead list = ReadFolderList(fs, table, listPath, decoder);
-  if (!list.error.ok()) {
-    report.problems.push_back({0, "", listPath,
-                               list.error.status == FsStatus::kNotFound
-                                   ? text::ListMissing()
-                                   : text::ListUnreadable(list.error)});
-    return report;
-  }
+  const FolderListRead list = ReadListReporting(fs, table, listPath, decoder, report);
+  if (!list.error.ok()) return report;
 
   const std::string base = out + "webauto";
   std::string level;

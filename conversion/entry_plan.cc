@@ -26,6 +26,18 @@ bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunRep
   return true;
 }
 
+FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::string& listPath,
+                                 NameDecoder& decoder, RunReport& report) {
+  FolderListRead list = ReadFolderList(fs, table, listPath, decoder);
+  if (!list.error.ok()) {
+    report.problems.push_back({0, "", listPath,
+                               list.error.status == FsStatus::kNotFound
+                                   ? text::ListMissing()
+                                   : text::ListUnreadable(list.error)});
+  }
+  return list;
+}
+
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, std::vector<Problem>& problems) {
   EntryPlan plan;

@@ -46,6 +46,12 @@ struct RunReport {
 /// false; otherwise ends `folder` with `sep` and returns true.
 bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report);
 
+/// Reads the folder list `listPath` into `table` (ReadFolderList); when it is
+/// missing or unreadable, adds that problem to `report`. The result's `error`
+/// tells whether the read succeeded.
+FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::string& listPath,
+                                 NameDecoder& decoder, RunReport& report);
+
 /// Which entries of a read folder list are converted and under which parent.
 struct EntryPlan {
   /// Entries in slots 1..count.

@@ -127,25 +127,13 @@ FolderListRead ReadFolderList(FileSystem& fs, EntryTable& table, const std::stri
   return ReadFolderList(table, *reader, decoder);
 }
 
-namespace {
-
-// Marks a byte that does not start a valid UTF-8 sequence.
-constexpr char32_t kNotText = 0xFFFFFFFF;
-
-// Reads the UTF-8 sequence at `s[i]`, returns its code point and moves `i`
-// past it. A byte that does not start a valid sequence (a stray continuation
-// byte, a lead byte not followed by its continuation bytes, an overlong form,
-// a surrogate, beyond U+10FFFF) gives kNotText and moves `i` by that one byte
-// only, so the bytes after it are read as characters of their own.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  int length = 0;
-  // The range of the second byte, which rules out overlong forms, surrogates
-  // and code points beyond U+10FFFF; later bytes are 80..BF.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto b = static_cast<unsigned char>(text[0]);
+  if (b < 0x80) return 1;
+  std::size_t length = 0;
+  // The range of the second byte rules out overlong forms, surrogates and
+  // code points beyond U+10FFFF; later bytes are 80..BF.
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
   if (b >= 0xC2 && b <= 0xDF) {
@@ -159,21 +147,38 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     if (b == 0xF0) low = 0x90;
     if (b == 0xF4) high = 0x8F;
   } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  const auto second = static_cast<unsigned char>(text[1]);
+  if (second < low || second > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c < 0x80 || c > 0xBF) return 0;
+  }
+  return length;
+}
+
+namespace {
+
+// Marks a byte that does not start a valid UTF-8 sequence.
+constexpr char32_t kNotText = 0xFFFFFFFF;
+
+// Reads the UTF-8 sequence at `s[i]`, returns its code point and moves `i`
+// past it. A byte that does not start a valid sequence (a stray continuation
+// byte, a lead byte not followed by its continuation bytes, an overlong form,
+// a surrogate, beyond U+10FFFF) gives kNotText and moves `i` by that one byte
+// only, so the bytes after it are read as characters of their own.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const std::size_t length = Utf8SequenceLength(s.substr(i));
+  if (length == 0) {
     ++i;
     return kNotText;
   }
-  if (s.size() - i < static_cast<std::size_t>(length)) {
-    ++i;
-    return kNotText;
-  }
-  char32_t cp = b & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
-      ++i;
-      return kNotText;
-    }
-    cp = (cp << 6) | (c & 0x3F);
+  const auto b = static_cast<unsigned char>(s[i]);
+  char32_t cp = length == 1 ? b : b & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
   }
   i += length;
   return cp;

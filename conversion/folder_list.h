@@ -85,6 +85,11 @@ enum class NameFault {
 /// with a superscript digit ¹ ² ³.
 NameFault CheckEntryName(const FolderEntry& entry);
 
+/// The length in bytes (1 to 4) of the valid UTF-8 sequence at the start of
+/// `text`, or 0 when it starts with none (empty, a stray continuation byte, a
+/// truncated sequence, an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text);
+
 /// An entry name made safe to show: control characters, and bytes that are
 /// not text (all bytes from 0x80 on of an undecoded name), appear as \xNN.
 std::string ShownName(const FolderEntry& entry);
