@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "common/routines.h"
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
 #include "conversion/problem_text.h"
@@ -109,13 +110,13 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
       return kExitConverted;
     }
     // The options with a value, their value and what an empty one is called.
-    struct ValueSpec {
+    struct ValueOptionText {
       std::string_view name;
       std::string* value;
       const char* missing;
       const char* empty;
     };
-    const ValueSpec specs[] = {
+    const ValueOptionText valueOptions[] = {
         {"--encoding", &options.encoding, "--encoding の後に文字コード名がありません。",
          "文字コード名が空です。"},
         {"--html", &options.htmlFile, "--html の後にファイル名がありません。",
@@ -123,17 +124,17 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
     };
     std::string_view known;
     bool taken = false;
-    for (const ValueSpec& spec : specs) {
-      switch (TakeValue(args, i, spec.name, *spec.value)) {
+    for (const ValueOptionText& option : valueOptions) {
+      switch (TakeValue(args, i, option.name, *option.value)) {
         case ValueOption::kMissing:
-          PrintUsageError(spec.missing);
+          PrintUsageError(option.missing);
           return kExitNotStarted;
         case ValueOption::kTaken:
-          if (spec.value->empty()) {
-            PrintUsageError(spec.empty);
+          if (option.value->empty()) {
+            PrintUsageError(option.empty);
             return kExitNotStarted;
           }
-          known = spec.name;
+          known = option.name;
           taken = true;
           break;
         case ValueOption::kNotThis:
@@ -172,12 +173,8 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
 
 namespace {
 
-bool IsSeparator(char c, char separator) {
-  return c == separator || (separator == '\\' && c == '/');
-}
-
 bool IsAbsoluteText(const std::string& path, char separator) {
-  if (!path.empty() && IsSeparator(path[0], separator)) return true;
+  if (!path.empty() && IsPathSeparator(path[0], separator)) return true;
   return separator == '\\' && path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
@@ -198,7 +195,7 @@ std::vector<std::string> Levels(const std::string& path, char separator) {
     level.clear();
   };
   for (char c : path) {
-    if (IsSeparator(c, separator)) {
+    if (IsPathSeparator(c, separator)) {
       end();
     } else {
       level += Lower(c);
@@ -215,7 +212,7 @@ std::string AbsoluteFile(const std::string& file, const std::string& workingFold
   if (IsAbsoluteText(file, separator)) return file;
   if (workingFolder.empty()) return std::string();
   std::string joined = workingFolder;
-  if (!IsSeparator(joined.back(), separator)) joined += separator;
+  if (!IsPathSeparator(joined.back(), separator)) joined += separator;
   return joined + file;
 }
 

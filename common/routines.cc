@@ -10,20 +10,18 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Windows takes "/" for "\" everywhere in a path; POSIX has only "/".
-bool IsSeparator(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
-
 // Position of the first separator at or after `from`, or npos.
 std::size_t FindSeparator(std::string_view path, std::size_t from, char sep) {
   for (std::size_t i = from; i < path.size(); ++i) {
-    if (IsSeparator(path[i], sep)) return i;
+    if (IsPathSeparator(path[i], sep)) return i;
   }
   return std::string_view::npos;
 }
 
 // Length of "\\server\share\" at the start of `path`, or 0.
 std::size_t UncRootLength(std::string_view path) {
-  if (path.size() < 2 || !IsSeparator(path[0], '\\') || !IsSeparator(path[1], '\\')) return 0;
+  if (path.size() < 2 || !IsPathSeparator(path[0], '\\') || !IsPathSeparator(path[1], '\\'))
+    return 0;
   const std::size_t serverEnd = FindSeparator(path, 2, '\\');
   if (serverEnd == std::string_view::npos || serverEnd == 2) return 0;
   const std::size_t shareEnd = FindSeparator(path, serverEnd + 1, '\\');
@@ -118,7 +116,8 @@ FsResult WalkFromRoot(FileSystem& fs, const Levels& levels, FsResult* first,
 
 std::size_t RootLength(std::string_view path, char sep) {
   if (sep != '\\') return !path.empty() && path[0] == sep ? 1 : 0;
-  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsSeparator(path[2], sep)) {
+  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' &&
+      IsPathSeparator(path[2], sep)) {
     return 3;
   }
   return UncRootLength(path);

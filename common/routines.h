@@ -32,6 +32,10 @@ inline bool MatchKey(std::string& line, std::string_view key) {
   return true;
 }
 
+/// True when `c` separates levels of a path in the syntax of separator
+/// `sep`: Windows takes "/" for "\\" everywhere in a path; POSIX has only "/".
+inline bool IsPathSeparator(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
+
 /// Length of the root of an absolute path in the syntax of separator `sep`,
 /// or 0 when `path` is not absolute.
 ///   '\\': "X:\" gives 3; "\\server\share\..." gives the length up to and

@@ -117,7 +117,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
 std::string FormatProblem(const Problem& problem) {
   std::string text;
   if (problem.slot > 0) {
-    text += std::to_string(problem.slot) + "番目のフォルダー「" + problem.entry + "」: ";
+    text += text::EntryHeading(problem.slot, problem.entry);
   }
   if (!problem.file.empty()) text += problem.file + ": ";
   return text + problem.reason;

@@ -35,6 +35,10 @@ std::string Because(const FsResult& result) {
   return words.empty() ? std::string() : "（" + words + "）";
 }
 
+std::string EntryHeading(int slot, std::string_view shownName) {
+  return std::to_string(slot) + "番目のフォルダー「" + std::string(shownName) + "」: ";
+}
+
 std::string SkipReason(NameFault fault) {
   switch (fault) {
     case NameFault::kUndecodable:

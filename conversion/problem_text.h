@@ -27,6 +27,10 @@ enum class ParentLinkFault {
 
 namespace text {
 
+/// The head of a problem of one entry: which entry it is, by its position in
+/// the folder list and its name (made safe to show).
+std::string EntryHeading(int slot, std::string_view shownName);
+
 /// The skip reason of an entry name; empty for NameFault::kNone.
 std::string SkipReason(NameFault fault);
 

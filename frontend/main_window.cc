@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/routines.h"
 #include "frontend/settings.h"
 
 namespace vellport {
@@ -55,7 +56,7 @@ const SaveAsFileType kExportFileType = {"HTML ファイル (*.html;*.htm)", "*.h
 std::string ExportInitialName(const std::string& field, const std::string& programFolder,
                               char separator) {
   const std::string& folder = field.empty() ? programFolder : field;
-  const bool ends = !folder.empty() && (folder.back() == separator || folder.back() == '/');
+  const bool ends = !folder.empty() && IsPathSeparator(folder.back(), separator);
   return folder + (ends || folder.empty() ? "" : std::string(1, separator)) + kExportFileName;
 }
 

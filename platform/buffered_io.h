@@ -267,19 +267,11 @@ class BufferedLineReader : public LineReader {
   explicit BufferedLineReader(BufferHome* home) : splitter_(kIoBufferSize, kMaxLineLength, home) {}
 
   ReadStatus ReadLine(std::string_view& line) final {
-    const ReadStatus status = splitter_.Next(line, Filler{this});
-    if (status == ReadStatus::kError && splitter_.lineTooLong()) {
-      error_ = FsResult{FsStatus::kLineTooLong, {}};
-    }
-    return status;
+    return Checked(splitter_.Next(line, Filler{this}));
   }
 
   ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) final {
-    const ReadStatus status = splitter_.NextBatch(lines, capacity, count, Filler{this});
-    if (status == ReadStatus::kError && splitter_.lineTooLong()) {
-      error_ = FsResult{FsStatus::kLineTooLong, {}};
-    }
-    return status;
+    return Checked(splitter_.NextBatch(lines, capacity, count, Filler{this}));
   }
 
   const FsResult& error() const final { return error_; }
@@ -299,6 +291,15 @@ class BufferedLineReader : public LineReader {
       return false;
     }
   };
+
+  // A line over the limit is this reader's own error; a failed read has
+  // kept the system's already.
+  ReadStatus Checked(ReadStatus status) {
+    if (status == ReadStatus::kError && splitter_.lineTooLong()) {
+      error_ = FsResult{FsStatus::kLineTooLong, {}};
+    }
+    return status;
+  }
 
   LineSplitter splitter_;
   FsResult error_;
