@@ -161,7 +161,9 @@ def main():
         env.update(VELLPORT_WINEPREFIX=prefix, WINEPREFIX=prefix, WINEARCH="win32")
         print("starting the wine server ...", flush=True)
         os.makedirs(prefix, exist_ok=True)
-        subprocess.run(["wineserver", "-p"], env=env, check=True)
+        # A server of the prefix that is already running (exit status 2) is used as it is.
+        if subprocess.run(["wineserver", "-p"], env=env).returncode not in (0, 2):
+            sys.exit("bench: the wine server did not start")
         subprocess.run([a.wine_run, "cmd", "/c", "exit"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         # The check runs also warm the page cache and give the peak RSS.

@@ -16,10 +16,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/line_scan.h"
 
 namespace vellport {
 
@@ -77,43 +74,6 @@ class IoBuffer {
   char* data_ = nullptr;
 };
 
-#if defined(__SSE2__)
-// Line ends are found 16 bytes at a time, inline: lines are short, so a
-// library call per line costs more than the search itself. LineEndMask gives
-// one bit per LF of the kScanBlock bytes at `p`, lowest bit first byte.
-inline constexpr bool kScanByBlocks = true;
-inline constexpr std::size_t kScanBlock = 16;
-using ScanMask = unsigned;
-inline ScanMask LineEndMask(const char* p) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<ScanMask>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-}
-#else
-// Without SSE2 (the 32-bit Windows build) the C library searches: a search
-// of our own a machine word at a time measured slower than the C library's
-// natively, and hardly faster under Wine.
-inline constexpr bool kScanByBlocks = false;
-inline constexpr std::size_t kScanBlock = 1;
-using ScanMask = unsigned;
-inline ScanMask LineEndMask(const char* p) { return *p == '\n' ? 1u : 0u; }
-#endif
-
-/// The first LF in [`from`, `end`), or `end` when there is none.
-inline const char* FindLineEnd(const char* from, const char* end) {
-  if constexpr (kScanByBlocks) {
-    const char* p = from;
-    for (; static_cast<std::size_t>(end - p) >= kScanBlock; p += kScanBlock) {
-      const ScanMask mask = LineEndMask(p);
-      if (mask != 0) return p + std::countr_zero(mask);
-    }
-    while (p != end && *p != '\n') ++p;
-    return p;
-  } else {
-    const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-    return lf != nullptr ? static_cast<const char*>(lf) : end;
-  }
-}
-
 /// Splits a byte stream into lines: a line ends at LF, a CR right before that
 /// LF is dropped (also when the two come in different reads), the last line
 /// counts even without a line end, and every other byte (NUL, TAB, a lone CR)
@@ -143,9 +103,10 @@ class LineSplitter {
       if (pos_ < end_) {
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        const char* lf = FindLineEnd(start, start + available);
-        if (lf != start + available) {
-          std::size_t length = static_cast<std::size_t>(lf - start);
+        std::string_view found;
+        const char* rest = nullptr;
+        if (SplitLines(start, start + available, &found, 1, rest) == 1) {
+          const std::size_t length = static_cast<std::size_t>(rest - 1 - start);  // up to the LF
           pos_ += length + 1;
           if (spanning) {
             if (!Carry(start, length)) return Fail(true);
@@ -154,9 +115,8 @@ class LineSplitter {
             if (carry_.size() > maxLine_) return Fail(true);
             line = carry_;
           } else {
-            if (length > 0 && start[length - 1] == '\r') --length;
-            if (length > maxLine_) return Fail(true);
-            line = std::string_view(start, length);
+            if (found.size() > maxLine_) return Fail(true);
+            line = found;
           }
           return ReadStatus::kLine;
         }
@@ -189,32 +149,24 @@ class LineSplitter {
     count = 0;
     const ReadStatus status = Next(lines[0], fill);
     if (status != ReadStatus::kLine) return status;
-    // Every LF of a block is taken from its mask, lowest first. Locals
-    // only: the stores of the views could alias the members.
     std::size_t n = 1;
-    const std::size_t maxLine = maxLine_;
-    const char* const end = buffer_.data() + end_;
-    const char* start = buffer_.data() + pos_;  // of the next line
-    const char* p = start;                      // the next byte to look at
-    while (n < capacity) {
-      if (kScanByBlocks && static_cast<std::size_t>(end - p) >= kScanBlock) {
-        ScanMask mask = LineEndMask(p);
-        for (; mask != 0 && n < capacity; mask &= mask - 1) {
-          const char* lf = p + std::countr_zero(mask);
-          if (!TakeLine(start, lf, maxLine, lines[n])) break;
-          ++n;
-          start = lf + 1;
+    if (capacity > 1) {
+      const char* const data = buffer_.data();
+      const char* rest = nullptr;
+      n += SplitLines(data + pos_, data + end_, lines + 1, capacity - 1, rest);
+      pos_ = static_cast<std::size_t>(rest - data);
+      // A line within one buffer is over the limit only with a limit below
+      // the buffer's size; the batch ends before it, for Next to report.
+      if (maxLine_ < buffer_.size()) {
+        for (std::size_t i = 1; i < n; ++i) {
+          if (lines[i].size() > maxLine_) {
+            pos_ = static_cast<std::size_t>(lines[i].data() - data);
+            n = i;
+            break;
+          }
         }
-        if (mask != 0) break;  // the batch is full, or the line is too long
-        p += kScanBlock;
-      } else {
-        const char* lf = FindLineEnd(p, end);
-        if (lf == end || !TakeLine(start, lf, maxLine, lines[n])) break;
-        ++n;
-        p = start = lf + 1;
       }
     }
-    pos_ = static_cast<std::size_t>(start - buffer_.data());
     count = n;
     return ReadStatus::kLine;
   }
@@ -223,17 +175,6 @@ class LineSplitter {
   bool lineTooLong() const { return tooLong_; }
 
  private:
-  // Makes `line` view [`start`, `lf`) without a CR before the LF; false for
-  // a line over `maxLine`, left for Next to report.
-  static bool TakeLine(const char* start, const char* lf, std::size_t maxLine,
-                       std::string_view& line) {
-    std::size_t length = static_cast<std::size_t>(lf - start);
-    if (length > 0 && lf[-1] == '\r') --length;
-    if (length > maxLine) return false;
-    line = std::string_view(start, length);
-    return true;
-  }
-
   // Appends to the line being assembled; false once it is certainly too
   // long (a byte more than the limit may be the CR of a CR LF).
   bool Carry(const char* data, std::size_t size) {
@@ -305,6 +246,39 @@ class BufferedLineReader : public LineReader {
   FsResult error_;
 };
 
+/// Copies `size` bytes from `from` to `to` (an empty piece may have no data
+/// at all). The pieces of a line, a title or an address, are short: they are
+/// copied a machine word at a time inline, the last word overlapping, because
+/// a library call per piece costs more than the copy, and the Windows C
+/// library under Wine copies short pieces a byte at a time.
+inline void CopyPiece(char* to, const char* from, std::size_t size) {
+  using Word = std::uintptr_t;
+  constexpr std::size_t kWord = sizeof(Word);
+  if (size > 128) {
+    std::memcpy(to, from, size);
+  } else if (size >= kWord) {
+    Word word;
+    for (std::size_t i = 0; i + kWord < size; i += kWord) {
+      std::memcpy(&word, from + i, kWord);
+      std::memcpy(to + i, &word, kWord);
+    }
+    std::memcpy(&word, from + size - kWord, kWord);
+    std::memcpy(to + size - kWord, &word, kWord);
+  } else if (size >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size > 0) {
+    // One to three bytes: the first, the middle and the last.
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 /// Collects written bytes and hands them on in pieces of the buffer's size;
 /// a piece larger than the room left fills the buffer and what remains
 /// beyond a whole buffer goes straight through. `write(data, size)` must
@@ -330,11 +304,10 @@ class WriteBuffer {
     const std::size_t size = first.size() + second.size() + 3;
     if (size > buffer_.size() - used_) return false;
     char* out = buffer_.data() + used_;
-    // An empty view may have no data at all, which memcpy must not get.
-    if (!first.empty()) std::memcpy(out, first.data(), first.size());
+    CopyPiece(out, first.data(), first.size());
     out[first.size()] = between;
     out += first.size() + 1;
-    if (!second.empty()) std::memcpy(out, second.data(), second.size());
+    CopyPiece(out, second.data(), second.size());
     out[second.size()] = '\r';
     out[second.size() + 1] = '\n';
     used_ += size;
