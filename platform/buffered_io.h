@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,10 +47,12 @@ class BufferHome {
 };
 
 /// The buffer of one reader or writer: the home's buffer when `home` is given,
-/// `size` is kIoBufferSize and the buffer is free; else one of its own.
+/// `size` is kIoBufferSize and the buffer is free; else one of its own; none
+/// at all for size 0.
 class IoBuffer {
  public:
   explicit IoBuffer(std::size_t size, BufferHome* home = nullptr) : size_(size) {
+    if (size == 0) return;  // holds nothing
     if (home != nullptr && size == kIoBufferSize) data_ = home->Lend();
     if (data_ != nullptr) {
       home_ = home;
@@ -75,33 +78,37 @@ class IoBuffer {
 };
 
 /// Splits a byte stream into lines: a line ends at LF, a CR right before that
-/// LF is dropped (also when the two come in different reads), the last line
+/// LF is dropped (also when the two come in different pieces), the last line
 /// counts even without a line end, and every other byte (NUL, TAB, a lone CR)
-/// is kept. A line is handed out as a view into the read buffer; only a line
-/// that spans two reads is assembled, in a string reused for every line. A
-/// line longer than `maxLine` bytes (without its line end) is a read error,
-/// so at most one buffer and `maxLine` + 1 bytes are held.
+/// is kept. The stream comes in pieces, read into the splitter's buffer or
+/// handed over where they are (a mapped window of a file). A line is handed
+/// out as a view into its piece; only a line that spans two pieces is
+/// assembled, in a string reused for every line. A line longer than `maxLine`
+/// bytes (without its line end) is a read error, so at most one piece and
+/// `maxLine` + 1 bytes are held.
 class LineSplitter {
  public:
+  /// `capacity` is the size of the buffer that the `fill` forms read into;
+  /// 0 for a splitter used only with the `source` forms.
   explicit LineSplitter(std::size_t capacity = kIoBufferSize, std::size_t maxLine = kMaxLineLength,
                         BufferHome* home = nullptr)
       : buffer_(capacity, home), maxLine_(maxLine) {}
 
   /// Reads the next line: on kLine `line` views it until the next call.
-  /// `fill(data, capacity, got)` must read at most `capacity` bytes into
-  /// `data`, set `got` (0 at the end of the stream) and return false on a
-  /// read error. A line over the limit is kError with `lineTooLong()` true.
-  /// After kEnd or kError every further call returns the same without calling
-  /// `fill` again.
-  template <typename Fill>
-  ReadStatus Next(std::string_view& line, Fill&& fill) {
+  /// `source(data, size)` must set `data` and `size` to the next piece of
+  /// the stream, valid until its next call (`size` 0 at the end of the
+  /// stream), and return false on a read error. A line over the limit is
+  /// kError with `lineTooLong()` true. After kEnd or kError every further
+  /// call returns the same without calling `source` again.
+  template <typename Source>
+  ReadStatus NextFrom(std::string_view& line, Source&& source) {
     line = {};
     if (failed_) return ReadStatus::kError;
     bool spanning = false;  // the line so far is in carry_
     carry_.clear();
     for (;;) {
       if (pos_ < end_) {
-        const char* start = buffer_.data() + pos_;
+        const char* start = data_ + pos_;
         const std::size_t available = end_ - pos_;
         std::string_view found;
         const char* rest = nullptr;
@@ -110,7 +117,7 @@ class LineSplitter {
           pos_ += length + 1;
           if (spanning) {
             if (!Carry(start, length)) return Fail(true);
-            // The CR may have come with the previous read.
+            // The CR may have come with the previous piece.
             if (!carry_.empty() && carry_.back() == '\r') carry_.pop_back();
             if (carry_.size() > maxLine_) return Fail(true);
             line = carry_;
@@ -130,37 +137,38 @@ class LineSplitter {
         line = carry_;
         return ReadStatus::kLine;
       }
-      std::size_t got = 0;
-      if (!fill(buffer_.data(), buffer_.size(), got)) return Fail(false);
+      const char* data = nullptr;
+      std::size_t size = 0;
+      if (!source(data, size)) return Fail(false);
+      data_ = data;
       pos_ = 0;
-      end_ = got;
-      if (got == 0) atEnd_ = true;
+      end_ = size;
+      if (size == 0) atEnd_ = true;
     }
   }
 
   /// Reads the next lines, at most `capacity` (at least 1), into `lines` and
   /// sets `count`. kLine with `count` >= 1: every view stays valid until the
-  /// next call. kEnd and kError as Next, with `count` 0. The first line is
-  /// read as Next reads it; the others are only lines that end inside the
-  /// bytes already read, so no read overwrites the earlier views.
-  template <typename Fill>
-  ReadStatus NextBatch(std::string_view* lines, std::size_t capacity, std::size_t& count,
-                       Fill&& fill) {
+  /// next call. kEnd and kError as NextFrom, with `count` 0. The first line
+  /// is read as NextFrom reads it; the others are only lines that end inside
+  /// the piece already there, so no read overwrites the earlier views.
+  template <typename Source>
+  ReadStatus NextBatchFrom(std::string_view* lines, std::size_t capacity, std::size_t& count,
+                           Source&& source) {
     count = 0;
-    const ReadStatus status = Next(lines[0], fill);
+    const ReadStatus status = NextFrom(lines[0], source);
     if (status != ReadStatus::kLine) return status;
     std::size_t n = 1;
     if (capacity > 1) {
-      const char* const data = buffer_.data();
       const char* rest = nullptr;
-      n += SplitLines(data + pos_, data + end_, lines + 1, capacity - 1, rest);
-      pos_ = static_cast<std::size_t>(rest - data);
-      // A line within one buffer is over the limit only with a limit below
-      // the buffer's size; the batch ends before it, for Next to report.
-      if (maxLine_ < buffer_.size()) {
+      n += SplitLines(data_ + pos_, data_ + end_, lines + 1, capacity - 1, rest);
+      pos_ = static_cast<std::size_t>(rest - data_);
+      // A line within one piece is over the limit only with a limit below
+      // the piece's size; the batch ends before it, for NextFrom to report.
+      if (maxLine_ < end_) {
         for (std::size_t i = 1; i < n; ++i) {
           if (lines[i].size() > maxLine_) {
-            pos_ = static_cast<std::size_t>(lines[i].data() - data);
+            pos_ = static_cast<std::size_t>(lines[i].data() - data_);
             n = i;
             break;
           }
@@ -169,6 +177,22 @@ class LineSplitter {
     }
     count = n;
     return ReadStatus::kLine;
+  }
+
+  /// NextFrom with the stream read into the splitter's buffer:
+  /// `fill(data, capacity, got)` must read at most `capacity` bytes into
+  /// `data`, set `got` (0 at the end of the stream) and return false on a
+  /// read error.
+  template <typename Fill>
+  ReadStatus Next(std::string_view& line, Fill&& fill) {
+    return NextFrom(line, Reading<Fill>{this, fill});
+  }
+
+  /// NextBatchFrom with the stream read into the splitter's buffer (see Next).
+  template <typename Fill>
+  ReadStatus NextBatch(std::string_view* lines, std::size_t capacity, std::size_t& count,
+                       Fill&& fill) {
+    return NextBatchFrom(lines, capacity, count, Reading<Fill>{this, fill});
   }
 
   /// True once a line over the limit stopped the reading.
@@ -191,9 +215,23 @@ class LineSplitter {
     return ReadStatus::kError;
   }
 
+  // A source that reads the stream into the buffer with `fill`.
+  template <typename Fill>
+  struct Reading {
+    LineSplitter* splitter;
+    Fill& fill;
+    bool operator()(const char*& data, std::size_t& size) const {
+      char* buffer = splitter->buffer_.data();
+      if (!fill(buffer, splitter->buffer_.size(), size)) return false;
+      data = buffer;
+      return true;
+    }
+  };
+
   IoBuffer buffer_;
   std::size_t maxLine_;
   std::string carry_;
+  const char* data_ = nullptr;  // the piece being split
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
@@ -202,31 +240,48 @@ class LineSplitter {
 };
 
 /// The part of a LineReader that both halves share: a LineSplitter over the
-/// real file system's reused read buffer. A half supplies the read call.
+/// pieces of the file that a half hands over. By default a half supplies the
+/// read call, and the pieces are read into a buffer borrowed from `home` once
+/// the first read is made; a half that has the bytes where they are (a
+/// mapped window of the file) hands them over itself with NextPiece.
 class BufferedLineReader : public LineReader {
  public:
-  explicit BufferedLineReader(BufferHome* home) : splitter_(kIoBufferSize, kMaxLineLength, home) {}
+  explicit BufferedLineReader(BufferHome* home) : home_(home), splitter_(0, kMaxLineLength) {}
 
   ReadStatus ReadLine(std::string_view& line) final {
-    return Checked(splitter_.Next(line, Filler{this}));
+    std::size_t count = 0;
+    return Checked(splitter_.NextFrom(line, Source{this}), count);
   }
 
   ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) final {
-    return Checked(splitter_.NextBatch(lines, capacity, count, Filler{this}));
+    return Checked(splitter_.NextBatchFrom(lines, capacity, count, Source{this}), count);
   }
 
   const FsResult& error() const final { return error_; }
 
  protected:
+  /// Sets `data` and `size` to the next piece of the file, valid until the
+  /// next call (`size` 0 at the end). By default read with ReadSome.
+  virtual FsResult NextPiece(const char*& data, std::size_t& size) {
+    if (!buffer_) buffer_.emplace(kIoBufferSize, home_);
+    data = buffer_->data();
+    return ReadSome(buffer_->data(), buffer_->size(), size);
+  }
+
   /// Reads at most `capacity` bytes into `data` and sets `got` (0 at the end).
   virtual FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) = 0;
 
+  /// Asked after every call: true, with the reason in `why`, when bytes
+  /// already handed over were lost since (a mapped file shortened by another
+  /// program); the reader then fails.
+  virtual bool PiecesLost(FsResult& /*why*/) { return false; }
+
  private:
-  // What the splitter calls to read: the OS call, its failure kept.
-  struct Filler {
+  // What the splitter calls for the next piece: its failure kept.
+  struct Source {
     BufferedLineReader* reader;
-    bool operator()(char* data, std::size_t capacity, std::size_t& got) const {
-      FsResult result = reader->ReadSome(data, capacity, got);
+    bool operator()(const char*& data, std::size_t& size) const {
+      FsResult result = reader->NextPiece(data, size);
       if (result.ok()) return true;
       reader->error_ = std::move(result);
       return false;
@@ -234,24 +289,37 @@ class BufferedLineReader : public LineReader {
   };
 
   // A line over the limit is this reader's own error; a failed read has
-  // kept the system's already.
-  ReadStatus Checked(ReadStatus status) {
+  // kept the system's already; lost bytes fail this and every later call.
+  ReadStatus Checked(ReadStatus status, std::size_t& count) {
     if (status == ReadStatus::kError && splitter_.lineTooLong()) {
       error_ = FsResult{FsStatus::kLineTooLong, {}};
     }
-    return status;
+    if (!lost_ && status != ReadStatus::kError) {
+      FsResult why;
+      lost_ = PiecesLost(why);
+      if (lost_) error_ = std::move(why);
+    }
+    if (!lost_) return status;
+    count = 0;
+    return ReadStatus::kError;
   }
 
+  BufferHome* home_;
+  std::optional<IoBuffer> buffer_;
   LineSplitter splitter_;
   FsResult error_;
+  bool lost_ = false;
 };
 
 /// Copies `size` bytes from `from` to `to` (an empty piece may have no data
-/// at all). The pieces of a line, a title or an address, are short: they are
-/// copied a machine word at a time inline, the last word overlapping, because
-/// a library call per piece costs more than the copy, and the Windows C
-/// library under Wine copies short pieces a byte at a time.
+/// at all). The pieces of a line, a title or an address, are short. The
+/// Windows C library under Wine copies short pieces a byte at a time, so the
+/// Windows build copies them a machine word at a time inline, the last word
+/// overlapping; elsewhere the C library's copy measured faster than that.
 inline void CopyPiece(char* to, const char* from, std::size_t size) {
+#if !defined(_WIN32)
+  if (size != 0) std::memcpy(to, from, size);
+#else
   using Word = std::uintptr_t;
   constexpr std::size_t kWord = sizeof(Word);
   if (size > 128) {
@@ -277,6 +345,7 @@ inline void CopyPiece(char* to, const char* from, std::size_t size) {
     to[size / 2] = from[size / 2];
     to[size - 1] = from[size - 1];
   }
+#endif
 }
 
 /// Collects written bytes and hands them on in pieces of the buffer's size;

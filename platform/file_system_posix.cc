@@ -1,18 +1,21 @@
-// The POSIX half of the file system seam: buffered line reading with read(2)
-// of regular files only, writing through a flock'ed temporary file beside the
-// target that rename(2) moves over it (and the removal of temporary files
+// The POSIX half of the file system seam: line reading of regular files only,
+// through mapped windows (read(2) where a file cannot be mapped), writing through a flock'ed
+// temporary file beside the target that rename(2) moves over it (and the removal of temporary files
 // that killed runs left), chdir(2) and mkdir(2).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -45,12 +48,134 @@ bool UsablePath(const std::string& path, FsResult& result) {
   return false;
 }
 
+// A file is read through windows of kMapWindow bytes mapped one after the
+// other: the system hands over the pages it has cached instead of copying
+// them into a buffer, and at most one window is mapped at a time, so memory
+// stays flat. A file that another program shortens while a window is mapped
+// would end the process with SIGBUS at the next touch of a page past its new
+// end; the handler below puts a page of zeros there instead and marks the
+// window, and the reader then fails with EIO before it hands out more lines.
+constexpr std::size_t kMapWindow = 4 * 1024 * 1024;
+
+// The mapped window of one live reader, as the SIGBUS handler sees it.
+struct WindowSlot {
+  std::atomic<bool> taken{false};
+  std::atomic<char*> start{nullptr};
+  std::atomic<std::size_t> size{0};
+  std::atomic<bool> lost{false};
+};
+
+// More readers than slots read with read(2).
+WindowSlot g_windows[8];
+struct sigaction g_previousBusAction;
+std::size_t g_pageSize = 4096;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  char* const at = static_cast<char*>(info->si_addr);
+  for (WindowSlot& slot : g_windows) {
+    char* const start = slot.start.load(std::memory_order_acquire);
+    if (start == nullptr || at < start || at >= start + slot.size.load()) continue;
+    const int saved = errno;
+    char* const page = start + (static_cast<std::size_t>(at - start) & ~(g_pageSize - 1));
+    void* const zeros =
+        mmap(page, g_pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    errno = saved;
+    if (zeros == MAP_FAILED) break;
+    slot.lost.store(true);
+    return;  // the access is made again and reads zeros
+  }
+  // Not a window of a reader: as the handler before would, or the default
+  // action, which a fault gets when it comes again.
+  if ((g_previousBusAction.sa_flags & SA_SIGINFO) != 0) {
+    g_previousBusAction.sa_sigaction(signal, info, context);
+  } else if (g_previousBusAction.sa_handler != SIG_DFL &&
+             g_previousBusAction.sa_handler != SIG_IGN) {
+    g_previousBusAction.sa_handler(signal);
+  } else {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGBUS, &fallback, nullptr);
+    // A signal sent by a program rather than by a fault does not come again
+    // by itself; it is pending until this handler returns.
+    if (info->si_code <= 0) raise(signal);
+  }
+}
+
+// Installs the SIGBUS handler once; false when that failed (then nothing is
+// mapped).
+bool BusHandlerInstalled() {
+  static const bool installed = [] {
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page > 0) g_pageSize = static_cast<std::size_t>(page);
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    return sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
+  }();
+  return installed;
+}
+
+WindowSlot* TakeWindowSlot() {
+  if (!BusHandlerInstalled()) return nullptr;
+  for (WindowSlot& slot : g_windows) {
+    if (!slot.taken.exchange(true)) {
+      slot.lost.store(false);
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
+#if defined(MAP_POPULATE)
+constexpr int kMapFlags = MAP_PRIVATE | MAP_POPULATE;  // one call maps the whole window
+#else
+constexpr int kMapFlags = MAP_PRIVATE;
+#endif
+
 class PosixReader final : public BufferedLineReader {
  public:
-  PosixReader(int fd, BufferHome* home) : BufferedLineReader(home), fd_(fd) {}
-  ~PosixReader() override { close(fd_); }
+  // `size` is the file's size when opened: that much is mapped, what the
+  // file has grown by since is read.
+  PosixReader(int fd, std::uint64_t size, BufferHome* home)
+      : BufferedLineReader(home), fd_(fd), mapEnd_(size) {
+    if (mapEnd_ > 0) slot_ = TakeWindowSlot();
+  }
+  ~PosixReader() override {
+    Unmap();
+    if (slot_ != nullptr) slot_->taken.store(false);
+    close(fd_);
+  }
 
  private:
+  FsResult NextPiece(const char*& data, std::size_t& size) override {
+    Unmap();
+    if (slot_ != nullptr && slot_->lost.load()) return ErrnoResult(EIO);
+    if (slot_ != nullptr && offset_ < mapEnd_) {
+      const std::size_t length =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kMapWindow, mapEnd_ - offset_));
+      void* const window =
+          mmap(nullptr, length, PROT_READ, kMapFlags, fd_, static_cast<off_t>(offset_));
+      if (window != MAP_FAILED) {
+        window_ = static_cast<char*>(window);
+        windowSize_ = length;
+        slot_->size.store(length);
+        slot_->start.store(window_, std::memory_order_release);
+        offset_ += length;
+        data = window_;
+        size = length;
+        return FsResult::Ok();
+      }
+      mapEnd_ = offset_;  // this file is not mapped: read from here on
+    }
+    if (offset_ > 0 && !positioned_) {
+      if (lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) return ErrnoResult(errno);
+      positioned_ = true;
+    }
+    return BufferedLineReader::NextPiece(data, size);
+  }
+
   FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) override {
     for (;;) {
       const ssize_t n = read(fd_, data, capacity);
@@ -62,7 +187,26 @@ class PosixReader final : public BufferedLineReader {
     }
   }
 
+  bool PiecesLost(FsResult& why) override {
+    if (slot_ == nullptr || !slot_->lost.load()) return false;
+    why = ErrnoResult(EIO);
+    return true;
+  }
+
+  void Unmap() {
+    if (window_ == nullptr) return;
+    slot_->start.store(nullptr, std::memory_order_release);
+    munmap(window_, windowSize_);
+    window_ = nullptr;
+  }
+
   int fd_;
+  std::uint64_t mapEnd_;
+  std::uint64_t offset_ = 0;  // of the next window
+  WindowSlot* slot_ = nullptr;
+  char* window_ = nullptr;
+  std::size_t windowSize_ = 0;
+  bool positioned_ = false;
 };
 
 // An open descriptor, closed at the end of the scope.
@@ -245,7 +389,8 @@ class PosixFileSystem final : public FileSystem {
     if (!S_ISREG(info.st_mode)) return FsResult{FsStatus::kNotRegularFile, {}};
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return ErrnoResult(errno);
-    reader = std::make_unique<PosixReader>(file.release(), &readBuffer_);
+    reader = std::make_unique<PosixReader>(file.release(), static_cast<std::uint64_t>(info.st_size),
+                                           &readBuffer_);
     return result;
   }
 

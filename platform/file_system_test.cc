@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "platform/buffered_io.h"
 #include "platform/file_system.h"
 #include "tests/test_util.h"
@@ -385,6 +392,14 @@ TEST_F(TempFolderTest, ReadsLinesFromDisk) {
     rows.push_back({"CR LF near the buffer edge", head + "\r\nz", {head, "z"}});
     rows.push_back({"lone CR near the buffer edge", head + "\rq\n", {head + "\rq"}});
   }
+  // The same around the edges of a mapped window (1, 2 or 4 MiB, so one of
+  // these is the edge whatever the window's size).
+  for (std::size_t before : {(std::size_t{1} << 20) - 1, (std::size_t{2} << 20) - 2,
+                             (std::size_t{4} << 20) - 1, (std::size_t{4} << 20) - 2}) {
+    const std::string head(before, 'w');
+    rows.push_back({"CR LF near a window edge", head + "\r\nz", {head, "z"}});
+    rows.push_back({"lone CR near a window edge", head + "\rq\n", {head + "\rq"}});
+  }
   const std::string huge(3 * kIoBufferSize + 17, 'x');
   rows.push_back({"a line three buffers long", "a\n" + huge + "\r\nend", {"a", huge, "end"}});
 
@@ -499,6 +514,110 @@ TEST_F(TempFolderTest, AHugeFileOfNulBytesEndsWithLineTooLong) {
     EXPECT_LE(after - before, static_cast<long long>(kMaxLineLength + 2 * kIoBufferSize));
   }
 }
+
+// Many short lines over several mapped windows or buffers, read in batches
+// as the run reads them: the lines of the plain rule, in order.
+TEST_F(TempFolderTest, BatchesFromDiskGiveEveryLine) {
+  std::mt19937 random(7);
+  std::string bytes;
+  std::vector<std::string> expected;
+  while (bytes.size() < (std::size_t{9} << 20)) {
+    std::string line(random() % 120, 'a');
+    for (char& c : line) c = static_cast<char>('a' + random() % 26);
+    const bool crLf = random() % 3 != 0;
+    if (crLf && random() % 17 == 0) line += '\r';  // a CR before a CR LF stays
+    expected.push_back(line);
+    bytes += line + (crLf ? "\r\n" : "\n");
+  }
+  WriteRaw(root_ / "many.wdt", bytes);
+  std::unique_ptr<LineReader> reader;
+  ASSERT_TRUE(Real().OpenForRead(At("many.wdt"), reader).ok());
+  std::vector<std::string> got;
+  std::string_view batch[300];
+  std::size_t count = 0;
+  ReadStatus status;
+  while ((status = reader->ReadLines(batch, std::size(batch), count)) == ReadStatus::kLine) {
+    got.insert(got.end(), batch, batch + count);
+  }
+  EXPECT_EQ(status, ReadStatus::kEnd) << reader->error().message;
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+}
+
+#if !defined(_WIN32)
+// A file that another program shortens while the reader has it mapped: the
+// reader fails with the system's words for an I/O error instead of the
+// process ending with SIGBUS.
+TEST_F(TempFolderTest, AFileShortenedWhileReadIsAReadErrorNotACrash) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  WriteRaw(root_ / "shrinks.wdt", bytes);
+  std::unique_ptr<LineReader> reader;
+  ASSERT_TRUE(Real().OpenForRead(At("shrinks.wdt"), reader).ok());
+  std::string_view batch[16];
+  std::size_t count = 0;
+  ASSERT_EQ(reader->ReadLines(batch, std::size(batch), count), ReadStatus::kLine);
+  EXPECT_EQ(batch[0], "line 0");
+  fs::resize_file(root_ / "shrinks.wdt", 4096);
+  ReadStatus status;
+  while ((status = reader->ReadLines(batch, std::size(batch), count)) == ReadStatus::kLine) {
+  }
+  EXPECT_EQ(status, ReadStatus::kError);
+  EXPECT_EQ(reader->error().status, FsStatus::kOther);
+  EXPECT_FALSE(reader->error().message.empty());
+  EXPECT_EQ(reader->ReadLines(batch, std::size(batch), count), ReadStatus::kError);
+  EXPECT_EQ(count, 0u);
+}
+
+// Lines written after the file was opened are read too.
+TEST_F(TempFolderTest, AFileGrownSinceOpeningIsReadToItsNewEnd) {
+  WriteRaw(root_ / "grows.wdt", "a\r\nb\r\n");
+  std::unique_ptr<LineReader> reader;
+  ASSERT_TRUE(Real().OpenForRead(At("grows.wdt"), reader).ok());
+  {
+    std::ofstream out(root_ / "grows.wdt", std::ios::binary | std::ios::app);
+    out << "c\r\nd";
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  ReadStatus status;
+  while ((status = reader->ReadLine(line)) == ReadStatus::kLine) lines.push_back(line);
+  EXPECT_EQ(status, ReadStatus::kEnd);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// The reader's SIGBUS handler takes only faults in its own windows: any
+// other SIGBUS ends the process as before (by the signal, or through the
+// handler that was there before, as under AddressSanitizer).
+TEST_F(TempFolderTest, OtherBusErrorsStillEndTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WriteRaw(root_ / "mapped.wdt", std::string(8192, 'x') + "\n");
+  std::unique_ptr<LineReader> reader;
+  ASSERT_TRUE(Real().OpenForRead(At("mapped.wdt"), reader).ok());
+  std::string_view line;
+  ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);  // the handler is in place now
+  EXPECT_DEATH(
+      {
+        raise(SIGBUS);
+        std::exit(0);
+      },
+      "");
+  const std::string path = Utf8(root_ / "other.bin");
+  EXPECT_DEATH(
+      {
+        WriteRaw(FromUtf8(path), std::string(8192, 'y'));
+        const int fd = open(path.c_str(), O_RDONLY);
+        auto* mapped =
+            static_cast<volatile char*>(mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0));
+        fs::resize_file(FromUtf8(path), 0);
+        static_cast<void>(mapped[4096]);  // past the new end
+        std::exit(0);
+      },
+      "");
+}
+#endif
 
 TEST_F(TempFolderTest, WriteAndCommitRoundTrip) {
   using namespace std::string_literals;

@@ -57,34 +57,25 @@ VELLPORT_SSE2_TARGET inline BlockMask ByteMask(const char* p, char c) {
   return mask;
 }
 
-// Every LF of a block is taken from its mask, lowest first; whether a CR
-// comes right before it is read from the CR mask shifted by one byte, the
-// last CR of the previous block carried in. Lines are short, so the work per
-// line matters more than the search.
+// Every LF of a block is taken from its mask, lowest first. Lines are
+// short, so the work per line matters more than the search.
 VELLPORT_SSE2_TARGET std::size_t SplitLinesSse2(const char* from, const char* end,
                                                 std::string_view* lines, std::size_t capacity,
                                                 const char*& rest) {
   std::size_t n = 0;
   const char* start = from;
   const char* p = from;
-  BlockMask crCarry = 0;  // 1 when the byte before `p` is a CR after `from`
   for (; end - p >= kBlock; p += kBlock) {
-    BlockMask lfs = ByteMask(p, '\n');
-    const BlockMask crs = ByteMask(p, '\r');
-    const BlockMask crBefore = crs << 1 | crCarry;
-    crCarry = crs >> (kBlock - 1);
-    for (; lfs != 0; lfs &= lfs - 1) {
+    for (BlockMask lfs = ByteMask(p, '\n'); lfs != 0; lfs &= lfs - 1) {
       if (n == capacity) {
         rest = start;
         return n;
       }
-      const int i = std::countr_zero(lfs);
-      // The byte before an LF that ends an empty line is the previous LF,
-      // so a CR bit there means the CR belongs to this line.
-      const std::size_t length =
-          static_cast<std::size_t>(p + i - start) - static_cast<std::size_t>((crBefore >> i) & 1);
+      const char* const lf = p + std::countr_zero(lfs);
+      std::size_t length = static_cast<std::size_t>(lf - start);
+      if (length > 0 && lf[-1] == '\r') --length;
       lines[n++] = std::string_view(start, length);
-      start = p + i + 1;
+      start = lf + 1;
     }
   }
   return SplitOn(start, p, end, lines, n, capacity, rest);
