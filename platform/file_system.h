@@ -77,7 +77,8 @@ class LineReader {
 /// and never harms the previous one. Destroying an uncommitted writer removes
 /// the temporary file. Writes are buffered; nothing is flushed per line. A
 /// successful Commit also removes the temporary files of that name shape in
-/// the same folder that no open writer holds (left by a killed run).
+/// the same folder that no open writer holds (left by a killed run), except
+/// in the folder that the file system made last: made since, it holds none.
 class LineWriter {
  public:
   virtual ~LineWriter() = default;

@@ -280,12 +280,15 @@ class PosixWriter final : public TempFileWriter {
  public:
   // `lock` is a second descriptor of the temporary file holding its flock,
   // so the lock outlives the close before the move.
-  PosixWriter(int fd, int lock, std::string temp, std::string target, BufferHome* home)
+  // `cleanLeftovers` is false in a folder that cannot hold leftovers.
+  PosixWriter(int fd, int lock, std::string temp, std::string target, bool cleanLeftovers,
+              BufferHome* home)
       : TempFileWriter(home),
         fd_(fd),
         lock_(lock),
         temp_(std::move(temp)),
-        target_(std::move(target)) {}
+        target_(std::move(target)),
+        cleanLeftovers_(cleanLeftovers) {}
   ~PosixWriter() override { Abandon(); }
 
  private:
@@ -319,12 +322,15 @@ class PosixWriter final : public TempFileWriter {
     lock_.Reset();
   }
 
-  void RemoveLeftovers() override { RemoveLeftoverTemporaries(FolderOf(target_)); }
+  void RemoveLeftovers() override {
+    if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
+  }
 
   Fd fd_;
   Fd lock_;
   std::string temp_;
   std::string target_;
+  bool cleanLeftovers_;
 };
 
 // A name for the temporary file that no other writer uses at the same time;
@@ -404,7 +410,9 @@ class PosixFileSystem final : public FileSystem {
       int lock = -1;
       int err = 0;
       if (CreateTemporary(temp, fd, lock, err)) {
-        writer = std::make_unique<PosixWriter>(fd, lock, std::move(temp), path, &writeBuffer_);
+        const bool clean = FolderOf(path) != lastMade_;
+        writer =
+            std::make_unique<PosixWriter>(fd, lock, std::move(temp), path, clean, &writeBuffer_);
         return result;
       }
       if (err != EEXIST && err != EINTR) return ErrnoResult(err);
@@ -423,10 +431,15 @@ class PosixFileSystem final : public FileSystem {
     FsResult result;
     if (!UsablePath(path, result)) return result;
     if (mkdir(path.c_str(), 0777) != 0) return ErrnoResult(errno);
+    lastMade_ = path.empty() || path.back() != '/' ? path + '/' : path;
     return result;
   }
 
  private:
+  // The folder made last, with a separator at its end as FolderOf gives it:
+  // made since any earlier run ended, it holds no temporary files of a
+  // killed run, so a writer there does not look for them.
+  std::string lastMade_;
   // Reused by one open reader and one open writer at a time.
   BufferHome readBuffer_;
   BufferHome writeBuffer_;

@@ -762,6 +762,27 @@ TEST_F(TempFolderTest, CommitRemovesLeftoverTemporariesOfItsFolderOnly) {
   EXPECT_FALSE(fs::exists(root_ / FromUtf8(liveTemporary[0])));
 }
 
+// A folder the file system has just made holds no leftovers of a killed
+// run, so a commit there does not look for them; in a folder made before
+// another one, it does again.
+TEST_F(TempFolderTest, CommitInTheFolderJustMadeDoesNotLookForLeftovers) {
+  ASSERT_TRUE(Real().MakeFolder(At("new")).ok());
+  // Not a leftover of a killed run: put here after the folder was made.
+  WriteRaw(root_ / u8"new" / u8"~vp0123abcd.tmp", "meanwhile\r\n");
+  const std::string item = At("new") + Real().Separator() + "Item.dat";
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(item, writer).ok());
+  writer->WriteLine("a");
+  ASSERT_TRUE(writer->Commit().ok());
+  EXPECT_EQ(List(root_ / u8"new"), (std::vector<std::string>{"Item.dat", "~vp0123abcd.tmp"}));
+
+  ASSERT_TRUE(Real().MakeFolder(At("other")).ok());
+  ASSERT_TRUE(Real().CreateForWrite(item, writer).ok());
+  writer->WriteLine("b");
+  ASSERT_TRUE(writer->Commit().ok());
+  EXPECT_EQ(List(root_ / u8"new"), std::vector<std::string>{"Item.dat"});
+}
+
 TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {
   ASSERT_TRUE(Real().EnterFolder(Utf8(root_)).ok());
   std::unique_ptr<LineWriter> writer;

@@ -125,8 +125,14 @@ void RemoveLeftoverTemporaries(const std::wstring& folder) {
 
 class Win32Writer final : public TempFileWriter {
  public:
-  Win32Writer(HANDLE file, std::wstring temp, std::wstring target, BufferHome* home)
-      : TempFileWriter(home), file_(file), temp_(std::move(temp)), target_(std::move(target)) {}
+  // `cleanLeftovers` is false in a folder that cannot hold leftovers.
+  Win32Writer(HANDLE file, std::wstring temp, std::wstring target, bool cleanLeftovers,
+              BufferHome* home)
+      : TempFileWriter(home),
+        file_(file),
+        temp_(std::move(temp)),
+        target_(std::move(target)),
+        cleanLeftovers_(cleanLeftovers) {}
   ~Win32Writer() override { Abandon(); }
 
  private:
@@ -151,11 +157,14 @@ class Win32Writer final : public TempFileWriter {
 
   void RemoveTemporary() override { DeleteFileW(temp_.c_str()); }
 
-  void RemoveLeftovers() override { RemoveLeftoverTemporaries(FolderOf(target_)); }
+  void RemoveLeftovers() override {
+    if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
+  }
 
   Handle file_;
   std::wstring temp_;
   std::wstring target_;
+  bool cleanLeftovers_;
 };
 
 // A name for the temporary file that no other writer uses at the same time;
@@ -217,8 +226,9 @@ class Win32FileSystem final : public FileSystem {
       const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
-        writer =
-            std::make_unique<Win32Writer>(file, std::move(temp), std::move(target), &writeBuffer_);
+        const bool clean = FolderOf(target) != lastMade_;
+        writer = std::make_unique<Win32Writer>(file, std::move(temp), std::move(target), clean,
+                                               &writeBuffer_);
         return result;
       }
       const DWORD code = GetLastError();
@@ -248,10 +258,16 @@ class Win32FileSystem final : public FileSystem {
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
     if (!CreateDirectoryW(wide.c_str(), nullptr)) return LastResult();
+    const bool endsWithSeparator = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
+    lastMade_ = endsWithSeparator ? wide : wide + L'\\';
     return result;
   }
 
  private:
+  // The folder made last, with a separator at its end as FolderOf gives it:
+  // made since any earlier run ended, it holds no temporary files of a
+  // killed run, so a writer there does not look for them.
+  std::wstring lastMade_;
   // Reused by one open reader and one open writer at a time.
   BufferHome readBuffer_;
   BufferHome writeBuffer_;

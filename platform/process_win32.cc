@@ -99,8 +99,20 @@ bool PrintLine(ConsoleStream stream, std::string_view text) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
   std::wstring line = win32::WidenForDisplay(text);
   line += L"\r\n";
-  DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) ? WriteToConsole(handle, line) : WriteToFile(handle, line);
+  // Whether the handle is a console is asked once per handle: under Wine the
+  // question is a round trip to the server for every line of progress.
+  struct Kind {
+    HANDLE handle = nullptr;
+    bool console = false;
+  };
+  static Kind kinds[2];
+  Kind& kind = kinds[stream == ConsoleStream::kOut ? 0 : 1];
+  if (kind.handle != handle) {
+    DWORD mode = 0;
+    kind.console = GetConsoleMode(handle, &mode) != FALSE;
+    kind.handle = handle;
+  }
+  return kind.console ? WriteToConsole(handle, line) : WriteToFile(handle, line);
 }
 
 void SuppressErrorDialogs() {
