@@ -82,6 +82,35 @@ def check_tree(data, out):
     return problems
 
 
+def wine_cpu_seconds():
+    """CPU seconds used so far by the wine server and the prefix's Windows processes."""
+    total = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                stat = f.read().decode(errors="replace")
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        if comm.startswith("wine") or comm.endswith(".exe"):
+            fields = stat[stat.rindex(")") + 2:].split()
+            total += int(fields[11]) + int(fields[12])  # utime, stime
+    return total / os.sysconf("SC_CLK_TCK")
+
+
+def settle_wine(limit=60.0):
+    """Waits until the services that a new wine server starts in the background
+    have gone quiet (they would take CPU from the timed runs), at most `limit` seconds."""
+    start = time.monotonic()
+    quiet, before = 0, wine_cpu_seconds()
+    while quiet < 4 and time.monotonic() - start < limit:
+        time.sleep(0.5)
+        now = wine_cpu_seconds()
+        quiet = quiet + 1 if now - before < 0.02 else 0
+        before = now
+    print(f"wine settled after {time.monotonic() - start:.1f} s", flush=True)
+
+
 class Runner:
     def __init__(self, work, env):
         self.out = os.path.join(work, "out")
@@ -165,6 +194,7 @@ def main():
         if subprocess.run(["wineserver", "-p"], env=env).returncode not in (0, 2):
             sys.exit("bench: the wine server did not start")
         subprocess.run([a.wine_run, "cmd", "/c", "exit"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        settle_wine()
     try:
         # The check runs also warm the page cache and give the peak RSS.
         rss = {}

@@ -130,6 +130,11 @@ FsResult MakeFolderPathFullWalk(FileSystem& fs, const std::string& path, std::st
 }
 
 FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel) {
+  return MakeFolderPathBelow(fs, path, {}, failedLevel);
+}
+
+FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
+                             std::string* failedLevel) {
   Levels levels;
   if (FsResult cut = CutLevels(path, fs.Separator(), levels, failedLevel); !cut.ok()) return cut;
   if (levels.goesUp) return WalkFromRoot(fs, levels, nullptr, failedLevel);
@@ -140,6 +145,16 @@ FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* fa
   for (std::size_t k = levels.deepest(); k > 0; --k) {
     FsResult entered = fs.EnterFolder(levels.Prefix(k));
     if (entered.ok()) return WalkDown(fs, levels, k, std::move(below), failedLevel);
+    // The deepest level not found in a folder known to exist is made at
+    // once, as the walk would make it; should the folder be gone after all,
+    // the walk goes on as without the hint.
+    if (k == levels.deepest() && k > 1 && entered.status == FsStatus::kNotFound &&
+        !knownParent.empty() && levels.Folder(k - 1) == knownParent) {
+      const FsResult made = fs.MakeFolder(levels.Folder(k));
+      entered = fs.EnterFolder(levels.Prefix(k));
+      if (entered.ok()) return entered;
+      if (made.ok()) return Fail(failedLevel, levels.Prefix(k), std::move(entered));
+    }
     below = std::move(entered);
   }
   // No level can be entered: the walk starts at the root, so that a missing

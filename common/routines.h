@@ -76,6 +76,15 @@ inline constexpr std::size_t kMaxFolderPath = 32767;
 FsResult MakeFolderPath(FileSystem& fs, const std::string& path,
                         std::string* failedLevel = nullptr);
 
+/// MakeFolderPath with a hint: `knownParent` names a folder that the caller
+/// made or entered a moment ago (as the path's text up to it, without a
+/// closing separator). When it holds the deepest level and that is not
+/// found, the deepest level is made and entered at once, without entering
+/// the folder first; should the folder be gone after all, the walk goes on
+/// as MakeFolderPath's. The outcome is MakeFolderPath's.
+FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
+                             std::string* failedLevel = nullptr);
+
 /// The reference walk, with the same contract as MakeFolderPath: enters every
 /// level as the working directory from the root inwards and creates each one
 /// that is not found, then enters it.

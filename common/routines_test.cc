@@ -416,6 +416,63 @@ TEST_F(MakeFolderPathTest, ANewLevelIsMadeBelowItsParentWithoutTheWalkFromTheRoo
   EXPECT_LT(fs.log.size(), full.log.size());
 }
 
+// With the folder that holds the deepest level known, a missing deepest
+// level is made at once; whatever the disk holds, the outcome is the full
+// walk's.
+TEST(MakeFolderPathBelowTest, AKnownParentSavesItsTripAndChangesNoOutcome) {
+  const std::string parent = "D:\\Out\\webauto";
+  const std::string deep = parent + "\\01-A";
+  {
+    FakeFileSystem fs;
+    fs.AddFolder(parent);
+    ASSERT_TRUE(MakeFolderPathBelow(fs, deep, parent).ok());
+    EXPECT_EQ(fs.log, (std::vector<std::string>{"enter " + deep, "make " + deep, "enter " + deep}));
+    EXPECT_EQ(fs.cwd(), deep);
+  }
+  struct Case {
+    const char* what;
+    bool parentThere;
+    std::string makeFails;  // making this fails with "disk full"
+    bool appears;           // someone else makes the deepest level just before we do
+  } cases[] = {
+      {"the parent there", true, "", false},
+      {"the parent gone after all", false, "", false},
+      {"the deepest creation fails", true, deep, false},
+      {"the deepest made meanwhile by someone else", true, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem hinted;
+    FakeFileSystem full;
+    for (FakeFileSystem* fs : {&hinted, &full}) {
+      fs->AddRoot("D:\\");
+      fs->AddFolder("D:\\Out");
+      if (c.parentThere) fs->AddFolder(parent);
+      if (!c.makeFails.empty()) fs->FailOn(FakeOp::kMake, c.makeFails, Failed("disk full"));
+      fs->beforeMake = [fs, &c, &deep](const std::string& path) {
+        if (c.appears && path == deep) fs->AddFolder(path);
+      };
+    }
+    std::string hintedLevel;
+    std::string fullLevel;
+    const FsResult got = MakeFolderPathBelow(hinted, deep, parent, &hintedLevel);
+    const FsResult expected = MakeFolderPathFullWalk(full, deep, &fullLevel);
+    EXPECT_EQ(got.status, expected.status);
+    EXPECT_EQ(got.message, expected.message);
+    EXPECT_EQ(hintedLevel, fullLevel);
+    EXPECT_EQ(hinted.cwd(), full.cwd());
+    EXPECT_EQ(hinted.HasFolder(deep), full.HasFolder(deep));
+    EXPECT_EQ(hinted.HasFolder(parent), full.HasFolder(parent));
+  }
+  // A hint that is not the deepest level's folder is no hint.
+  FakeFileSystem other;
+  FakeFileSystem plain;
+  for (FakeFileSystem* fs : {&other, &plain}) fs->AddFolder(parent);
+  ASSERT_TRUE(MakeFolderPathBelow(other, deep, "D:\\Out").ok());
+  ASSERT_TRUE(MakeFolderPath(plain, deep).ok());
+  EXPECT_EQ(other.log, plain.log);
+}
+
 TEST_F(MakeFolderPathTest, APathThatGoesUpTakesTheFullWalk) {
   // On Windows "D:\Out\new\..\x\" can be entered when D:\Out\x exists,
   // though D:\Out\new does not; only the full walk makes it.

@@ -19,11 +19,12 @@ ReadStatus ConvertBookmarks(LineReader& bookmarks, LineWriter& items) {
   });
 }
 
-// Converts entry k, whose parents have all been made, into `folder`. Returns
-// false when the folder itself could not be made, so the entries inside it
-// are not converted either.
+// Converts entry k, whose parents have all been made, into `folder`;
+// `madeParent` is the folder holding it when this run has made that already
+// (else empty). Returns false when the folder itself could not be made, so
+// the entries inside it are not converted either.
 bool ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std::string& in,
-                  const std::string& folder, RunReport& report) {
+                  const std::string& folder, std::string_view madeParent, RunReport& report) {
   const char sep = fs.Separator();
   const std::string shown = ShownName(table[k]);
   const std::string bookmarkPath = in + table[k].Name + ".wdt";
@@ -31,7 +32,7 @@ bool ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std:
   const FsResult opened = fs.OpenForRead(bookmarkPath, bookmarks);
 
   std::string level;
-  if (FsResult made = MakeFolderPath(fs, folder, &level); !made.ok()) {
+  if (FsResult made = MakeFolderPathBelow(fs, folder, madeParent, &level); !made.ok()) {
     report.problems.push_back({k, shown, level, text::FolderNotMade(made)});
     return false;
   }
@@ -89,6 +90,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   // a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() + static_cast<std::size_t>(plan.count));
   std::array<bool, kMaxEntries + 1> folderFailed{};
+  std::array<bool, kMaxEntries + 1> folderMade{};
   for (int16_t k = 1; k <= plan.count; ++k) {
     if (!plan.usable[k]) continue;
     progress.Show(table[k].Name);
@@ -103,7 +105,15 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
     }
     try {
       const std::string folder = base + EntryFolderPath(table, plan.links, k, sep);
-      folderFailed[k] = !ConvertEntry(fs, table, k, in, folder, report);
+      // The folder that holds this entry's: the base, or the parent entry's
+      // when that has been made in this run already.
+      const int16_t p = plan.links.parent[k];
+      const std::string madeParent = p == 0 ? base
+                                     : folderMade[p]
+                                         ? base + EntryFolderPath(table, plan.links, p, sep)
+                                         : "";
+      folderMade[k] = ConvertEntry(fs, table, k, in, folder, madeParent, report);
+      folderFailed[k] = !folderMade[k];
     } catch (const std::bad_alloc&) {
       // The reader and the uncommitted writer are gone, so the old Item.dat
       // is as it was; the next entry may well fit.

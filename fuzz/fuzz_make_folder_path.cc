@@ -152,10 +152,12 @@ void Run(FuzzedDataProvider& input) {
   const std::vector<std::string> fakeRoots =
       sep == '/' ? std::vector<std::string>{"/"}
                  : std::vector<std::string>{"C:\\", "\\\\srv\\share\\"};
-  fakes::FakeFileSystem fs(sep);     // for MakeFolderPathFullWalk
-  fakes::FakeFileSystem quick(sep);  // the same, for MakeFolderPath
+  fakes::FakeFileSystem fs(sep);      // for MakeFolderPathFullWalk
+  fakes::FakeFileSystem quick(sep);   // the same, for MakeFolderPath
+  fakes::FakeFileSystem hinted(sep);  // the same, for MakeFolderPathBelow
   AddRoots(fs, fakeRoots);
   AddRoots(quick, fakeRoots);
+  AddRoots(hinted, fakeRoots);
 
   if (path.size() > kMaxFolderPath || RootModel(path, sep) == 0) {
     const FsStatus refusal =
@@ -187,6 +189,7 @@ void Run(FuzzedDataProvider& input) {
   auto both = [&](auto&& arrange) {
     arrange(fs);
     arrange(quick);
+    arrange(hinted);
   };
   if (rootEnters && depth > 0) both([&](auto& f) { f.AddFolder(levels[depth - 1].prefix); });
   FsStatus rootFails = FsStatus::kOk;
@@ -217,7 +220,7 @@ void Run(FuzzedDataProvider& input) {
       appearing.push_back(l.prefix.substr(0, l.prefix.size() - 1));
     }
   }
-  for (fakes::FakeFileSystem* f : {&fs, &quick}) {
+  for (fakes::FakeFileSystem* f : {&fs, &quick, &hinted}) {
     f->beforeMake = [f, &appearing](const std::string& made) {
       if (std::find(appearing.begin(), appearing.end(), made) != appearing.end())
         f->AddFolder(made);
@@ -239,6 +242,32 @@ void Run(FuzzedDataProvider& input) {
                Normal(levels.empty() ? root : deepest.substr(0, deepest.size() - 1), sep));
   } else {
     FUZZ_CHECK(level == expected.level);
+  }
+
+  // The walk with a hint against the reference walk: the folder holding the
+  // deepest level, there or not (a stale hint), or any other level. With a
+  // stale hint the deepest level is tried first, so a folder that someone
+  // else makes just then may be entered where the full walk failed above it;
+  // a hinted folder that cannot be entered is passed as a refused one is.
+  std::string hint;
+  bool staleHint = false;
+  bool hintRefused = false;
+  if (levels.size() >= 2) {
+    const Level& above = levels[input.ConsumeIntegralInRange<std::size_t>(0, levels.size() - 2)];
+    hint = above.prefix.substr(0, above.prefix.size() - 1);
+    staleHint = !above.exists;
+    hintRefused = above.enterFails != FsStatus::kOk;
+  }
+  std::string hintedLevel = "untouched";
+  const FsResult hintedResult = MakeFolderPathBelow(hinted, path, hint, &hintedLevel);
+  if (!refusedAboveExisting && !hintRefused && !(staleHint && !appearing.empty())) {
+    FUZZ_CHECK(hintedResult.status == result.status);
+    FUZZ_CHECK(hintedResult.message == result.message);
+    FUZZ_CHECK(hinted.cwd() == fs.cwd() || !result.ok());
+    if (!result.ok()) FUZZ_CHECK(hintedLevel == level);
+    for (const Level& l : levels) FUZZ_CHECK(fs.HasFolder(l.prefix) == hinted.HasFolder(l.prefix));
+  } else if (hintedResult.ok()) {
+    for (const Level& l : levels) FUZZ_CHECK(hinted.HasFolder(l.prefix));
   }
 
   // The quick walk against the reference walk.
