@@ -108,7 +108,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       // The folder that holds this entry's: the base, or the parent entry's
       // when that has been made in this run already.
       const int16_t p = plan.links.parent[k];
-      const std::string madeParent = p == 0 ? base
+      const std::string madeParent = p < 1 ? base
                                      : folderMade[p]
                                          ? base + EntryFolderPath(table, plan.links, p, sep)
                                          : "";

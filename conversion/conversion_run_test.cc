@@ -104,6 +104,39 @@ TEST_F(ConversionRunTest, ConvertsTheExampleTreeInListOrder) {
   EXPECT_EQ(fs.openFiles, 0);
 }
 
+// A new entry folder inside the base or inside the folder of an entry made
+// before it is made at once, without entering the folder that holds it; an
+// entry whose parent comes later in the list walks as usual.
+TEST_F(ConversionRunTest, NewEntryFoldersAreMadeWithoutEnteringTheirParentFirst) {
+  List(
+      "name=News\r\nno=1\r\noya=-1\r\nname=Sport\r\nno=2\r\noya=1\r\n"
+      "name=Late\r\nno=3\r\noya=4\r\nname=Tools\r\nno=4\r\noya=-1\r\n");
+  for (const char* name : {"News", "Sport", "Late", "Tools"}) Bookmarks(name, "");
+  const RunReport report = Run();
+  ASSERT_TRUE(report.problems.empty()) << Texts(report);
+  // The folder walk of each entry: what the log holds between the opening of
+  // its bookmark file and the creation of its Item.dat.
+  auto walkOf = [this](const std::string& name) {
+    const auto from = fs.log.begin() + LogIndex("open " + kIn + name + ".wdt") + 1;
+    return std::vector<std::string>(
+        from, std::find_if(from, fs.log.end(),
+                           [](const std::string& e) { return e.rfind("create ", 0) == 0; }));
+  };
+  const std::string news = kBase + "\\01-News";
+  const std::string sport = news + "\\02-Sport";
+  const std::string tools = kBase + "\\04-Tools";
+  const std::string late = tools + "\\03-Late";
+  EXPECT_EQ(walkOf("News"),
+            (std::vector<std::string>{"enter " + news, "make " + news, "enter " + news}));
+  EXPECT_EQ(walkOf("Sport"),
+            (std::vector<std::string>{"enter " + sport, "make " + sport, "enter " + sport}));
+  EXPECT_EQ(walkOf("Late"),
+            (std::vector<std::string>{"enter " + late, "enter " + tools, "enter " + kBase,
+                                      "make " + tools, "enter " + tools, "enter " + late,
+                                      "make " + late, "enter " + late}));
+  EXPECT_EQ(walkOf("Tools"), std::vector<std::string>{"enter " + tools});
+}
+
 TEST_F(ConversionRunTest, WritesABookmarkWhenTheNextTitleOrTheEndIsReached) {
   List("name=F\noya=-1\n");
   Bookmarks("F",
