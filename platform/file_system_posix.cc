@@ -55,7 +55,7 @@ bool UsablePath(const std::string& path, FsResult& result) {
 // would end the process with SIGBUS at the next touch of a page past its new
 // end; the handler below puts a page of zeros there instead and marks the
 // window, and the reader then fails with EIO before it hands out more lines.
-constexpr std::size_t kMapWindow = 4 * 1024 * 1024;
+constexpr std::size_t kMapWindow = 2 * 1024 * 1024;
 
 // The mapped window of one live reader, as the SIGBUS handler sees it.
 struct WindowSlot {
