@@ -314,31 +314,35 @@ class BufferedLineReader : public LineReader {
 /// Copies `size` bytes from `from` to `to` (an empty piece may have no data
 /// at all). The pieces of a line, a title or an address, are short. The
 /// Windows C library under Wine copies short pieces a byte at a time, so the
-/// Windows build copies them a machine word at a time inline, the last word
+/// Windows build copies them inline, 16 bytes a step, the last step
 /// overlapping; elsewhere the C library's copy measured faster than that.
 inline void CopyPiece(char* to, const char* from, std::size_t size) {
 #if !defined(_WIN32)
   if (size != 0) std::memcpy(to, from, size);
 #else
-  using Word = std::uintptr_t;
-  constexpr std::size_t kWord = sizeof(Word);
+  // 16 bytes a step (four machine words, no library call), the last step
+  // overlapping; shorter pieces in two overlapping halves.
+  constexpr std::size_t kStep = 16;
+  char step[kStep];
   if (size > 128) {
     std::memcpy(to, from, size);
-  } else if (size >= kWord) {
-    Word word;
-    for (std::size_t i = 0; i + kWord < size; i += kWord) {
-      std::memcpy(&word, from + i, kWord);
-      std::memcpy(to + i, &word, kWord);
+  } else if (size >= kStep) {
+    for (std::size_t i = 0; i + kStep < size; i += kStep) {
+      std::memcpy(step, from + i, kStep);
+      std::memcpy(to + i, step, kStep);
     }
-    std::memcpy(&word, from + size - kWord, kWord);
-    std::memcpy(to + size - kWord, &word, kWord);
+    std::memcpy(step, from + size - kStep, kStep);
+    std::memcpy(to + size - kStep, step, kStep);
+  } else if (size >= 8) {
+    std::memcpy(step, from, 8);
+    std::memcpy(step + 8, from + size - 8, 8);
+    std::memcpy(to, step, 8);
+    std::memcpy(to + size - 8, step + 8, 8);
   } else if (size >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    std::memcpy(step, from, 4);
+    std::memcpy(step + 4, from + size - 4, 4);
+    std::memcpy(to, step, 4);
+    std::memcpy(to + size - 4, step + 4, 4);
   } else if (size > 0) {
     // One to three bytes: the first, the middle and the last.
     to[0] = from[0];

@@ -249,3 +249,25 @@ TEST(TempFileNameTest, ShapeOfTheNames) {
 
 }  // namespace
 }  // namespace vellport
+
+namespace vellport {
+namespace {
+
+// Every size of piece, up to and past the sizes copied inline: exactly the
+// bytes of the piece arrive and nothing around them is touched.
+TEST(CopyPieceTest, CopiesExactlyThePieceWhateverItsSize) {
+  std::string source(300, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('!' + i % 90);
+  for (std::size_t size = 0; size <= 260; ++size) {
+    for (std::size_t offset : {0u, 1u, 3u}) {
+      std::string target(size + 2 * 8, '#');
+      CopyPiece(target.data() + 8, source.data() + offset, size);
+      EXPECT_EQ(target.substr(0, 8), std::string(8, '#')) << size << " at " << offset;
+      EXPECT_EQ(target.substr(8, size), source.substr(offset, size)) << size << " at " << offset;
+      EXPECT_EQ(target.substr(8 + size), std::string(8, '#')) << size << " at " << offset;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellport
