@@ -1,8 +1,9 @@
 // The Win32 half of the file system seam, wide-character API only: buffered
 // line reading with ReadFile of disk files only, writing through a temporary
-// file beside the target that MoveFileExW moves over it (and the removal of
-// temporary files that killed runs left), SetCurrentDirectoryW and
-// CreateDirectoryW. Paths arrive as UTF-8 and are turned into UTF-16 here.
+// file beside the target that is renamed over it through its open handle
+// (MoveFileExW where the system cannot), the removal of temporary files that
+// killed runs left, SetCurrentDirectoryW and CreateDirectoryW. Paths arrive as UTF-8 and are turned
+// into UTF-16 here.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/buffered_io.h"
 #include "platform/file_system.h"
@@ -123,6 +125,62 @@ void RemoveLeftoverTemporaries(const std::wstring& folder) {
   } while (FindNextFileW(search.get(), &found));
 }
 
+// Renaming the open temporary file through its handle (Windows Vista and
+// later, looked up at run time since the program runs on XP too) saves
+// opening it again by name, and no other program can take it in between.
+// FILE_RENAME_INFO, which the XP headers lack; the new name is the target's
+// full NT path (\??\C:\... or \??\UNC\server\share\...), as the system's
+// own move gives it.
+struct RenameInfo {
+  BOOL replaceIfExists;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;  // in bytes
+  WCHAR fileName[1];
+};
+constexpr int kFileRenameInfo = 3;  // FILE_INFO_BY_HANDLE_CLASS FileRenameInfo
+using SetFileInformationByHandleFunction = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+
+SetFileInformationByHandleFunction SetFileInformationByHandleOrNull() {
+  static const SetFileInformationByHandleFunction function = [] {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr) return SetFileInformationByHandleFunction{};
+    return reinterpret_cast<SetFileInformationByHandleFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetFileInformationByHandle")));
+  }();
+  return function;
+}
+
+// The NT path of `path`, or empty when it has none that is plain to give.
+std::wstring NtPath(const std::wstring& path) {
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return {};
+  std::wstring full(length, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (got == 0 || got >= length) return {};
+  full.resize(got);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\??\\" + full;
+  if (full.rfind(L"\\\\?\\", 0) == 0) return L"\\??\\" + full.substr(4);
+  if (full.rfind(L"\\\\.\\", 0) == 0) return L"\\??\\" + full.substr(4);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\??\\UNC\\" + full.substr(2);
+  return {};
+}
+
+// Renames the open `file` to `target`, replacing a file there; false when
+// the system cannot (then nothing has changed).
+bool RenameOpenFile(HANDLE file, const std::wstring& target) {
+  const SetFileInformationByHandleFunction setInformation = SetFileInformationByHandleOrNull();
+  if (setInformation == nullptr) return false;
+  const std::wstring name = NtPath(target);
+  if (name.empty()) return false;
+  std::vector<char> storage(sizeof(RenameInfo) + name.size() * sizeof(WCHAR));
+  auto* info = reinterpret_cast<RenameInfo*>(storage.data());
+  info->replaceIfExists = TRUE;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
+  std::copy(name.begin(), name.end(), info->fileName);
+  return setInformation(file, kFileRenameInfo, info, static_cast<DWORD>(storage.size())) != FALSE;
+}
+
 class Win32Writer final : public TempFileWriter {
  public:
   // `cleanLeftovers` is false in a folder that cannot hold leftovers.
@@ -148,14 +206,23 @@ class Win32Writer final : public TempFileWriter {
     return FsResult::Ok();
   }
 
-  FsResult CloseFile() override { return file_.Close() ? FsResult::Ok() : LastResult(); }
+  // The file stays open for the move, which renames it through its handle
+  // where the system can; CloseNow closes it.
+  FsResult CloseFile() override { return FsResult::Ok(); }
+
+  FsResult CloseNow() { return file_.Close() ? FsResult::Ok() : LastResult(); }
 
   FsResult MoveOverTarget() override {
+    if (file_.valid() && RenameOpenFile(file_.get(), target_)) return CloseNow();
+    if (FsResult closed = CloseNow(); !closed.ok()) return closed;
     return MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING) ? FsResult::Ok()
                                                                                   : LastResult();
   }
 
-  void RemoveTemporary() override { DeleteFileW(temp_.c_str()); }
+  void RemoveTemporary() override {
+    CloseNow();
+    DeleteFileW(temp_.c_str());
+  }
 
   void RemoveLeftovers() override {
     if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
@@ -223,7 +290,8 @@ class Win32FileSystem final : public FileSystem {
     if (!WidePath(path, target, result)) return result;
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::wstring temp = TempName(target);
-      const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      // DELETE access lets the writer rename the file through its handle.
+      const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
         const bool clean = FolderOf(target) != lastMade_;
