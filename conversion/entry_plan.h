@@ -14,6 +14,7 @@
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
 #include "platform/file_system.h"
+#include "platform/line_scan.h"
 
 namespace vellport {
 
@@ -92,19 +93,19 @@ inline void KeepView(std::string_view& view, std::string& kept) {
 /// Returns kEnd, or kError when a read failed (`lines.error()` tells why).
 template <typename Emit>
 ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
-  // The lines come a buffer at a time; title and address view them until
-  // the next read, and are copied into strings reused across the whole file
-  // only when a bookmark is still open then: no allocation per bookmark.
-  std::string_view batch[256];
+  // The lines come a buffer at a time and are split here, each handled while
+  // it is in the cache; title and address view them until the next read, and
+  // are copied into strings reused across the whole file only when a
+  // bookmark is still open then: no allocation per bookmark.
+  std::string_view block;
+  std::string scratch;
   std::string_view title;
   std::string_view address;
   std::string titleKept;
   std::string addressKept;
-  std::size_t count = 0;
   ReadStatus status;
-  while ((status = lines.ReadLines(batch, std::size(batch), count)) == ReadStatus::kLine) {
-    for (std::size_t i = 0; i < count; ++i) {
-      std::string_view line = batch[i];
+  while ((status = lines.ReadBlock(block, scratch)) == ReadStatus::kLine) {
+    ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view line) {
       if (MatchKey(line, "name=")) {
         if (!address.empty()) emit(title, address);
         title = line;
@@ -112,7 +113,8 @@ ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
       } else if (MatchKey(line, "URL=")) {
         address = line;
       }
-    }
+      return true;
+    });
     KeepView(title, titleKept);
     KeepView(address, addressKept);
   }

@@ -3,9 +3,10 @@
 // line limit the input may make small. The lines must equal the reference
 // split of the bytes delivered; a failed read gives kError; a line over the
 // limit gives kError with lineTooLong() and no line after it; every later
-// call gives the same without reading again.
+// call gives the same without reading again. The lines are taken one by one
+// or in blocks of whole lines split with ForEachLine.
 //
-// Input: the stream last; first the buffer capacity (0 = the default
+// Input: the stream last; first the way the lines are taken, the buffer capacity (0 = the default
 // kIoBufferSize, lent by a BufferHome or not), the line limit (65 = the
 // default kMaxLineLength), the read call that fails (0 = none) and the chunk
 // sizes.
@@ -16,6 +17,7 @@
 
 #include "fuzz/reference.h"
 #include "platform/buffered_io.h"
+#include "platform/line_scan.h"
 
 namespace vellport::fuzz {
 namespace {
@@ -38,6 +40,7 @@ std::size_t FirstLineLength(std::string_view rest) {
 }
 
 void Run(FuzzedDataProvider& input) {
+  const bool blocks = input.ConsumeBool();
   const std::size_t capacityChoice = input.ConsumeIntegralInRange<std::size_t>(0, 64);
   const std::size_t capacity = capacityChoice == 0 ? kIoBufferSize : capacityChoice;
   const bool lent = input.ConsumeBool();
@@ -72,9 +75,24 @@ void Run(FuzzedDataProvider& input) {
   std::string line;
   ReadStatus status;
   // Every call returns a line or ends; more calls than bytes would be a loop.
-  while ((status = NextLine(splitter, line, fill)) == ReadStatus::kLine) {
-    lines.push_back(line);
-    FUZZ_CHECK(lines.size() <= stream.size());
+  if (!blocks) {
+    while ((status = NextLine(splitter, line, fill)) == ReadStatus::kLine) {
+      lines.push_back(line);
+      FUZZ_CHECK(lines.size() <= stream.size());
+    }
+  } else {
+    std::string_view block;
+    while ((status = splitter.NextBlock(block, fill)) == ReadStatus::kLine) {
+      FUZZ_CHECK(!block.empty() && block.back() == '\n');  // whole lines only
+      const char* rest =
+          ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view each) {
+            lines.emplace_back(each);
+            return true;
+          });
+      FUZZ_CHECK(rest == block.data() + block.size());
+      FUZZ_CHECK(lines.size() <= stream.size());
+    }
+    FUZZ_CHECK(block.empty());
   }
 
   // The lines of the bytes delivered that an LF completed.

@@ -179,6 +179,33 @@ class LineSplitter {
     return ReadStatus::kLine;
   }
 
+  /// Reads the next lines as one block (see LineReader::ReadBlock): a line
+  /// within the piece together with the lines after it up to the piece's
+  /// last LF, as they stand; a line assembled from two pieces alone, in the
+  /// splitter's own string, followed by CR LF. With a limit below the
+  /// piece's size each line comes alone, so that NextFrom checks it.
+  template <typename Source>
+  ReadStatus NextBlockFrom(std::string_view& block, Source&& source) {
+    std::string_view first;
+    const ReadStatus status = NextFrom(first, source);
+    block = {};
+    if (status != ReadStatus::kLine) return status;
+    if (first.data() == carry_.data()) {
+      carry_ += "\r\n";  // a CR at the line's end stays: only the one before the LF goes
+      block = carry_;
+      return status;
+    }
+    const char* stop = data_ + pos_;  // after the first line's LF
+    if (maxLine_ >= end_) {
+      const char* last = data_ + end_;
+      while (last != stop && last[-1] != '\n') --last;
+      stop = last;
+      pos_ = static_cast<std::size_t>(stop - data_);
+    }
+    block = std::string_view(first.data(), static_cast<std::size_t>(stop - first.data()));
+    return status;
+  }
+
   /// NextFrom with the stream read into the splitter's buffer:
   /// `fill(data, capacity, got)` must read at most `capacity` bytes into
   /// `data`, set `got` (0 at the end of the stream) and return false on a
@@ -186,6 +213,12 @@ class LineSplitter {
   template <typename Fill>
   ReadStatus Next(std::string_view& line, Fill&& fill) {
     return NextFrom(line, Reading<Fill>{this, fill});
+  }
+
+  /// NextBlockFrom with the stream read into the splitter's buffer (see Next).
+  template <typename Fill>
+  ReadStatus NextBlock(std::string_view& block, Fill&& fill) {
+    return NextBlockFrom(block, Reading<Fill>{this, fill});
   }
 
   /// NextBatchFrom with the stream read into the splitter's buffer (see Next).
@@ -255,6 +288,13 @@ class BufferedLineReader : public LineReader {
 
   ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) final {
     return Checked(splitter_.NextBatchFrom(lines, capacity, count, Source{this}), count);
+  }
+
+  ReadStatus ReadBlock(std::string_view& block, std::string& /*scratch*/) final {
+    std::size_t count = 0;
+    const ReadStatus status = Checked(splitter_.NextBlockFrom(block, Source{this}), count);
+    if (status != ReadStatus::kLine) block = {};
+    return status;
   }
 
   const FsResult& error() const final { return error_; }

@@ -68,6 +68,24 @@ class LineReader {
     count = status == ReadStatus::kLine ? 1 : 0;
     return status;
   }
+  /// Reads the next lines as one piece: kLine with `block` viewing one or
+  /// more whole lines, each ending in LF and with the CR of a CR LF still in
+  /// place, so that splitting it by the rule above (ForEachLine in
+  /// platform/line_scan.h) gives the lines ReadLine would give, in order.
+  /// The view stays valid until the next call; it may view `scratch`, a
+  /// string of the caller's kept for that. kEnd and kError as ReadLine. Lets
+  /// a caller work through a whole buffer of lines in its own loop; by
+  /// default one line from ReadLine, followed by CR LF.
+  virtual ReadStatus ReadBlock(std::string_view& block, std::string& scratch) {
+    std::string_view line;
+    const ReadStatus status = ReadLine(line);
+    block = {};
+    if (status != ReadStatus::kLine) return status;
+    scratch.assign(line);
+    scratch += "\r\n";  // a CR at the line's end stays: only the one before the LF goes
+    block = scratch;
+    return status;
+  }
   virtual const FsResult& error() const = 0;
 };
 

@@ -22,6 +22,7 @@
 
 #include "platform/buffered_io.h"
 #include "platform/file_system.h"
+#include "platform/line_scan.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -109,12 +110,16 @@ struct Split {
   bool tooLong;
 };
 
+// `batch` for SplitAll: the lines come in blocks, split with ForEachLine.
+constexpr std::size_t kBlocks = static_cast<std::size_t>(-1);
+
 // Every line of `bytes` through a splitter of `capacity` bytes and a line
 // limit of `maxLine`, whose reads hand out `chunk(room)` bytes at a time;
 // one line per Next call, or with `batch` > 0 up to `batch` lines per
 // NextBatch call, copied only once the whole batch is in (so a read in the
-// middle of a batch, which would overwrite earlier views, shows). Checks
-// that the end or error repeats with no further read.
+// middle of a batch, which would overwrite earlier views, shows), or with
+// `batch` kBlocks a block per NextBlock call. Checks that the end or error
+// repeats with no further read.
 template <typename Chunk>
 Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLine, Chunk&& chunk,
                std::size_t batch = 0) {
@@ -134,6 +139,19 @@ Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLi
     while ((split.status = splitter.Next(line, fill)) == ReadStatus::kLine) {
       split.lines.emplace_back(line);
     }
+  } else if (batch == kBlocks) {
+    std::string_view block;
+    while ((split.status = splitter.NextBlock(block, fill)) == ReadStatus::kLine) {
+      EXPECT_FALSE(block.empty());
+      EXPECT_EQ(block.back(), '\n') << "a block is whole lines";
+      const char* rest =
+          ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view l) {
+            split.lines.emplace_back(l);
+            return true;
+          });
+      EXPECT_EQ(rest, block.data() + block.size());
+    }
+    EXPECT_TRUE(block.empty());
   } else {
     std::vector<std::string_view> views(batch);
     std::size_t count = 0;
@@ -216,7 +234,7 @@ TEST(LineSplitterTest, SplitsLinesWhateverTheReadSizes) {
 // CR LF split between reads, lines longer than the buffer, the last line
 // with or without a line end, and batches that fill up in the middle of a
 // block.
-TEST(LineSplitterTest, BatchesGiveTheSameLinesAsOneByOne) {
+TEST(LineSplitterTest, BatchesAndBlocksGiveTheSameLinesAsOneByOne) {
   std::mt19937 random(1220);
   std::vector<SplitCase> rows = SplitCases();
   for (int n = 0; n < 300; ++n) {
@@ -232,7 +250,8 @@ TEST(LineSplitterTest, BatchesGiveTheSameLinesAsOneByOne) {
     rows.push_back({"random lines", bytes, PlainSplit(bytes)});
   }
   for (const SplitCase& row : rows) {
-    for (std::size_t batch : {1, 2, 3, 256}) {
+    for (std::size_t batch :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{256}, kBlocks}) {
       const std::size_t capacity = 1 + random() % 70;
       SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(row.bytes.size()) +
                    " bytes, buffer " + std::to_string(capacity) + ", batch " +
@@ -326,7 +345,7 @@ TEST(LineSplitterTest, ALineOverTheLimitIsAReadError) {
   };
   for (const Case& row : cases) {
     for (std::size_t capacity : {1, 2, 3, 5, 64}) {
-      for (std::size_t batch : {0, 1, 4}) {
+      for (std::size_t batch : {std::size_t{0}, std::size_t{1}, std::size_t{4}, kBlocks}) {
         SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity) + ", batch " +
                      std::to_string(batch));
         const Split split = SplitAll(row.bytes, capacity, 4, WholeRoom, batch);
@@ -542,6 +561,21 @@ TEST_F(TempFolderTest, BatchesFromDiskGiveEveryLine) {
   EXPECT_EQ(status, ReadStatus::kEnd) << reader->error().message;
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
+
+  // The same in blocks, as the conversion reads.
+  ASSERT_TRUE(Real().OpenForRead(At("many.wdt"), reader).ok());
+  got.clear();
+  std::string_view block;
+  std::string scratch;
+  while ((status = reader->ReadBlock(block, scratch)) == ReadStatus::kLine) {
+    ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view line) {
+      got.emplace_back(line);
+      return true;
+    });
+  }
+  EXPECT_EQ(status, ReadStatus::kEnd) << reader->error().message;
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
 }
 
 #if !defined(_WIN32)
@@ -553,22 +587,31 @@ TEST_F(TempFolderTest, AFileShortenedWhileReadIsAReadErrorNotACrash) {
   for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) {
     bytes += "line " + std::to_string(i) + "\r\n";
   }
-  WriteRaw(root_ / "shrinks.wdt", bytes);
-  std::unique_ptr<LineReader> reader;
-  ASSERT_TRUE(Real().OpenForRead(At("shrinks.wdt"), reader).ok());
-  std::string_view batch[16];
-  std::size_t count = 0;
-  ASSERT_EQ(reader->ReadLines(batch, std::size(batch), count), ReadStatus::kLine);
-  EXPECT_EQ(batch[0], "line 0");
-  fs::resize_file(root_ / "shrinks.wdt", 4096);
-  ReadStatus status;
-  while ((status = reader->ReadLines(batch, std::size(batch), count)) == ReadStatus::kLine) {
+  for (const bool blocks : {false, true}) {
+    SCOPED_TRACE(blocks ? "in blocks" : "in batches");
+    WriteRaw(root_ / "shrinks.wdt", bytes);
+    std::unique_ptr<LineReader> reader;
+    ASSERT_TRUE(Real().OpenForRead(At("shrinks.wdt"), reader).ok());
+    std::string_view batch[16];
+    std::size_t count = 0;
+    std::string_view block;
+    std::string scratch;
+    auto next = [&] {
+      return blocks ? reader->ReadBlock(block, scratch)
+                    : reader->ReadLines(batch, std::size(batch), count);
+    };
+    ASSERT_EQ(next(), ReadStatus::kLine);
+    EXPECT_EQ(blocks ? block.substr(0, 8) : batch[0], blocks ? "line 0\r\n" : "line 0");
+    fs::resize_file(root_ / "shrinks.wdt", 4096);
+    ReadStatus status;
+    while ((status = next()) == ReadStatus::kLine) {
+    }
+    EXPECT_EQ(status, ReadStatus::kError);
+    EXPECT_EQ(reader->error().status, FsStatus::kOther);
+    EXPECT_FALSE(reader->error().message.empty());
+    EXPECT_EQ(next(), ReadStatus::kError);
+    EXPECT_TRUE(blocks ? block.empty() : count == 0);
   }
-  EXPECT_EQ(status, ReadStatus::kError);
-  EXPECT_EQ(reader->error().status, FsStatus::kOther);
-  EXPECT_FALSE(reader->error().message.empty());
-  EXPECT_EQ(reader->ReadLines(batch, std::size(batch), count), ReadStatus::kError);
-  EXPECT_EQ(count, 0u);
 }
 
 // Lines written after the file was opened are read too.
