@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,6 +269,47 @@ TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
   EXPECT_EQ(again.exitCode, kExitConverted) << again.err;
   EXPECT_EQ(Item("04-Tools"), "t\tv\r\n");
   EXPECT_EQ(ReadBytes(output / "webauto" / "04-Tools" / "memo.txt"), "mine");
+}
+
+// A bookmark file of several megabytes: titles and addresses fall across
+// the pieces the program reads it in (mapped windows or reads), with CR LF
+// and LF, ignored lines and a CR kept at a title's end. Item.dat is what the
+// bookmark rule makes of the file, byte for byte.
+TEST_F(ConvertTest, ABigBookmarkFileArrivesByteForByte) {
+  std::mt19937 random(9);
+  auto text = [&](std::size_t length) {
+    std::string t(length, 'a');
+    for (char& c : t) c = "abcXYZ09-_/.?&=\x95\x5C\x83\t"[random() % 19];
+    return t;
+  };
+  std::string bytes;
+  std::string expected;
+  std::string title;
+  std::string address;
+  auto lineEnd = [&] { return random() % 4 == 0 ? "\n" : "\r\n"; };
+  while (bytes.size() < (std::size_t{5} << 20)) {
+    if (!address.empty()) expected += title + "\t" + address + "\r\n";
+    title = text(random() % 60);
+    if (random() % 50 == 0) {
+      title += '\r';  // kept: only the CR right before an LF goes
+      bytes += "name=" + title + "\r\n";
+    } else {
+      bytes += "name=" + title + lineEnd();
+    }
+    address = random() % 20 == 0 ? "" : "http://" + text(20 + random() % 100);
+    if (!address.empty()) bytes += "URL=" + address + lineEnd();
+    if (random() % 2 == 0) bytes += std::string("date=2004/01/01 00:00:00") + lineEnd();
+    if (random() % 3 == 0) bytes += "memo=" + text(random() % 80) + lineEnd();
+  }
+  if (!address.empty()) expected += title + "\t" + address + "\r\n";
+  List("name=Big\r\nno=1\r\noya=-1\r\n");
+  Bookmarks("Big", bytes);
+
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  const std::string item = Item("01-Big");
+  EXPECT_EQ(item.size(), expected.size());
+  EXPECT_TRUE(item == expected) << "Item.dat differs from the bookmark rule's result";
 }
 
 TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
