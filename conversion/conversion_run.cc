@@ -90,7 +90,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   // a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() + static_cast<std::size_t>(plan.count));
   std::array<bool, kMaxEntries + 1> folderFailed{};
-  std::array<bool, kMaxEntries + 1> folderMade{};
+  // The folder of each entry this run has made, empty for the others.
+  std::array<std::string, kMaxEntries + 1> madeFolder;
   for (int16_t k = 1; k <= plan.count; ++k) {
     if (!plan.usable[k]) continue;
     progress.Show(table[k].Name);
@@ -108,12 +109,9 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       // The folder that holds this entry's: the base, or the parent entry's
       // when that has been made in this run already.
       const int16_t p = plan.links.parent[k];
-      const std::string madeParent = p < 1 ? base
-                                     : folderMade[p]
-                                         ? base + EntryFolderPath(table, plan.links, p, sep)
-                                         : "";
-      folderMade[k] = ConvertEntry(fs, table, k, in, folder, madeParent, report);
-      folderFailed[k] = !folderMade[k];
+      const std::string& madeParent = p < 1 ? base : madeFolder[p];
+      folderFailed[k] = !ConvertEntry(fs, table, k, in, folder, madeParent, report);
+      if (!folderFailed[k]) madeFolder[k] = folder;
     } catch (const std::bad_alloc&) {
       // The reader and the uncommitted writer are gone, so the old Item.dat
       // is as it was; the next entry may well fit.

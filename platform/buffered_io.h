@@ -282,17 +282,20 @@ class BufferedLineReader : public LineReader {
   explicit BufferedLineReader(BufferHome* home) : home_(home), splitter_(0, kMaxLineLength) {}
 
   ReadStatus ReadLine(std::string_view& line) final {
-    std::size_t count = 0;
-    return Checked(splitter_.NextFrom(line, Source{this}), count);
+    const ReadStatus status = Checked(splitter_.NextFrom(line, Source{this}));
+    if (status != ReadStatus::kLine) line = {};
+    return status;
   }
 
   ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) final {
-    return Checked(splitter_.NextBatchFrom(lines, capacity, count, Source{this}), count);
+    const ReadStatus status =
+        Checked(splitter_.NextBatchFrom(lines, capacity, count, Source{this}));
+    if (status != ReadStatus::kLine) count = 0;
+    return status;
   }
 
   ReadStatus ReadBlock(std::string_view& block, std::string& /*scratch*/) final {
-    std::size_t count = 0;
-    const ReadStatus status = Checked(splitter_.NextBlockFrom(block, Source{this}), count);
+    const ReadStatus status = Checked(splitter_.NextBlockFrom(block, Source{this}));
     if (status != ReadStatus::kLine) block = {};
     return status;
   }
@@ -330,7 +333,7 @@ class BufferedLineReader : public LineReader {
 
   // A line over the limit is this reader's own error; a failed read has
   // kept the system's already; lost bytes fail this and every later call.
-  ReadStatus Checked(ReadStatus status, std::size_t& count) {
+  ReadStatus Checked(ReadStatus status) {
     if (status == ReadStatus::kError && splitter_.lineTooLong()) {
       error_ = FsResult{FsStatus::kLineTooLong, {}};
     }
@@ -339,9 +342,7 @@ class BufferedLineReader : public LineReader {
       lost_ = PiecesLost(why);
       if (lost_) error_ = std::move(why);
     }
-    if (!lost_) return status;
-    count = 0;
-    return ReadStatus::kError;
+    return lost_ ? ReadStatus::kError : status;
   }
 
   BufferHome* home_;

@@ -1,7 +1,8 @@
 // The POSIX half of the file system seam: line reading of regular files only,
-// through mapped windows (read(2) where a file cannot be mapped), writing through a flock'ed
-// temporary file beside the target that rename(2) moves over it (and the removal of temporary files
-// that killed runs left), chdir(2) and mkdir(2).
+// through mapped windows (pread(2) where a file cannot be mapped), writing
+// through a flock'ed temporary file beside the target that rename(2) moves
+// over it (and the removal of temporary files that killed runs left),
+// chdir(2) and mkdir(2).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -169,18 +170,16 @@ class PosixReader final : public BufferedLineReader {
       }
       mapEnd_ = offset_;  // this file is not mapped: read from here on
     }
-    if (offset_ > 0 && !positioned_) {
-      if (lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) return ErrnoResult(errno);
-      positioned_ = true;
-    }
     return BufferedLineReader::NextPiece(data, size);
   }
 
+  // Reads on from `offset_`, where the mapped windows ended.
   FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) override {
     for (;;) {
-      const ssize_t n = read(fd_, data, capacity);
+      const ssize_t n = pread(fd_, data, capacity, static_cast<off_t>(offset_));
       if (n >= 0) {
         got = static_cast<std::size_t>(n);
+        offset_ += got;
         return FsResult::Ok();
       }
       if (errno != EINTR) return ErrnoResult(errno);
@@ -202,11 +201,10 @@ class PosixReader final : public BufferedLineReader {
 
   int fd_;
   std::uint64_t mapEnd_;
-  std::uint64_t offset_ = 0;  // of the next window
+  std::uint64_t offset_ = 0;  // of the next window or read
   WindowSlot* slot_ = nullptr;
   char* window_ = nullptr;
   std::size_t windowSize_ = 0;
-  bool positioned_ = false;
 };
 
 // An open descriptor, closed at the end of the scope.

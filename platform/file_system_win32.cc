@@ -2,8 +2,8 @@
 // line reading with ReadFile of disk files only, writing through a temporary
 // file beside the target that is renamed over it through its open handle
 // (MoveFileExW where the system cannot), the removal of temporary files that
-// killed runs left, SetCurrentDirectoryW and CreateDirectoryW. Paths arrive as UTF-8 and are turned
-// into UTF-16 here.
+// killed runs left, SetCurrentDirectoryW and CreateDirectoryW. Paths arrive
+// as UTF-8 and are turned into UTF-16 here.
 #include <windows.h>
 
 #include <algorithm>
