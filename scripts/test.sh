@@ -29,6 +29,11 @@ cmake --preset native -DVELLPORT_WIN32_CONVERT="$PWD/build/win32/cli/vellport-co
 cmake --build --preset native -j"$jobs"
 
 step "Native tests, and the end-to-end tests of both programs"
+# One wine server for the whole step, ending a minute after its last program:
+# a server that ends between two runs of the Windows program, as one does
+# seconds after its last program by default, can drop a program that is just
+# connecting ("wine client error: recvmsg").
+(. cmake/wine-env.sh && wineserver -p60) || true
 ctest --test-dir build/native --output-on-failure -j"$jobs"
 
 step "Native tests with AddressSanitizer and UndefinedBehaviorSanitizer"
