@@ -290,6 +290,9 @@ class PosixWriter final : public TempFileWriter {
   ~PosixWriter() override { Abandon(); }
 
  private:
+  // Written on the calling thread: a second thread writing one buffer while
+  // the run fills the next measured no faster, because the buffer's lines
+  // then move between processor cores each time they are filled again.
   FsResult WriteAll(const char* data, std::size_t size) override {
     while (size > 0) {
       const ssize_t n = write(fd_.get(), data, size);
