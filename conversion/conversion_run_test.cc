@@ -645,15 +645,15 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
 }
 
 // A reader over `bytes` through a LineSplitter of `capacity` bytes whose
-// reads hand out at most `chunk` bytes, giving lines in batches as the real
+// reads hand out at most `chunk` bytes, giving lines in blocks as the real
 // readers do: every read overwrites the buffer the earlier lines viewed.
 class SplittingReader : public LineReader {
  public:
   SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk)
       : bytes_(std::move(bytes)), chunk_(chunk), splitter_(capacity) {}
   ReadStatus ReadLine(std::string_view& line) override { return splitter_.Next(line, Fill{this}); }
-  ReadStatus ReadLines(std::string_view* lines, std::size_t capacity, std::size_t& count) override {
-    return splitter_.NextBatch(lines, capacity, count, Fill{this});
+  ReadStatus ReadBlock(std::string_view& block, std::string& /*scratch*/) override {
+    return splitter_.NextBlock(block, Fill{this});
   }
   const FsResult& error() const override { return error_; }
 
@@ -675,9 +675,9 @@ class SplittingReader : public LineReader {
 };
 
 TEST(ForEachBookmarkTest, TitlesAndAddressesOutliveTheReadsOfTheirLines) {
-  // Read in batches through buffers of every size from 1 byte: keys split
+  // Read in blocks through buffers of every size from 1 byte: keys split
   // between reads, a title read several buffers before its address, a
-  // bookmark still open at the end of a batch, lines longer than the buffer.
+  // bookmark still open at the end of a block, lines longer than the buffer.
   const std::string bytes =
       "name=Title one\r\nURL=http://a.example/\r\ndate=2004/01/01\r\n"
       "name=T2\r\nmemo=a long memo line of many bytes, longer than most buffers\r\n"
