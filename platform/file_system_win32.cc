@@ -105,6 +105,11 @@ std::wstring FolderOf(const std::wstring& path) {
   return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
 }
 
+// True when `path` ends in either separator.
+bool EndsWithSeparator(const std::wstring& path) {
+  return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+}
+
 // Removes the temporary files of `folder` left by writers that are gone. A
 // live writer keeps its temporary file open without FILE_SHARE_DELETE, so
 // deleting it fails and it stays.
@@ -313,8 +318,7 @@ class Win32FileSystem final : public FileSystem {
     // a trailing backslash included, and refuses a longer one. Wine accepts it
     // but then overruns that buffer and faults later, so the limit is checked
     // here rather than left to the system.
-    const bool endsWithSeparator = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
-    if (wide.size() + (endsWithSeparator ? 0 : 1) >= MAX_PATH) {
+    if (wide.size() + (EndsWithSeparator(wide) ? 0 : 1) >= MAX_PATH) {
       return WinResult(ERROR_FILENAME_EXCED_RANGE);
     }
     if (!SetCurrentDirectoryW(wide.c_str())) return LastResult();
@@ -326,8 +330,7 @@ class Win32FileSystem final : public FileSystem {
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
     if (!CreateDirectoryW(wide.c_str(), nullptr)) return LastResult();
-    const bool endsWithSeparator = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
-    lastMade_ = endsWithSeparator ? wide : wide + L'\\';
+    lastMade_ = EndsWithSeparator(wide) ? wide : wide + L'\\';
     return result;
   }
 
