@@ -238,7 +238,7 @@ namespace {
 // exit code.
 int Finish(const RunReport& report) {
   for (const Problem& problem : report.problems) {
-    PrintLine(ConsoleStream::kErr, FormatProblem(problem));
+    PrintLine(ConsoleStream::kErr, text::FormatProblem(problem));
   }
   if (!report.started) return kExitNotStarted;
   return report.AnyFailure() ? kExitSomeFailed : kExitConverted;

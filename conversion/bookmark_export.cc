@@ -8,6 +8,7 @@
 
 #include "common/routines.h"
 #include "conversion/bookmark_html.h"
+#include "conversion/entry_plan.h"
 #include "conversion/problem_text.h"
 
 namespace vellport {
@@ -88,7 +89,7 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   if (FsResult committed = out->Commit(); !committed.ok()) {
     report.problems.push_back({0, "", htmlPath, text::ExportNotWritten(committed)});
   }
-  progress.Show(kFinishedText);
+  progress.Show(text::kFinishedText);
   return report;
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "conversion/conversion_run.h"
-#include "conversion/entry_plan.h"
 #include "conversion/folder_list.h"
+#include "conversion/progress_sink.h"
+#include "conversion/run_report.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 
@@ -24,7 +24,7 @@ namespace vellport {
 /// parents with the run's problems, and only the first 100 entries count.
 /// Only the list and the usable entries' bookmark files are read; the
 /// progress shows each entry's name as its turn comes, in the export's
-/// order, then kFinishedText.
+/// order, then text::kFinishedText.
 ///
 /// `htmlPath` must be absolute (the caller resolves a relative one); an
 /// empty or relative path is refused before anything is read. The file is

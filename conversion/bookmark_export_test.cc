@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_run.h"
 #include "conversion/problem_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
@@ -71,7 +72,7 @@ std::vector<std::string> Folders(const std::string& html) {
 std::string Texts(const RunReport& report) {
   std::string all;
   for (const Problem& p : report.problems) {
-    all += FormatProblem(p) + (p.failure ? "" : " (notice)") + "\n";
+    all += text::FormatProblem(p) + (p.failure ? "" : " (notice)") + "\n";
   }
   return all;
 }
@@ -119,7 +120,7 @@ TEST_F(BookmarkExportTest, WritesTheWholeDocumentForANestedList) {
   EXPECT_TRUE(report.started);
   EXPECT_TRUE(report.problems.empty()) << Texts(report);
   EXPECT_EQ(progress.shown, (std::vector<std::string>{"ニュース", "スポーツ", "野球", "天気",
-                                                      " ツール. ", kFinishedText}));
+                                                      " ツール. ", text::kFinishedText}));
   EXPECT_EQ(fs.Content(kHtml),
             Document({
                 "        <DT><H3>ニュース</H3>",
@@ -161,7 +162,7 @@ TEST_F(BookmarkExportTest, AnEmptyListGivesTheTopFolderOnly) {
   EXPECT_TRUE(report.started);
   EXPECT_FALSE(report.AnyFailure());
   EXPECT_EQ(fs.Content(kHtml), Document({}));
-  EXPECT_EQ(progress.shown, std::vector<std::string>{kFinishedText});
+  EXPECT_EQ(progress.shown, std::vector<std::string>{text::kFinishedText});
 }
 
 TEST_F(BookmarkExportTest, SkipsAndPlacesEntriesExactlyAsARunDoes) {
@@ -216,7 +217,7 @@ TEST_F(BookmarkExportTest, SkipsAndPlacesEntriesExactlyAsARunDoes) {
     for (const std::string& folder : c.folders) {
       shown.push_back(folder.substr(folder.find_first_not_of(' ')));
     }
-    shown.push_back(kFinishedText);
+    shown.push_back(text::kFinishedText);
     EXPECT_EQ(progress.shown, shown);
     // Only the list and the bookmark files of the entries written are read.
     std::vector<std::string> opened;
@@ -225,7 +226,7 @@ TEST_F(BookmarkExportTest, SkipsAndPlacesEntriesExactlyAsARunDoes) {
     }
     std::vector<std::string> expected = {"open " + kIn + "webauto.wfd"};
     for (const std::string& name : shown) {
-      if (name != kFinishedText) expected.push_back("open " + kIn + name + ".wdt");
+      if (name != text::kFinishedText) expected.push_back("open " + kIn + name + ".wdt");
     }
     EXPECT_EQ(opened, expected);
 
@@ -285,7 +286,7 @@ TEST_F(BookmarkExportTest, ABookmarkFileThatFailsLeavesItsFolderEmptyOrCut) {
       body.push_back(line);
     }
     EXPECT_EQ(fs.Content(kHtml), Document(body));
-    EXPECT_EQ(progress.shown, (std::vector<std::string>{"A", "B", kFinishedText}));
+    EXPECT_EQ(progress.shown, (std::vector<std::string>{"A", "B", text::kFinishedText}));
     EXPECT_EQ(fs.openFiles, 0);
   }
 }
@@ -334,7 +335,7 @@ TEST_F(BookmarkExportTest, AFileThatCannotBeCreatedOrCommittedLeavesThePreviousO
     EXPECT_EQ(report.started, c.started);
     EXPECT_TRUE(report.AnyFailure());
     ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
-    EXPECT_EQ(FormatProblem(report.problems[0]), kHtml + ": " + c.reason);
+    EXPECT_EQ(text::FormatProblem(report.problems[0]), kHtml + ": " + c.reason);
     EXPECT_EQ(fs.Content(kHtml), "previous");
     EXPECT_EQ(fs.openFiles, 0);
     // Not created: nothing more is read and nothing is shown.
@@ -342,7 +343,7 @@ TEST_F(BookmarkExportTest, AFileThatCannotBeCreatedOrCommittedLeavesThePreviousO
         std::find(fs.log.begin(), fs.log.end(), "open " + kIn + "A.wdt") != fs.log.end();
     EXPECT_EQ(readA, c.started);
     const std::vector<std::string> shown =
-        c.started ? std::vector<std::string>{"A", kFinishedText} : std::vector<std::string>{};
+        c.started ? std::vector<std::string>{"A", text::kFinishedText} : std::vector<std::string>{};
     EXPECT_EQ(progress.shown, shown);
   }
 }
@@ -377,7 +378,7 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
     const RunReport report = Export(c.in, c.html);
     EXPECT_FALSE(report.started);
     ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
-    EXPECT_EQ(FormatProblem(report.problems[0]), c.problem);
+    EXPECT_EQ(text::FormatProblem(report.problems[0]), c.problem);
     EXPECT_TRUE(progress.shown.empty());
     for (const std::string& entry : fs.log) {
       EXPECT_EQ(entry, "open " + kIn + "webauto.wfd") << "only the list may be opened";

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/routines.h"
+#include "conversion/entry_plan.h"
 #include "conversion/problem_text.h"
 
 namespace vellport {
@@ -118,17 +119,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory()});
     }
   }
-  progress.Show(kFinishedText);
+  progress.Show(text::kFinishedText);
   return report;
-}
-
-std::string FormatProblem(const Problem& problem) {
-  std::string text;
-  if (problem.slot > 0) {
-    text += text::EntryHeading(problem.slot, problem.entry);
-  }
-  if (!problem.file.empty()) text += problem.file + ": ";
-  return text + problem.reason;
 }
 
 }  // namespace vellport

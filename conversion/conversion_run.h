@@ -3,36 +3,26 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "conversion/entry_plan.h"
 #include "conversion/folder_list.h"
+#include "conversion/progress_sink.h"
+#include "conversion/run_report.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 
 namespace vellport {
 
-/// What a run reports its progress to: the name of each entry not skipped
-/// for its name as its turn comes (also when it then fails), then "終 了".
-class ProgressSink {
- public:
-  virtual ~ProgressSink() = default;
-  virtual void Show(const std::string& text) = 0;
-};
-
-/// The text shown when a run has finished.
-inline constexpr const char* kFinishedText = "終 了";
-
 /// Converts the WebAuto folder `inputFolder` into `outputFolder` + "webauto".
 /// Both folders must be absolute; a missing trailing separator is added.
 /// Every entry is converted in list order; a failure of one entry (running
-/// out of memory included) is reported and the run goes on. Files are read only inside the WebAuto
-/// folder and written only inside the base folder; nothing is ever deleted.
+/// out of memory included) is reported and the run goes on. Files are read
+/// only inside the WebAuto folder and written only inside the base folder.
+/// Nothing of the user's is deleted: the only files removed are temporary
+/// files of the writer's name shape ("~vp" + 8 hex digits + ".tmp"), its own
+/// after a failed write and those a killed run left in a folder where an
+/// Item.dat is written (see LineWriter).
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
                         ProgressSink& progress);
-
-/// One line of text for a problem, as both front ends show it.
-std::string FormatProblem(const Problem& problem);
 
 }  // namespace vellport

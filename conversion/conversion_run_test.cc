@@ -2,6 +2,7 @@
 // the output tree, progress, and every failure the run reports.
 #include "conversion/conversion_run.h"
 
+#include "conversion/entry_plan.h"
 #include "conversion/problem_text.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ class ConversionRunTest : public ::testing::Test {
   // The problems' texts, for failure messages.
   static std::string Texts(const RunReport& report) {
     std::string all;
-    for (const Problem& p : report.problems) all += FormatProblem(p) + "\n";
+    for (const Problem& p : report.problems) all += text::FormatProblem(p) + "\n";
     return all;
   }
 
@@ -360,7 +361,7 @@ TEST_F(ConversionRunTest, ReadFailuresWithTheCoresOwnStatusesReadRight) {
       const RunReport report = Run();
       EXPECT_TRUE(report.started);
       ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
-      EXPECT_EQ(FormatProblem(report.problems[0]),
+      EXPECT_EQ(text::FormatProblem(report.problems[0]),
                 "1番目のフォルダー「A」: " + kIn + "A.wdt: " + c.reason);
       EXPECT_TRUE(fs.HasFolder(kBase + "\\01-A"));
       EXPECT_EQ(fs.HasFile(kBase + "\\01-A\\Item.dat"), oldItems);
@@ -392,7 +393,7 @@ TEST_F(ConversionRunTest, AListThatIsNoRegularFileOrHasAnOverLongLineIsNotStarte
     const RunReport report = Run();
     EXPECT_FALSE(report.started);
     ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
-    EXPECT_EQ(FormatProblem(report.problems[0]), kIn + "webauto.wfd: " + c.reason);
+    EXPECT_EQ(text::FormatProblem(report.problems[0]), kIn + "webauto.wfd: " + c.reason);
     EXPECT_FALSE(fs.HasFolder(kBase));
   }
   EXPECT_TRUE(progress.shown.empty());
@@ -531,7 +532,7 @@ TEST(PlanEntriesTest, ReportsSkipsThenMovedLinksThenTheEntriesBeyondAHundred) {
   }
   std::vector<std::string> texts;
   for (const Problem& p : problems) {
-    texts.push_back(FormatProblem(p) + (p.failure ? "" : " (notice)"));
+    texts.push_back(text::FormatProblem(p) + (p.failure ? "" : " (notice)"));
   }
   EXPECT_EQ(texts,
             (std::vector<std::string>{
@@ -574,7 +575,7 @@ TEST(PrepareFolderFieldTest, RefusesEmptyAndRelativeFieldsWithTheRunsTexts) {
       EXPECT_TRUE(report.problems.empty());
     } else {
       ASSERT_EQ(report.problems.size(), 1u);
-      EXPECT_EQ(FormatProblem(report.problems[0]), c.result);
+      EXPECT_EQ(text::FormatProblem(report.problems[0]), c.result);
     }
   }
 }
@@ -698,13 +699,6 @@ TEST(ForEachBookmarkTest, TitlesAndAddressesOutliveTheReadsOfTheirLines) {
       EXPECT_EQ(emitted, expected);
     }
   }
-}
-
-TEST(FormatProblemTest, NamesTheEntryTheFileAndTheReason) {
-  EXPECT_EQ(FormatProblem({3, "News", "C:\\W\\News.wdt", "理由。"}),
-            "3番目のフォルダー「News」: C:\\W\\News.wdt: 理由。");
-  EXPECT_EQ(FormatProblem({0, "", "", "理由。"}), "理由。");
-  EXPECT_EQ(FormatProblem({2, "", "", "理由。"}), "2番目のフォルダー「」: 理由。");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
+#include "conversion/problem_text.h"
 #include "platform/dry_run_file_system.h"
 #include "tests/test_util.h"
 
@@ -43,7 +44,7 @@ std::set<std::string> Added(const std::map<std::string, std::string>& before,
 std::string Texts(const RunReport& report, const std::string& root) {
   std::string all;
   for (const Problem& p : report.problems) {
-    std::string line = FormatProblem(p) + (p.failure ? "\n" : " (notice)\n");
+    std::string line = text::FormatProblem(p) + (p.failure ? "\n" : " (notice)\n");
     for (std::size_t at; (at = line.find(root)) != std::string::npos;) {
       line.replace(at, root.size(), "<root>");
     }

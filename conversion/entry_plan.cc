@@ -2,16 +2,9 @@
 // (see entry_plan.h).
 #include "conversion/entry_plan.h"
 
-#include <algorithm>
-
 #include "common/routines.h"
 
 namespace vellport {
-
-bool RunReport::AnyFailure() const {
-  return !started ||
-         std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return p.failure; });
-}
 
 bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report) {
   if (folder.empty()) {

@@ -13,34 +13,11 @@
 #include "common/routines.h"
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
+#include "conversion/run_report.h"
 #include "platform/file_system.h"
 #include "platform/line_scan.h"
 
 namespace vellport {
-
-/// One thing a run has to tell the user: which entry (empty for the run as a
-/// whole), which file or folder, and why, in Japanese.
-struct Problem {
-  /// The entry's position in the folder list (1 to 100), 0 for the run.
-  int slot = 0;
-  /// The entry's name, made safe to show.
-  std::string entry;
-  std::string file;
-  std::string reason;
-  /// False for notices that left the output complete (an entry placed at the
-  /// top level because of a broken parent link); true for everything else.
-  bool failure = true;
-};
-
-struct RunReport {
-  /// False when the run was refused or stopped before converting any entry
-  /// (a folder path empty or not absolute, the folder list missing or
-  /// unreadable, the base folder not made); nothing was shown then.
-  bool started = false;
-  std::vector<Problem> problems;
-
-  bool AnyFailure() const;
-};
 
 /// Refuses a folder field that is empty or not an absolute path in the
 /// syntax of separator `sep`, adding the problem to `report` and returning

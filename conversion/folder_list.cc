@@ -3,6 +3,7 @@
 #include "conversion/folder_list.h"
 
 #include "common/routines.h"
+#include "conversion/problem_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +27,8 @@ void AppendHex(std::string& shown, unsigned char b) {
 }
 
 // `bytes` (not decoded) made safe to show into `shown`: printable ASCII as it
-// is, every other byte as \xNN; at most kMaxParentText bytes, then "…".
+// is, every other byte as \xNN; at most kMaxParentText bytes, then
+// text::kCutMark.
 void ShowBytes(std::string_view bytes, std::string& shown) {
   shown.clear();
   const std::size_t kept = std::min(bytes.size(), kMaxParentText);
@@ -38,7 +40,7 @@ void ShowBytes(std::string_view bytes, std::string& shown) {
       AppendHex(shown, b);
     }
   }
-  if (kept < bytes.size()) shown += "…";
+  if (kept < bytes.size()) shown += text::kCutMark;
 }
 
 }  // namespace

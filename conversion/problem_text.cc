@@ -1,4 +1,4 @@
-// The words of every problem text (see problem_text.h).
+// The words of every text of the run and the export (see problem_text.h).
 #include "conversion/problem_text.h"
 
 namespace vellport::text {
@@ -29,6 +29,17 @@ const char* StatusWords(FsStatus status) {
 }
 
 }  // namespace
+
+const char kFinishedText[] = "終 了";
+
+const char kCutMark[] = "…";
+
+std::string FormatProblem(const Problem& problem) {
+  std::string line;
+  if (problem.slot > 0) line += EntryHeading(problem.slot, problem.entry);
+  if (!problem.file.empty()) line += problem.file + ": ";
+  return line + problem.reason;
+}
 
 std::string Because(const FsResult& result) {
   const std::string words = result.message.empty() ? StatusWords(result.status) : result.message;

@@ -1,13 +1,17 @@
-// Every text the user reads about a problem, in one place: the reasons an
-// entry was skipped or placed at the top level, the refusals and failures of
-// a run, the words for the file statuses the core names itself, and the
-// unknown-encoding sentence. Both front ends and the run take their words here.
+// Every text the run and the bookmark export give the user, in one place:
+// the line of a problem and its parts, the reasons an entry was skipped or
+// placed at the top level, the refusals and failures of a run and of an
+// export, the words for the file statuses the core names itself, the
+// unknown-encoding sentence, the progress's last text and the mark that ends
+// a quoted text cut short. Both front ends and the run take their words here;
+// the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "conversion/folder_list.h"
+#include "conversion/run_report.h"
 #include "platform/file_system.h"
 
 namespace vellport {
@@ -26,6 +30,18 @@ enum class ParentLinkFault {
 };
 
 namespace text {
+
+/// The progress's last text, shown when a run or an export has finished.
+extern const char kFinishedText[];
+
+/// What ends a text quoted in a problem when it was cut short (the parent
+/// value of FolderEntry::ParentText).
+extern const char kCutMark[];
+
+/// One line of text for a problem, as both front ends show it: the entry's
+/// heading (EntryHeading) unless it is the run's, the file or folder and
+/// ": " when there is one, then the reason.
+std::string FormatProblem(const Problem& problem);
 
 /// The head of a problem of one entry: which entry it is, by its position in
 /// the folder list and its name (made safe to show).

@@ -1,5 +1,5 @@
-// Every problem text, word for word: a changed word or two reasons swapped
-// fail here.
+// Every text of the run and the export, word for word: a changed word or
+// two reasons swapped fail here.
 #include "conversion/problem_text.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +108,8 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
        "読み込めたところまでを書き出しました。"},
       {"export out of memory", text::ExportOutOfMemory(),
        "メモリが足りないため、このフォルダーのブックマークを最後まで書き出せませんでした。"},
+      {"finished", text::kFinishedText, "終 了"},
+      {"cut mark", text::kCutMark, "…"},
       {"export replaced text", text::ExportReplacedText(),
        "タイトルかアドレスに文字に変換できないバイトがあったため、「\xEF\xBF\xBD」に置き換えて"
        "書き出しました。"},
@@ -136,6 +138,27 @@ TEST(ProblemTextTest, BecauseWordsTheStatusesWithoutAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(text::Because(c.result), c.expected);
+  }
+}
+
+TEST(ProblemTextTest, FormatProblemNamesTheEntryTheFileAndTheReason) {
+  struct Case {
+    const char* what;
+    Problem problem;
+    std::string expected;
+  } cases[] = {
+      {"entry and file",
+       {3, "News", "C:\\W\\News.wdt", "理由。"},
+       "3番目のフォルダー「News」: C:\\W\\News.wdt: 理由。"},
+      {"the run's, without a file", {0, "", "", "理由。"}, "理由。"},
+      {"the run's, with a file",
+       {0, "", "C:\\W\\webauto.wfd", "理由。"},
+       "C:\\W\\webauto.wfd: 理由。"},
+      {"an entry without a name or file", {2, "", "", "理由。"}, "2番目のフォルダー「」: 理由。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text::FormatProblem(c.problem), c.expected);
   }
 }
 

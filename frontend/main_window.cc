@@ -4,6 +4,10 @@
 #include <string_view>
 
 #include "common/routines.h"
+#include "conversion/bookmark_export.h"
+#include "conversion/conversion_run.h"
+#include "conversion/problem_text.h"
+#include "conversion/progress_sink.h"
 #include "frontend/settings.h"
 
 namespace vellport {
@@ -83,7 +87,7 @@ std::string ReportMessage(const RunReport& report, const MessageHeadings& headin
   const int count = static_cast<int>(report.problems.size());
   for (int i = 0; i < count && i < kMaxListedProblems; ++i) {
     text += '\n';
-    text += FormatProblem(report.problems[static_cast<std::size_t>(i)]);
+    text += text::FormatProblem(report.problems[static_cast<std::size_t>(i)]);
   }
   if (count > kMaxListedProblems) {
     text += "\nほか";

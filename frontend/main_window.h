@@ -7,9 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "conversion/bookmark_export.h"
-#include "conversion/conversion_run.h"
 #include "conversion/folder_list.h"
+#include "conversion/run_report.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_run.h"
+#include "conversion/problem_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 #include "tests/test_util.h"
@@ -228,7 +230,7 @@ TEST_F(MainWindowTest, RunShowsEachEntryThenFinishedAndRepaintsEachTime) {
                                              "repaint",
                                              "set Label5 Sport",
                                              "repaint",
-                                             std::string("set Label5 ") + kFinishedText,
+                                             std::string("set Label5 ") + text::kFinishedText,
                                              "repaint"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
@@ -280,12 +282,12 @@ TEST_F(MainWindowTest, RunWithProblemsShowsOneMessageListingThemAllAfterFinished
   ASSERT_EQ(port.messages.size(), 1u);
   const std::string& text = port.messages[0].text;
   for (const Problem& problem : expected.problems) {
-    EXPECT_NE(text.find(FormatProblem(problem)), std::string::npos)
-        << "missing: " << FormatProblem(problem) << "\nin: " << text;
+    EXPECT_NE(text.find(text::FormatProblem(problem)), std::string::npos)
+        << "missing: " << text::FormatProblem(problem) << "\nin: " << text;
   }
   EXPECT_EQ(port.messages[0].kind, MessageKind::kWarning);
   ASSERT_GE(port.log.size(), 3u);
-  EXPECT_EQ(port.log[port.log.size() - 3], std::string("set Label5 ") + kFinishedText);
+  EXPECT_EQ(port.log[port.log.size() - 3], std::string("set Label5 ") + text::kFinishedText);
   EXPECT_EQ(port.log.back(), "message") << "the message comes after the finish text";
 }
 
@@ -370,7 +372,7 @@ TEST_F(MainWindowTest, ExportAsksForAnHtmlFileThenWritesItWithProgress) {
   EXPECT_NE(port.askedTypes[0].description.find("(*.html;*.htm)"), std::string::npos);
   const std::vector<std::string> expected = {
       "file dialog",      "set Label5 News", "repaint",
-      "set Label5 Sport", "repaint",         std::string("set Label5 ") + kFinishedText,
+      "set Label5 Sport", "repaint",         std::string("set Label5 ") + text::kFinishedText,
       "repaint"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;

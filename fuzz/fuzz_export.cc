@@ -27,6 +27,7 @@
 
 #include "conversion/bookmark_export.h"
 #include "conversion/bookmark_html.h"
+#include "conversion/problem_text.h"
 #include "fuzz/reference.h"
 #include "fuzz/run_support.h"
 #include "tests/fake_decoder.h"
@@ -336,7 +337,7 @@ void Run(FuzzedDataProvider& input) {
   Order(links, usable, n, -1, 1, order);
   std::vector<std::string> expectedShown;
   for (const auto& [k, depth] : order) expectedShown.push_back(names[k]);
-  expectedShown.push_back(kFinishedText);
+  expectedShown.push_back(text::kFinishedText);
   FUZZ_CHECK(shown.texts == expectedShown);
   for (int k = 1; k <= n; ++k) {
     if (!usable[k]) FUZZ_CHECK(reported(k, true));

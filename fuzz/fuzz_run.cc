@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
+#include "conversion/problem_text.h"
 #include "fuzz/reference.h"
 #include "fuzz/run_support.h"
 #include "platform/dry_run_file_system.h"
@@ -169,7 +170,7 @@ void Run(FuzzedDataProvider& input) {
   FUZZ_CHECK(report.started == (listRead && baseMade));
   FUZZ_CHECK(fs.openFiles == 0 && fs.mostOpenFiles <= 2);
   FUZZ_CHECK(shown.texts.empty() == !report.started);
-  if (report.started) FUZZ_CHECK(shown.texts.back() == kFinishedText);
+  if (report.started) FUZZ_CHECK(shown.texts.back() == text::kFinishedText);
 
   // What the run touched.
   for (const std::string& entry : fs.log) {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/conversion_run.h"
-#include "conversion/entry_plan.h"
+#include "conversion/progress_sink.h"
+#include "conversion/run_report.h"
 
 namespace vellport::fuzz {
 

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "conversion/problem_text.h"
 #include "frontend/main_window.h"
 #include "tests/test_util.h"
 #include "version.h"
@@ -354,7 +355,7 @@ class GuiTest : public ::testing::Test {
 
   // Waits for Label5 to show the finish text after a run.
   void WaitForFinished(RunningApp& app) {
-    const std::string finished = kFinishedText;
+    const std::string finished = text::kFinishedText;
     EXPECT_TRUE(WaitFor([&] { return app.Text(Control::kLabel5) == finished; }, 60s))
         << "Label5 shows \"" << app.Text(Control::kLabel5) << "\"";
   }
@@ -604,7 +605,7 @@ TEST_F(GuiTest, ProblemsOfARunAreListedInOneMessageBox) {
   EXPECT_NE(text.find("CON"), std::string::npos) << text;
   EXPECT_NE(text.find("Missing"), std::string::npos) << text;
   EXPECT_EQ(text.find("Good"), std::string::npos) << text;
-  EXPECT_EQ(app.Text(Control::kLabel5), kFinishedText) << "the box comes after the run";
+  EXPECT_EQ(app.Text(Control::kLabel5), text::kFinishedText) << "the box comes after the run";
   PressDialogButton(box, IDOK);
   ASSERT_TRUE(WaitUntilGone(box));
   ASSERT_TRUE(RoundTrip(app.window));
