@@ -1,12 +1,14 @@
 // vellport-convert: reads the options, runs one conversion with a progress
 // that prints each entry's name, and turns the report into stderr lines and
-// an exit code. Every text the program prints itself is in this file.
+// an exit code. The words it prints are in cli_text.cc and, for the run's
+// problems, conversion/problem_text.cc.
 #include "cli/convert_cli.h"
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
 
+#include "cli/cli_text.h"
 #include "common/routines.h"
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
@@ -14,39 +16,10 @@
 #include "platform/dry_run_file_system.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
-#include "version.h"
 
 namespace vellport {
 
 namespace {
-
-constexpr const char* kUsage =
-    "使い方: vellport-convert [--encoding 名前] [--html ファイル] [--dry-run]\n"
-    "                         WEBAUTOフォルダー [出力フォルダー]\n"
-    "\n"
-    "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル (名前.wdt) を読み、\n"
-    "出力フォルダーの中に webauto フォルダーを作って、フォルダーごとに Item.dat を書きます。\n"
-    "フォルダーは絶対パスで指定してください。\n"
-    "\n"
-    "  --encoding 名前  フォルダー名の文字コード (既定: Windows ではシステムの\n"
-    "                   ANSI コードページ、それ以外では CP932)\n"
-    "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
-    "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
-    "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
-    "                   たどります。WEBAUTOフォルダーの webauto.wfd や .wdt\n"
-    "                   ファイルは指定できません。\n"
-    "  --dry-run        すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
-    "                   フォルダーもファイルも作りません\n"
-    "  --help           この説明を表示して終了します\n"
-    "  --version        バージョンを表示して終了します\n"
-    "\n"
-    "終了コード: 0 すべて変換した / 1 変換できなかったフォルダーがある / 2 変換を始められなかった\n"
-    "変換と書き出しの両方を行うときは悪いほうの値です。片方だけ始められなかったときは 1、\n"
-    "両方とも始められなかったときだけ 2 です。";
-
-// Said once at the end of a run whose progress could not be written.
-constexpr const char* kProgressNotShown =
-    "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";
 
 // Prints each entry's name. After the first line that cannot be written it
 // prints nothing more and remembers it; the run itself goes on.
@@ -62,8 +35,8 @@ class PrintingProgress : public ProgressSink {
 };
 
 void PrintUsageError(const std::string& message) {
-  PrintLine(ConsoleStream::kErr, "vellport-convert: " + message);
-  PrintLine(ConsoleStream::kErr, "詳しくは vellport-convert --help を見てください。");
+  PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(message));
+  PrintLine(ConsoleStream::kErr, cli_text::kSeeHelp);
 }
 
 enum class ValueOption { kNotThis, kTaken, kMissing };
@@ -102,14 +75,15 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
       continue;
     }
     if (arg == "--help" || arg == "-h") {
-      PrintLine(ConsoleStream::kOut, kUsage);
+      PrintLine(ConsoleStream::kOut, cli_text::kUsage);
       return kExitConverted;
     }
     if (arg == "--version") {
-      PrintLine(ConsoleStream::kOut, "vellport-convert " VELLPORT_VERSION_TEXT);
+      PrintLine(ConsoleStream::kOut, cli_text::kVersionLine);
       return kExitConverted;
     }
-    // The options with a value, their value and what an empty one is called.
+    // The options with a value: where the value goes, and the errors for a
+    // missing and an empty one.
     struct ValueOptionText {
       std::string_view name;
       std::string* value;
@@ -117,10 +91,8 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
       const char* empty;
     };
     const ValueOptionText valueOptions[] = {
-        {"--encoding", &options.encoding, "--encoding の後に文字コード名がありません。",
-         "文字コード名が空です。"},
-        {"--html", &options.htmlFile, "--html の後にファイル名がありません。",
-         "--html のファイル名が空です。"},
+        {"--encoding", &options.encoding, cli_text::kEncodingMissing, cli_text::kEncodingEmpty},
+        {"--html", &options.htmlFile, cli_text::kHtmlMissing, cli_text::kHtmlEmpty},
     };
     std::string_view known;
     bool taken = false;
@@ -147,22 +119,20 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
       known = arg;
     }
     if (known.empty()) {
-      PrintUsageError("知らないオプションです: " + arg);
+      PrintUsageError(cli_text::UnknownOption(arg));
       return kExitNotStarted;
     }
     if (!folders.empty()) {
-      PrintUsageError(std::string(known) + " はフォルダーより前に指定してください。");
+      PrintUsageError(cli_text::OptionAfterFolder(known));
       return kExitNotStarted;
     }
   }
   if (folders.empty() || (folders.size() < 2 && options.htmlFile.empty())) {
-    PrintUsageError(folders.empty() ? "WEBAUTOフォルダーを指定してください。"
-                                    : "出力フォルダーを指定してください (--html "
-                                      "のときだけ省けます)。");
+    PrintUsageError(folders.empty() ? cli_text::kNoWebAutoFolder : cli_text::kNoOutputFolder);
     return kExitNotStarted;
   }
   if (folders.size() > 2) {
-    PrintUsageError("フォルダーが多すぎます。出力フォルダーは1つだけです。");
+    PrintUsageError(cli_text::kTooManyFolders);
     return kExitNotStarted;
   }
   options.webautoFolder = folders[0];
@@ -265,13 +235,11 @@ int ConvertMain(const std::vector<std::string>& args) {
   if (!options.htmlFile.empty()) {
     htmlPath = AbsoluteFile(options.htmlFile, workingFolder, real.Separator());
     if (htmlPath.empty()) {
-      PrintUsageError("作業フォルダーが分からないため、--html の相対パスをたどれません。");
+      PrintUsageError(cli_text::kHtmlNotResolved);
       return kExitNotStarted;
     }
     if (NamesWebAutoData(htmlPath, options.webautoFolder, real.Separator())) {
-      PrintUsageError(
-          "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
-          "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。");
+      PrintUsageError(cli_text::kHtmlIsWebAutoData);
       return kExitNotStarted;
     }
   }
@@ -298,7 +266,7 @@ int ConvertMain(const std::vector<std::string>& args) {
     code = ran ? CombinedExitCode(code, exportCode) : exportCode;
   }
   if (progress.lost())
-    PrintLine(ConsoleStream::kErr, std::string("vellport-convert: ") + kProgressNotShown);
+    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(cli_text::kProgressNotShown));
   return code;
 }
 

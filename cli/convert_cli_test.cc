@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_text.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 #include "tests/test_util.h"
@@ -186,6 +187,42 @@ TEST(ConvertCliTest, ReadOptionsTable) {
   }
 }
 
+TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after argv[0]
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no folder", {}, cli_text::kNoWebAutoFolder},
+      {"only the WebAuto folder", {"/in/"}, cli_text::kNoOutputFolder},
+      {"three folders", {"/in/", "/out/", "/more/"}, cli_text::kTooManyFolders},
+      {"--encoding without a name", {"/in/", "/out/", "--encoding"}, cli_text::kEncodingMissing},
+      {"--encoding= with an empty name",
+       {"--encoding=", "/in/", "/out/"},
+       cli_text::kEncodingEmpty},
+      {"--html without a file", {"/in/", "--html"}, cli_text::kHtmlMissing},
+      {"--html with an empty file", {"--html", "", "/in/"}, cli_text::kHtmlEmpty},
+      {"an unknown option", {"--fast", "/in/", "/out/"}, cli_text::UnknownOption("--fast")},
+      {"an option after a folder, with its value",
+       {"/in/", "/out/", "--html=b.html"},
+       cli_text::OptionAfterFolder("--html")},
+      {"--dry-run after a folder",
+       {"/in/", "--dry-run", "/out/"},
+       cli_text::OptionAfterFolder("--dry-run")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"vellport-convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Options options;
+    Printed printed;
+    EXPECT_EQ(ReadCapturing(args, options, printed), kExitNotStarted);
+    EXPECT_EQ(printed.out, "");
+    EXPECT_EQ(printed.err, Ansi(cli_text::ErrorLine(c.message) + "\n" + cli_text::kSeeHelp + "\n"));
+  }
+}
+
 TEST(ConvertCliTest, AbsoluteFileJoinsARelativeNameToTheWorkingFolder) {
   struct Case {
     const char* what;
@@ -266,22 +303,25 @@ TEST(ConvertCliTest, HelpShowsTheUsageAndVersionTheVersion) {
   Options options;
   Printed help;
   ASSERT_EQ(ReadCapturing({"vellport-convert", "--help"}, options, help), kExitConverted);
+  EXPECT_EQ(help.out, Ansi(std::string(cli_text::kUsage) + "\n"));
   EXPECT_EQ(help.out.rfind(Ansi("使い方: vellport-convert [--encoding 名前]"), 0), 0u) << help.out;
   for (const char* option : {"--encoding", "--html", "--dry-run", "--help", "--version"}) {
     EXPECT_NE(help.out.find(Ansi(std::string("  ") + option + " ")), std::string::npos) << option;
   }
   Printed version;
   ASSERT_EQ(ReadCapturing({"vellport-convert", "--version"}, options, version), kExitConverted);
-  EXPECT_EQ(version.out, Ansi("vellport-convert " VELLPORT_VERSION_TEXT "\n"));
+  EXPECT_EQ(version.out, Ansi("vellport-convert " VELLPORT_VERSION_PLAIN "\n"));
 }
 
 TEST(ConvertCliTest, VersionTextIsTheProjectVersionAsUsersKnowIt) {
-  // "Ver. " + major + "." + two-digit minor + "β", the number also in
-  // VELLPORT_VERSION_SHORT (the resources and the release name).
+  // Major + "." + two-digit minor + "β" (the line of --version), "Ver. " before
+  // it (the window's label), the number alone in VELLPORT_VERSION_SHORT (the
+  // resources and the release name).
   const int minor = VELLPORT_VERSION_MINOR;
   const std::string number = std::to_string(VELLPORT_VERSION_MAJOR) + "." +
                              (minor < 10 ? "0" : "") + std::to_string(minor);
   EXPECT_EQ(std::string(VELLPORT_VERSION_SHORT), number);
+  EXPECT_EQ(std::string(VELLPORT_VERSION_PLAIN), number + "\xCE\xB2");
   EXPECT_EQ(std::string(VELLPORT_VERSION_TEXT), "Ver. " + number + "\xCE\xB2");
 }
 

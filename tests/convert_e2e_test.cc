@@ -675,7 +675,7 @@ TEST_F(ConvertTest, AnswersHelpAndVersion) {
   EXPECT_EQ(help.err, "");
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exitCode, kExitConverted);
-  EXPECT_EQ(version.out, "vellport-convert " VELLPORT_VERSION_TEXT "\n");
+  EXPECT_EQ(version.out, "vellport-convert " VELLPORT_VERSION_PLAIN "\n");
   EXPECT_TRUE(fs::is_empty(output));
 }
 

@@ -1,0 +1,79 @@
+// Every text vellport-convert writes in its own words, word for word: a
+// changed word, a lost line of the usage or two messages swapped fail here.
+#include "cli/cli_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "version.h"
+
+namespace vellport {
+namespace {
+
+TEST(CliTextTest, EveryTextWordForWord) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"usage", cli_text::kUsage,
+       "使い方: vellport-convert [--encoding 名前] [--html ファイル] [--dry-run]\n"
+       "                         WEBAUTOフォルダー [出力フォルダー]\n"
+       "\n"
+       "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル (名前.wdt) を読み、\n"
+       "出力フォルダーの中に webauto フォルダーを作って、フォルダーごとに Item.dat を書きます。\n"
+       "フォルダーは絶対パスで指定してください。\n"
+       "\n"
+       "  --encoding 名前  フォルダー名の文字コード (既定: Windows ではシステムの\n"
+       "                   ANSI コードページ、それ以外では CP932)\n"
+       "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
+       "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
+       "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
+       "                   たどります。WEBAUTOフォルダーの webauto.wfd や .wdt\n"
+       "                   ファイルは指定できません。\n"
+       "  --dry-run        すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
+       "                   フォルダーもファイルも作りません\n"
+       "  --help           この説明を表示して終了します\n"
+       "  --version        バージョンを表示して終了します\n"
+       "\n"
+       "終了コード: 0 すべて変換した / 1 変換できなかったフォルダーがある / 2 "
+       "変換を始められなかった\n"
+       "変換と書き出しの両方を行うときは悪いほうの値です。片方だけ始められなかったときは 1、\n"
+       "両方とも始められなかったときだけ 2 です。"},
+      // The number and the stage themselves are pinned with the version's
+      // other forms in convert_cli_test.cc.
+      {"version line", cli_text::kVersionLine,
+       std::string("vellport-convert ") + VELLPORT_VERSION_PLAIN},
+      {"error line", cli_text::ErrorLine("理由。"), "vellport-convert: 理由。"},
+      {"see --help", cli_text::kSeeHelp, "詳しくは vellport-convert --help を見てください。"},
+      {"--encoding without a name", cli_text::kEncodingMissing,
+       "--encoding の後に文字コード名がありません。"},
+      {"--encoding with an empty name", cli_text::kEncodingEmpty, "文字コード名が空です。"},
+      {"--html without a file", cli_text::kHtmlMissing, "--html の後にファイル名がありません。"},
+      {"--html with an empty file", cli_text::kHtmlEmpty, "--html のファイル名が空です。"},
+      {"unknown option", cli_text::UnknownOption("--fast"), "知らないオプションです: --fast"},
+      {"option after a folder", cli_text::OptionAfterFolder("--html"),
+       "--html はフォルダーより前に指定してください。"},
+      {"no WebAuto folder", cli_text::kNoWebAutoFolder, "WEBAUTOフォルダーを指定してください。"},
+      {"no output folder", cli_text::kNoOutputFolder,
+       "出力フォルダーを指定してください (--html のときだけ省けます)。"},
+      {"too many folders", cli_text::kTooManyFolders,
+       "フォルダーが多すぎます。出力フォルダーは1つだけです。"},
+      {"--html not resolved", cli_text::kHtmlNotResolved,
+       "作業フォルダーが分からないため、--html の相対パスをたどれません。"},
+      {"--html names the WebAuto folder's data", cli_text::kHtmlIsWebAutoData,
+       "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
+       "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。"},
+      {"progress not shown", cli_text::kProgressNotShown,
+       "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました"
+       "。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace vellport
