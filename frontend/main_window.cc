@@ -9,6 +9,7 @@
 #include "conversion/problem_text.h"
 #include "conversion/progress_sink.h"
 #include "frontend/settings.h"
+#include "frontend/window_text.h"
 
 namespace vellport {
 
@@ -55,7 +56,7 @@ std::string BrowseInitialName(const std::string& field, const std::string& progr
   return programFolder + separator + std::string(kDummy);
 }
 
-const SaveAsFileType kExportFileType = {"HTML ファイル (*.html;*.htm)", "*.html;*.htm", "html"};
+const SaveAsFileType kExportFileType = {window_text::kHtmlFileType, "*.html;*.htm", "html"};
 
 std::string ExportInitialName(const std::string& field, const std::string& programFolder,
                               char separator) {
@@ -90,9 +91,8 @@ std::string ReportMessage(const RunReport& report, const MessageHeadings& headin
     text += text::FormatProblem(report.problems[static_cast<std::size_t>(i)]);
   }
   if (count > kMaxListedProblems) {
-    text += "\nほか";
-    text += std::to_string(count - kMaxListedProblems);
-    text += "件";
+    text += '\n';
+    text += window_text::MoreProblems(count - kMaxListedProblems);
   }
   return text;
 }
@@ -109,14 +109,13 @@ void ShowReport(Form1Port& port, const RunReport& report, const std::string& mes
 }  // namespace
 
 std::string RunMessage(const RunReport& report) {
-  return ReportMessage(report, {"変換を始められませんでした。", "変換できなかったものがあります。",
-                                "変換しました。次の点をお知らせします。"});
+  return ReportMessage(
+      report, {window_text::kRunNotStarted, window_text::kRunFailed, window_text::kRunNoticesOnly});
 }
 
 std::string ExportMessage(const RunReport& report) {
-  return ReportMessage(report,
-                       {"書き出しを始められませんでした。", "書き出せなかったものがあります。",
-                        "書き出しました。次の点をお知らせします。"});
+  return ReportMessage(report, {window_text::kExportNotStarted, window_text::kExportFailed,
+                                window_text::kExportNoticesOnly});
 }
 
 void Form_Load(Form1& form, Form1Port& port) {
@@ -174,11 +173,7 @@ void Form_Unload(Form1& form, Form1Port& port) {
   const FsResult saved =
       SaveSettings(form.fs, path, port.GetText(Control::kText1), port.GetText(Control::kText2));
   if (saved.ok()) return;
-  std::string text =
-      "設定ファイルを保存できませんでした。フォルダーの指定は次回の起動時に復元されません。\n\n" +
-      path;
-  if (!saved.message.empty()) text += "\n" + saved.message;
-  port.ShowMessage(text, MessageKind::kWarning);
+  port.ShowMessage(window_text::SettingsNotSaved(path, saved.message), MessageKind::kWarning);
 }
 
 }  // namespace vellport

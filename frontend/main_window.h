@@ -43,10 +43,9 @@ struct SaveAsFileType {
 };
 
 /// The id of the window menu's item that writes the bookmark export: below
-/// 0xF000 with its low four bits zero, as the system reserves those.
+/// 0xF000 with its low four bits zero, as the system reserves those. Its
+/// text is window_text::kExportMenuItem.
 inline constexpr unsigned kExportMenuId = 0x0010;
-/// Its text.
-inline constexpr const char* kExportMenuText = "ブラウザー用HTMLを書き出す(&H)...";
 /// The file type and proposed name of the export's Save As dialog.
 extern const SaveAsFileType kExportFileType;
 inline constexpr const char* kExportFileName = "webauto.html";

@@ -2,7 +2,7 @@
 // window class, the controls laid out from twips at the real DPI, the message
 // loop, and the port through which the handlers of frontend/main_window.h
 // reach the window. The window procedure only dispatches; what an event does
-// is decided by the handlers.
+// is decided by the handlers. Its texts are window_text's, widened here.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,18 +15,20 @@
 
 #include "conversion/problem_text.h"
 #include "frontend/main_window.h"
+#include "frontend/window_text.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 #include "platform/utf16_win32.h"
-#include "version.h"
 
 namespace vellport {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VellportMainWindow";
-constexpr wchar_t kTitle[] = L"Vellport";
 constexpr int kIconId = 1;
+
+// A text of window_text as the wide-character API takes it.
+std::wstring Wide(const char* text) { return win32::WidenForDisplay(text); }
 
 // A fixed-size tool window: small caption with only the close box, a border
 // that cannot be dragged.
@@ -54,8 +56,8 @@ constexpr TwipsRect kCommand2Rect = {3600, 1080, 735, 300};
 constexpr TwipsRect kLabel5Rect = {840, 1560, 2175, 255};
 constexpr TwipsRect kCommand3Rect = {3480, 1560, 855, 375};
 
-// Fonts other than the default GUI font, in hundredths of a point.
-constexpr wchar_t kJapaneseFace[] = L"ＭＳ Ｐゴシック";
+// Fonts other than the default GUI font (face window_text::kFontFace), in
+// hundredths of a point.
 constexpr int kVersionFontSize = 900;  // Label4, bold
 constexpr int kNoteFontSize = 825;     // Label3, regular
 constexpr COLORREF kNavy = RGB(0, 0, 128);
@@ -66,7 +68,7 @@ enum class Font { kDefault, kVersion, kNote };
 struct ControlDef {
   Control id;
   Kind kind;
-  const wchar_t* text;
+  const char* text;  // UTF-8
   TwipsRect rect;
   DWORD align;  // SS_* of a label
   Font font;
@@ -77,18 +79,21 @@ struct ControlDef {
 // take no focus. Text2 lies above Label3, and Label3 above Label2, where
 // their rectangles overlap.
 constexpr ControlDef kControls[] = {
-    {Control::kText1, Kind::kEdit, L"", kText1Rect, 0, Font::kDefault},
-    {Control::kText2, Kind::kEdit, L"", kText2Rect, 0, Font::kDefault},
-    {Control::kCommand1, Kind::kButton, L"参照...", kCommand1Rect, 0, Font::kDefault},
-    {Control::kCommand2, Kind::kButton, L"参照...", kCommand2Rect, 0, Font::kDefault},
-    {Control::kCommand3, Kind::kButton, L"実行!!", kCommand3Rect, 0, Font::kDefault},
-    {Control::kLabel5, Kind::kLabel, L"", kLabel5Rect, SS_CENTER, Font::kDefault},
-    {Control::kLabel4, Kind::kLabel, VELLPORT_WIDE(VELLPORT_VERSION_TEXT), kLabel4Rect, SS_RIGHT,
+    {Control::kText1, Kind::kEdit, "", kText1Rect, 0, Font::kDefault},
+    {Control::kText2, Kind::kEdit, "", kText2Rect, 0, Font::kDefault},
+    {Control::kCommand1, Kind::kButton, window_text::kBrowseButton, kCommand1Rect, 0,
+     Font::kDefault},
+    {Control::kCommand2, Kind::kButton, window_text::kBrowseButton, kCommand2Rect, 0,
+     Font::kDefault},
+    {Control::kCommand3, Kind::kButton, window_text::kRunButton, kCommand3Rect, 0, Font::kDefault},
+    {Control::kLabel5, Kind::kLabel, "", kLabel5Rect, SS_CENTER, Font::kDefault},
+    {Control::kLabel4, Kind::kLabel, window_text::kVersionLabel, kLabel4Rect, SS_RIGHT,
      Font::kVersion},
-    {Control::kLabel3, Kind::kLabel, L"WebAutoというフォルダーを作って保存します", kLabel3Rect,
-     SS_LEFT, Font::kNote},
-    {Control::kLabel2, Kind::kLabel, L"保存場所", kLabel2Rect, SS_LEFT, Font::kDefault},
-    {Control::kLabel1, Kind::kLabel, L"WebAutoの場所", kLabel1Rect, SS_LEFT, Font::kDefault},
+    {Control::kLabel3, Kind::kLabel, window_text::kOutputNote, kLabel3Rect, SS_LEFT, Font::kNote},
+    {Control::kLabel2, Kind::kLabel, window_text::kOutputLabel, kLabel2Rect, SS_LEFT,
+     Font::kDefault},
+    {Control::kLabel1, Kind::kLabel, window_text::kWebAutoLabel, kLabel1Rect, SS_LEFT,
+     Font::kDefault},
 };
 
 struct Dpi {
@@ -128,7 +133,7 @@ UniqueFont MakeJapaneseFont(int hundredthsOfPoint, int weight, Dpi dpi) {
   return UniqueFont(CreateFontW(-MulDiv(hundredthsOfPoint, dpi.y, 7200), 0, 0, 0, weight, FALSE,
                                 FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                kJapaneseFace));
+                                Wide(window_text::kFontFace).c_str()));
 }
 
 // ---- The window's state and its port ----
@@ -182,7 +187,8 @@ class WindowPort : public Form1Port {
     const UINT icon = kind == MessageKind::kError     ? MB_ICONERROR
                       : kind == MessageKind::kWarning ? MB_ICONWARNING
                                                       : MB_ICONINFORMATION;
-    MessageBoxW(window_, win32::WidenForDisplay(text).c_str(), kTitle, MB_OK | icon);
+    MessageBoxW(window_, win32::WidenForDisplay(text).c_str(), Wide(window_text::kTitle).c_str(),
+                MB_OK | icon);
   }
 
   std::string WorkingFolder() override { return CurrentFolder(); }
@@ -251,9 +257,10 @@ void CreateControls(HWND window, App& app) {
         style |= def.align | SS_NOPREFIX;
         break;
     }
-    HWND control = CreateWindowExW(
-        exStyle, windowClass, def.text, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance, nullptr);
+    HWND control =
+        CreateWindowExW(exStyle, windowClass, Wide(def.text).c_str(), style, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance, nullptr);
     const HFONT font = def.font == Font::kVersion ? app.versionFont.get()
                        : def.font == Font::kNote  ? app.noteFont.get()
                                                   : defaultFont;
@@ -270,7 +277,7 @@ LRESULT OnCreate(HWND window, App& app) {
   HMENU menu = GetSystemMenu(window, FALSE);
   if (menu != nullptr) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kExportMenuId, win32::WidenForDisplay(kExportMenuText).c_str());
+    AppendMenuW(menu, MF_STRING, kExportMenuId, Wide(window_text::kExportMenuItem).c_str());
   }
   WindowPort port(window);
   Form_Load(app.form, port);
@@ -399,8 +406,8 @@ HWND CreateMainWindow(HINSTANCE instance, App& app) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int x = work.left + (work.right - work.left - width) / 2;
   const int y = work.top + (work.bottom - work.top - height) / 2;
-  return CreateWindowExW(kWindowExStyle, kClassName, kTitle, kWindowStyle, x, y, width, height,
-                         nullptr, nullptr, instance, &app);
+  return CreateWindowExW(kWindowExStyle, kClassName, Wide(window_text::kTitle).c_str(),
+                         kWindowStyle, x, y, width, height, nullptr, nullptr, instance, &app);
 }
 
 int RunMainWindow(HINSTANCE instance) {
@@ -409,8 +416,8 @@ int RunMainWindow(HINSTANCE instance) {
 
   std::unique_ptr<NameDecoder> decoder = OpenNameDecoder("");
   if (decoder == nullptr) {
-    MessageBoxW(nullptr, win32::WidenForDisplay(text::UnknownEncoding("ANSI")).c_str(), kTitle,
-                MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, win32::WidenForDisplay(text::UnknownEncoding("ANSI")).c_str(),
+                Wide(window_text::kTitle).c_str(), MB_OK | MB_ICONERROR);
     return 1;
   }
   App app(RealFileSystem(), *decoder, ProgramFolder());

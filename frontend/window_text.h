@@ -1,0 +1,55 @@
+// Every text the window shows in its own words, in one place: its title, the
+// captions of its controls and the font they are drawn in, the window menu's
+// export item and the export's file type, the first lines of the message
+// boxes after a run and an export and the count of problems left out, and
+// the message about settings that could not be saved. The run's problems are
+// the run's words (conversion/problem_text.h); the status label shows the
+// entries' names. UTF-8 throughout: the Win32 window widens them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vellport::window_text {
+
+/// The window's title, also the caption of its message boxes.
+extern const char kTitle[];
+
+/// The captions of the controls: the two browse buttons, the run button,
+/// the labels of the two folder fields, the note under the output folder's
+/// label, and the version label ("Ver. 1.00β").
+extern const char kBrowseButton[];
+extern const char kRunButton[];
+extern const char kWebAutoLabel[];
+extern const char kOutputLabel[];
+extern const char kOutputNote[];
+extern const char kVersionLabel[];
+
+/// The face of the version label's and the note's font.
+extern const char kFontFace[];
+
+/// The window menu's item that writes the bookmark export ("&" marks its
+/// access key).
+extern const char kExportMenuItem[];
+/// The export's file type as the Save As dialog lists it, patterns included.
+extern const char kHtmlFileType[];
+
+/// The first line of the message box after a run: it did not start / some
+/// entry failed / there were notices only.
+extern const char kRunNotStarted[];
+extern const char kRunFailed[];
+extern const char kRunNoticesOnly[];
+/// The same after a bookmark export.
+extern const char kExportNotStarted[];
+extern const char kExportFailed[];
+extern const char kExportNoticesOnly[];
+
+/// The last line of a message box that lists not all problems: how many
+/// (`count`) were left out.
+std::string MoreProblems(int count);
+
+/// The settings file `path` could not be saved, with the system's `message`
+/// (none when empty) on a line of its own.
+std::string SettingsNotSaved(std::string_view path, std::string_view message);
+
+}  // namespace vellport::window_text
