@@ -39,7 +39,8 @@ namespace vellport {
 /// running out of memory does the same and the export goes on with the next
 /// entry (failure); a title or address that needed U+FFFD gives one notice
 /// for the entry (failure = false). Memory stays flat however large the
-/// bookmark files are: one line at a time is held.
+/// bookmark files are: only the reader's current block, the bookmark being
+/// read and the line being written are held.
 RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                           const std::string& inputFolder, const std::string& htmlPath,
                           ProgressSink& progress);

@@ -33,9 +33,9 @@ bool AppendHtmlData(std::string& out, NameDecoder& decoder, std::string_view byt
 /// Writes the export line by line through a LineWriter; each line ends in
 /// CR LF (LineWriter::WriteLine). Holds only the nesting depth and two
 /// reused buffers of one line, so memory stays flat however many bookmarks
-/// pass. The calls must
-/// come in this order: OpenDocument, then any nesting of BeginFolder /
-/// Bookmark / EndFolder, then CloseDocument; the caller commits the writer.
+/// pass. The calls must come in this order: OpenDocument, then any nesting
+/// of BeginFolder / Bookmark / EndFolder, then CloseDocument; the caller
+/// commits the writer.
 class BookmarkHtmlWriter {
  public:
   BookmarkHtmlWriter(LineWriter& out, NameDecoder& decoder) : out_(out), decoder_(decoder) {}

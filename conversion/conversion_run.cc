@@ -20,10 +20,11 @@ ReadStatus ConvertBookmarks(LineReader& bookmarks, LineWriter& items) {
   });
 }
 
-// Converts entry k, whose parents have all been made, into `folder`;
-// `madeParent` is the folder holding it when this run has made that already
-// (else empty). Returns false when the folder itself could not be made, so
-// the entries inside it are not converted either.
+// Converts entry k into `folder`, making the levels of it that are missing
+// (those of a parent that comes later in the list, too); `madeParent` is the
+// folder holding it when this run has made that already (else empty).
+// Returns false when the folder itself could not be made, so the entries
+// inside it that come later are not converted either.
 bool ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std::string& in,
                   const std::string& folder, std::string_view madeParent, RunReport& report) {
   const char sep = fs.Separator();

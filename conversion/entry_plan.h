@@ -46,9 +46,9 @@ struct EntryPlan {
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, std::vector<Problem>& problems);
 
-/// The problem for bookmark file `path` of slot k that could not be opened
-/// (`opened` from OpenForRead), or that failed while being read (`readError`
-/// from the reader) when `duringRead` is set.
+/// The run's problem for bookmark file `path` of slot k: `result` is why
+/// OpenForRead failed, or, with `duringRead` set, the reader's error after a
+/// read failed.
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
                             const FsResult& result, bool duringRead);
 
