@@ -37,6 +37,13 @@ int ReadCapturing(const std::vector<std::string>& args, Options& options, Printe
   return code;
 }
 
+// `args` after the program's name, as argv holds them.
+std::vector<std::string> WithProgramName(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"vellport-convert"};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
 std::string Ansi(const std::string& native) {
   std::string bytes;
   EXPECT_TRUE(NativeToAnsi(native, bytes)) << native;
@@ -158,11 +165,9 @@ TEST(ConvertCliTest, ReadOptionsTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {"vellport-convert"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
     Options options;
     Printed printed;
-    const int code = ReadCapturing(args, options, printed);
+    const int code = ReadCapturing(WithProgramName(c.args), options, printed);
     EXPECT_EQ(code, c.code);
     if (c.code == kGoOn) {
       EXPECT_EQ(options.encoding, c.encoding);
@@ -213,11 +218,9 @@ TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {"vellport-convert"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
     Options options;
     Printed printed;
-    EXPECT_EQ(ReadCapturing(args, options, printed), kExitNotStarted);
+    EXPECT_EQ(ReadCapturing(WithProgramName(c.args), options, printed), kExitNotStarted);
     EXPECT_EQ(printed.out, "");
     EXPECT_EQ(printed.err, Ansi(cli_text::ErrorLine(c.message) + "\n" + cli_text::kSeeHelp + "\n"));
   }
