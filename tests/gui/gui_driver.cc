@@ -540,6 +540,12 @@ TEST_F(GuiTest, ProgramCarriesVersionIconAndManifest) {
     EXPECT_NE(manifest.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos) << "the ANSI code page stays";
+  // The program's own identity carries the project's version (the common
+  // controls' one is 6.0.0.0).
+  const std::string version = "version=\"" + std::to_string(VELLPORT_VERSION_MAJOR) + "." +
+                              std::to_string(VELLPORT_VERSION_MINOR) + "." +
+                              std::to_string(VELLPORT_VERSION_PATCH) + ".0\"";
+  EXPECT_NE(manifest.find(version), std::string::npos) << version;
 }
 
 // ---- The run ----
