@@ -871,18 +871,19 @@ TEST_F(GuiTest, CloseGoesOnWhenTheSettingsCannotBeSaved) {
   EXPECT_TRUE(stdfs::is_directory(exe.parent_path() / L"config.ini"));
 }
 
+// The work root for the whole run: one temporary folder, made before the
+// first test and removed with everything in it after the last.
 class WorkFolder : public ::testing::Environment {
  public:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, temp);
-    WorkRoot() = stdfs::path(temp) / (L"vellport-gui-" + std::to_wstring(GetCurrentProcessId()));
-    stdfs::create_directories(WorkRoot());
+    folder_ = std::make_unique<fakes::ScopedTempDir>();
+    WorkRoot() = folder_->path();
+    ASSERT_TRUE(stdfs::is_directory(WorkRoot())) << Utf8(WorkRoot().wstring());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    stdfs::remove_all(WorkRoot(), ignored);
-  }
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::unique_ptr<fakes::ScopedTempDir> folder_;
 };
 
 const auto* const kWorkFolder = ::testing::AddGlobalTestEnvironment(new WorkFolder);
