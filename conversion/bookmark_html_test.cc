@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/expected_bookmark_html.h"
 #include "tests/fake_file_system.h"
 
 namespace vellport {
@@ -99,21 +100,11 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-const std::vector<std::string> kHeader = {
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
-    "<TITLE>Bookmarks</TITLE>",
-    "<H1>Bookmarks</H1>",
-    "<DL><p>",
-    "    <DT><H3>WebAuto</H3>",
-    "    <DL><p>",
-};
-const std::vector<std::string> kFooter = {"    </DL><p>", "</DL><p>"};
-
+// The lines of a whole document with `body` inside the top folder.
 std::vector<std::string> Document(const std::vector<std::string>& body) {
-  std::vector<std::string> lines = kHeader;
+  std::vector<std::string> lines = fakes::kBookmarkHtmlHeader;
   lines.insert(lines.end(), body.begin(), body.end());
-  lines.insert(lines.end(), kFooter.begin(), kFooter.end());
+  lines.insert(lines.end(), fakes::kBookmarkHtmlFooter.begin(), fakes::kBookmarkHtmlFooter.end());
   return lines;
 }
 
