@@ -562,7 +562,6 @@ TEST(MakeFolderPathDiskTest, AFileInTheWayFailsWithoutLooping) {
 class RacingFileSystem : public FileSystem {
  public:
   char Separator() const override { return real_.Separator(); }
-  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     return real_.OpenForRead(path, reader);
   }
