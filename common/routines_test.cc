@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/fake_file_system.h"
+#include "tests/folder_walk.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -21,6 +22,7 @@ using fakes::Failed;
 using fakes::FakeFileSystem;
 using fakes::FakeOp;
 using fakes::FromUtf8;
+using fakes::MakeFolderPathFullWalk;
 
 // The walk under test and the reference walk, each with its name.
 using Walk = FsResult (*)(FileSystem&, const std::string&, std::string*);
