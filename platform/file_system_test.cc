@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -282,6 +283,41 @@ TEST_F(TempFolderTest, AFileShortenedWhileReadIsAReadErrorNotACrash) {
     EXPECT_EQ(next(), ReadStatus::kError);
     EXPECT_TRUE(view.empty());
   }
+}
+
+// Another program saves the file anew while the reader still hands out the
+// lines of a mapped window: it shortens the file, the caller touches a line
+// past the new end (the handler puts zeros there), and the file grows back.
+// The next line would be those zeros run into the new bytes; the reader
+// fails instead, with the system's words for an I/O error.
+TEST_F(TempFolderTest, AFileSavedAnewWhileItsLinesAreHandedOutIsAReadError) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  std::string saved = bytes;
+  std::transform(saved.begin(), saved.end(), saved.begin(),
+                 [](char c) { return c == 'l' ? 'L' : c; });
+  WriteRaw(root_ / "saved.wdt", bytes);
+  std::unique_ptr<LineReader> reader;
+  ASSERT_TRUE(Real().OpenForRead(At("saved.wdt"), reader).ok());
+  std::string_view line;
+  ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);
+  const char* start = line.data();
+  while (static_cast<std::size_t>(line.data() - start) < 3 * page) {
+    ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);
+  }
+  fs::resize_file(root_ / "saved.wdt", page);
+  // The caller reads the line: the handler maps zeros past the new end.
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    static_cast<void>(static_cast<const volatile char*>(line.data())[i]);
+  }
+  WriteRaw(root_ / "saved.wdt", saved);
+  EXPECT_EQ(reader->ReadLine(line), ReadStatus::kError) << "handed out: " << std::string(line);
+  EXPECT_EQ(reader->error().status, FsStatus::kOther);
+  EXPECT_FALSE(reader->error().message.empty());
+  EXPECT_EQ(reader->ReadLine(line), ReadStatus::kError);
 }
 
 // Lines written after the file was opened are read too.
@@ -568,6 +604,129 @@ TEST_F(TempFolderTest, MakeFolder) {
   EXPECT_TRUE(fs::is_directory(root_ / u8"new"));
   EXPECT_TRUE(fs::is_regular_file(root_ / u8"file.txt"));
   EXPECT_EQ(List(root_), (std::vector<std::string>{"existing", "file.txt", "new"}));
+}
+
+// The line limit is 16 MiB, 16777216 bytes, on the disk as well: a line of
+// exactly that length is read whole, one byte more is kLineTooLong; one by
+// one and in blocks, as the run reads.
+TEST_F(TempFolderTest, ALineOfSixteenMebibytesIsReadAndOneByteMoreIsNot) {
+  for (const std::size_t length : {std::size_t{16777216}, std::size_t{16777217}}) {
+    const std::string name = "long" + std::to_string(length) + ".wdt";
+    WriteRaw(root_ / FromUtf8(name), "first\r\n" + std::string(length, 'x') + "\r\nlast\r\n");
+    for (const bool blocks : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (blocks ? " bytes, in blocks" : " bytes, one by one"));
+      std::unique_ptr<LineReader> reader;
+      ASSERT_TRUE(Real().OpenForRead(At(name), reader).ok());
+      std::vector<std::string> lines;
+      std::string_view view;
+      std::string scratch;
+      ReadStatus status;
+      while ((status = blocks ? reader->ReadBlock(view, scratch) : reader->ReadLine(view)) ==
+             ReadStatus::kLine) {
+        if (!blocks) {
+          lines.emplace_back(view);
+          continue;
+        }
+        ForEachLine(view.data(), view.data() + view.size(), [&](std::string_view line) {
+          lines.emplace_back(line);
+          return true;
+        });
+      }
+      if (length == 16777216) {
+        EXPECT_EQ(status, ReadStatus::kEnd) << reader->error().message;
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "first");
+        EXPECT_EQ(lines[1], std::string(length, 'x'));
+        EXPECT_EQ(lines[2], "last");
+      } else {
+        EXPECT_EQ(status, ReadStatus::kError);
+        EXPECT_EQ(reader->error().status, FsStatus::kLineTooLong);
+        EXPECT_EQ(lines, std::vector<std::string>{"first"});
+      }
+    }
+  }
+}
+
+// A NUL in a path would cut it short at the system call: every operation
+// refuses such a path, and nothing is opened, entered, made or written under
+// the name before the NUL.
+TEST_F(TempFolderTest, APathWithANulIsRefused) {
+  using namespace std::string_literals;
+  WriteRaw(root_ / u8"cut.wdt", "line\r\n");
+  fs::create_directory(root_ / u8"sub");
+  ASSERT_TRUE(Real().EnterFolder(Utf8(root_)).ok());
+  const auto before = fakes::TreeSnapshot(root_);
+  const std::string tail = "\0tail"s;
+  std::unique_ptr<LineReader> reader;
+  std::unique_ptr<LineWriter> writer;
+  struct Case {
+    const char* what;
+    std::function<FsResult()> call;
+  };
+  const Case cases[] = {
+      {"open an existing file", [&] { return Real().OpenForRead(At("cut.wdt") + tail, reader); }},
+      {"enter an existing folder", [&] { return Real().EnterFolder(At("sub") + tail); }},
+      {"make a new folder", [&] { return Real().MakeFolder(At("new") + tail); }},
+      {"write a new file", [&] { return Real().CreateForWrite(At("item.dat") + tail, writer); }},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const FsResult result = row.call();
+    EXPECT_EQ(result.status, FsStatus::kOther);
+    EXPECT_FALSE(result.message.empty());
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_EQ(writer, nullptr);
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), root_)) << Utf8(fs::current_path());
+    EXPECT_EQ(fakes::TreeSnapshot(root_), before);
+  }
+}
+
+// Windows keeps the working directory in MAX_PATH (260) characters, a
+// trailing backslash included (one is added when the path has none), and
+// the terminating NUL: a folder of 258 characters can be entered, one of
+// 259 only when written with its backslash. Wine does not refuse longer
+// ones, so the Windows half refuses them itself. POSIX has no such limit.
+TEST_F(TempFolderTest, EnterFolderKeepsToTheWorkingDirectoryLimit) {
+  const char sep = Real().Separator();
+  const bool windows = sep == '\\';
+  const std::string root = Utf8(root_);
+  ASSERT_LT(root.size(), 150u) << root;
+  // A folder whose path is `length` characters long, in two levels.
+  auto folder = [&](std::size_t length) {
+    const std::string first(50, 'a');
+    return root + sep + first + sep + std::string(length - root.size() - first.size() - 2, 'b');
+  };
+  for (std::size_t length = 257; length <= 261; ++length) {
+    ASSERT_TRUE(fs::create_directories(FromUtf8(folder(length)))) << length;
+  }
+  struct Case {
+    std::size_t length;  // the path's characters, its trailing separator included
+    bool separator;      // written with a trailing separator
+    bool okOnWindows;
+  };
+  const Case cases[] = {
+      {258, false, true}, {259, false, false}, {260, false, false}, {261, false, false},
+      {258, true, true},  {259, true, true},   {260, true, false},  {261, true, false},
+  };
+  for (const Case& row : cases) {
+    const std::string named = folder(row.separator ? row.length - 1 : row.length);
+    const std::string path = row.separator ? named + sep : named;
+    ASSERT_EQ(path.size(), row.length);
+    SCOPED_TRACE(std::to_string(row.length) + (row.separator ? " with" : " without") +
+                 " the separator");
+    ASSERT_TRUE(Real().EnterFolder(root).ok());
+    const FsResult result = Real().EnterFolder(path);
+    const bool ok = !windows || row.okOnWindows;
+    EXPECT_EQ(result.ok(), ok) << result.message;
+    if (ok) {
+      EXPECT_TRUE(fs::equivalent(fs::current_path(), FromUtf8(named)));
+    } else {
+      EXPECT_EQ(result.status, FsStatus::kOther);
+      EXPECT_FALSE(result.message.empty());
+      EXPECT_TRUE(fs::equivalent(fs::current_path(), root_));
+    }
+  }
+  ASSERT_TRUE(Real().EnterFolder(root).ok());
 }
 
 TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
