@@ -1,6 +1,7 @@
 // The file system seam: the only file operations the core uses, with a status
 // instead of exceptions. A real implementation per operating system
-// (file_system_posix.cc, file_system_win32.cc) and an in-memory fake in tests/.
+// (file_system_posix.cc, file_system_win32.cc), one for dry runs over another
+// (dry_run_file_system.h) and an in-memory fake in tests/.
 //
 // Paths are native text (UTF-8) in the platform's own syntax; the Win32 half
 // turns them into UTF-16 at the API. File contents are bytes and never decoded.

@@ -68,7 +68,7 @@ struct WindowSlot {
   std::atomic<bool> lost{false};
 };
 
-// More readers than slots read with read(2).
+// More readers than slots read with pread(2).
 WindowSlot g_windows[8];
 struct sigaction g_previousBusAction;
 std::size_t g_pageSize = 4096;
