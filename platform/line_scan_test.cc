@@ -22,32 +22,32 @@ struct Split {
 using Routine = std::size_t (*)(const char*, const char*, std::string_view*, std::size_t,
                                 const char*&);
 
-// The lines taken by a routine: into `lines` until `capacity` is reached.
-struct Store {
-  std::string_view* lines;
-  std::size_t capacity;
+// The lines `scan(take)` hands to `take`, at most `capacity` of them, into
+// `lines`, as SplitLines takes them from ForEachLine.
+template <typename Scan>
+std::size_t Take(Scan scan, std::string_view* lines, std::size_t capacity, const char*& rest) {
   std::size_t n = 0;
-  bool operator()(std::string_view line) {
+  auto take = [&](std::string_view line) {
     if (n == capacity) return false;
     lines[n++] = line;
     return true;
-  }
-};
+  };
+  rest = scan(take);
+  return n;
+}
 
 // SplitLines with each of the two routines ForEachLine chooses from.
 std::size_t PortableSplit(const char* from, const char* end, std::string_view* lines,
                           std::size_t capacity, const char*& rest) {
-  Store store{lines, capacity};
-  rest = line_scan::EachLinePortable(from, from, end, store);
-  return store.n;
+  return Take([&](auto& take) { return line_scan::EachLinePortable(from, from, end, take); }, lines,
+              capacity, rest);
 }
 
 #if defined(VELLPORT_SSE2_ROUTINE)
 std::size_t Sse2Split(const char* from, const char* end, std::string_view* lines,
                       std::size_t capacity, const char*& rest) {
-  Store store{lines, capacity};
-  rest = line_scan::EachLineSse2(from, end, store);
-  return store.n;
+  return Take([&](auto& take) { return line_scan::EachLineSse2(from, end, take); }, lines, capacity,
+              rest);
 }
 #endif
 
