@@ -452,8 +452,8 @@ TEST_F(ConversionRunTest, SkipsUnsafeNamesWithoutReadingOrWritingForThem) {
 TEST_F(ConversionRunTest, ANoticeNamesTheParentValueAsTheListWroteIt) {
   List(
       "name=Big\noya=70000\nname=Huge\noya=99999\nname=Frac\noya=0.4\nname=Loop\noya=4\n"
-      "name=Back\noya=4\nname=CON\noya=-1\nname=Kid\noya=6\nname=None\n");
-  for (const char* name : {"Big", "Huge", "Frac", "Loop", "Back", "Kid", "None"}) {
+      "name=Back\noya=4\nname=CON\noya=-1\nname=Kid\noya=6\nname=None\nname=Empty\noya=\n");
+  for (const char* name : {"Big", "Huge", "Frac", "Loop", "Back", "Kid", "None", "Empty"}) {
     Bookmarks(name, "");
   }
   const RunReport report = Run();
@@ -467,7 +467,9 @@ TEST_F(ConversionRunTest, ANoticeNamesTheParentValueAsTheListWroteIt) {
                          "3 " + text::MovedToTop("0.4", ParentLinkFault::kOutsideList),
                          "4 " + text::MovedToTop("4", ParentLinkFault::kCycle),
                          "7 " + text::MovedToTop("6", ParentLinkFault::kParentNotConverted),
-                         "8 " + text::MovedToTop("", ParentLinkFault::kOutsideList),
+                         // No "oya=" line at all, and one with nothing after it.
+                         "8 " + text::MovedToTop("", ParentLinkFault::kNoParentLine),
+                         "9 " + text::MovedToTop("", ParentLinkFault::kOutsideList),
                      }))
       << Texts(report);
   EXPECT_NE(Texts(report).find("（oya=70000）"), std::string::npos) << Texts(report);
@@ -517,6 +519,7 @@ TEST(PlanEntriesTest, ReportsSkipsThenMovedLinksThenTheEntriesBeyondAHundred) {
     table[k].Name = entries[k - 1].name;
     table[k].Parent = entries[k - 1].parent;
     table[k].ParentText = entries[k - 1].parentText;
+    table[k].HasParentLine = true;
   }
   FolderListRead list;
   list.count = 6;

@@ -44,9 +44,10 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
   for (int16_t k = 1; k <= n; ++k) {
     if (!plan.links.movedToTop[k]) continue;
     const int16_t p = table[k].Parent;
-    const ParentLinkFault why = p < 1 || p > n    ? ParentLinkFault::kOutsideList
-                                : !plan.usable[p] ? ParentLinkFault::kParentNotConverted
-                                                  : ParentLinkFault::kCycle;
+    const ParentLinkFault why = !table[k].HasParentLine ? ParentLinkFault::kNoParentLine
+                                : p < 1 || p > n        ? ParentLinkFault::kOutsideList
+                                : !plan.usable[p]       ? ParentLinkFault::kParentNotConverted
+                                                        : ParentLinkFault::kCycle;
     problems.push_back(
         {k, ShownName(table[k]), "", text::MovedToTop(table[k].ParentText, why), false});
   }

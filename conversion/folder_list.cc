@@ -103,6 +103,7 @@ FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder&
       if (entry.Undecodable) entry.Name.assign(line);
       entry.Parent = 0;  // every entry starts unlinked until its "oya=" line
       entry.ParentText.clear();
+      entry.HasParentLine = false;
     } else if (MatchKey(line, "no=")) {
       // WebAuto's own number; positions in the list are what parents refer to.
     } else if (MatchKey(line, "oya=")) {
@@ -112,6 +113,7 @@ FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder&
       FolderEntry& entry = table[result.count];
       entry.Parent = fits ? value : kNoSuchSlot;
       ShowBytes(line, entry.ParentText);
+      entry.HasParentLine = true;
     }
   }
   if (status == ReadStatus::kError) result.error = lines.error();

@@ -27,6 +27,8 @@ struct FolderEntry {
   /// there and ends with "…". Notices quote it rather than `Parent`, whose
   /// value for a number outside 16 bits is only a stand-in.
   std::string ParentText;
+  /// Set once the entry's "oya=" line has been read (an empty one included).
+  bool HasParentLine = false;
 };
 
 /// The most bytes of an "oya=" text that `ParentText` keeps.
@@ -46,10 +48,11 @@ struct FolderListRead {
 
 /// Reads the folder list from `lines` into `table`:
 ///   "name=" text  starts the next slot: Name = text (decoded with `decoder`),
-///                 Parent reset to 0 until its "oya=" line;
+///                 Parent reset to 0 (and HasParentLine cleared) until its
+///                 "oya=" line;
 ///   "no=" number  recognised and ignored;
 ///   "oya=" number Parent of the current slot (slot 0 before the first name),
-///                 and the text as written in its ParentText;
+///                 the text as written in its ParentText, and HasParentLine;
 ///   anything else is ignored.
 /// Entries beyond the hundredth are counted in `notRead` and change nothing.
 FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder& decoder);

@@ -134,27 +134,31 @@ TEST_F(FolderListTest, KeepsTheParentTextAsWrittenAndSafeToShow) {
   Read(
       "name=A\noya=70000\nname=B\noya= -1.5x\nname=C\nname=D\noya=\t\x83\x5C\n"
       "name=E\noya=" +
-      longValue + "\nname=F\noya=1\noya=99999\n");
+      longValue + "\nname=F\noya=1\noya=99999\nname=G\noya=\n");
   struct Case {
     int16_t slot;
     int16_t parent;
     std::string text;
+    bool line;  // HasParentLine
   } cases[] = {
-      {1, std::numeric_limits<int16_t>::min(), "70000"},  // the stand-in, but the text as written
-      {2, -2, " -1.5x"},
-      {3, 0, ""},  // no "oya=" line
-      {4, 0, "\\x09\\x83\\"},
-      {5, std::numeric_limits<int16_t>::min(), std::string(kMaxParentText, '9') + "…"},
-      {6, std::numeric_limits<int16_t>::min(), "99999"},  // the last line counts
+      {1, std::numeric_limits<int16_t>::min(), "70000", true},  // the stand-in, the text as written
+      {2, -2, " -1.5x", true},
+      {3, 0, "", false},  // no "oya=" line
+      {4, 0, "\\x09\\x83\\", true},
+      {5, std::numeric_limits<int16_t>::min(), std::string(kMaxParentText, '9') + "…", true},
+      {6, std::numeric_limits<int16_t>::min(), "99999", true},  // the last line counts
+      {7, 0, "", true},  // an "oya=" line with nothing after it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     EXPECT_EQ(table[c.slot].Parent, c.parent);
     EXPECT_EQ(table[c.slot].ParentText, c.text);
+    EXPECT_EQ(table[c.slot].HasParentLine, c.line);
   }
-  // A later list without the parent line forgets the old text.
+  // A later list without the parent line forgets the old text and line.
   Read("name=A\n");
   EXPECT_EQ(table[1].ParentText, "");
+  EXPECT_FALSE(table[1].HasParentLine);
 }
 
 TEST_F(FolderListTest, MarksNamesThatCannotBeDecoded) {

@@ -82,6 +82,8 @@ std::string MovedToTop(std::string_view parentAsWritten, ParentLinkFault why) {
     case ParentLinkFault::kCycle:
       words = "が循環している";
       break;
+    case ParentLinkFault::kNoParentLine:
+      return "親フォルダーの指定（oya=の行）がないため、最上位に作成しました。";
   }
   return "親フォルダーの指定（oya=" + std::string(parentAsWritten) + "）" + words +
          "ため、最上位に作成しました。";
@@ -173,8 +175,8 @@ std::string ExportOutOfMemory() {
 }
 
 std::string ExportReplacedText() {
-  return "タイトルかアドレスに文字に変換できないバイトがあったため、「�」に置き換えて"
-         "書き出しました。";
+  return "タイトルかアドレスに文字に変換できないバイトがあったため、置換文字（U+FFFD）に"
+         "置き換えて書き出しました。";
 }
 
 std::string UnknownEncoding(std::string_view name) {

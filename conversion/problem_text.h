@@ -27,6 +27,7 @@ enum class ParentLinkFault {
   kOutsideList,         // the value names no slot of the list
   kParentNotConverted,  // it names an entry skipped for its name
   kCycle,               // the links lead back to the entry itself
+  kNoParentLine,        // the entry has no "oya=" line at all
 };
 
 namespace text {
@@ -51,7 +52,8 @@ std::string EntryHeading(int slot, std::string_view shownName);
 std::string SkipReason(NameFault fault);
 
 /// The notice for an entry placed at the top level. `parentAsWritten` is the
-/// text after "oya=" as the list wrote it, made safe to show.
+/// text after "oya=" as the list wrote it, made safe to show (not shown for
+/// kNoParentLine).
 std::string MovedToTop(std::string_view parentAsWritten, ParentLinkFault why);
 
 /// A folder field left empty / not an absolute path.
@@ -106,7 +108,8 @@ std::string ExportBookmarkUnreadable(const FsResult& result);
 std::string ExportOutOfMemory();
 
 /// A title or address of the entry held bytes that are not text; they were
-/// exported as U+FFFD.
+/// exported as U+FFFD, which the text names in words (a console may not show
+/// the character itself).
 std::string ExportReplacedText();
 
 /// The encoding `name` is not known (a sentence naming it).

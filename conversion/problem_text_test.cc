@@ -39,6 +39,10 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
        "親フォルダーの指定（oya=2）の指すフォルダーが変換されないため、最上位に作成しました。"},
       {"cycle", text::MovedToTop("1", ParentLinkFault::kCycle),
        "親フォルダーの指定（oya=1）が循環しているため、最上位に作成しました。"},
+      {"no oya= line", text::MovedToTop("", ParentLinkFault::kNoParentLine),
+       "親フォルダーの指定（oya=の行）がないため、最上位に作成しました。"},
+      {"an empty oya= line", text::MovedToTop("", ParentLinkFault::kOutsideList),
+       "親フォルダーの指定（oya=）が一覧のフォルダーを指していないため、最上位に作成しました。"},
       {"WebAuto folder empty", text::FolderNotGiven(FolderField::kWebAuto),
        "WebAutoの場所が指定されていません。"},
       {"output folder empty", text::FolderNotGiven(FolderField::kOutput),
@@ -111,8 +115,8 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"finished", text::kFinishedText, "終 了"},
       {"cut mark", text::kCutMark, "…"},
       {"export replaced text", text::ExportReplacedText(),
-       "タイトルかアドレスに文字に変換できないバイトがあったため、「\xEF\xBF\xBD」に置き換えて"
-       "書き出しました。"},
+       "タイトルかアドレスに文字に変換できないバイトがあったため、置換文字（U+FFFD）に"
+       "置き換えて書き出しました。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

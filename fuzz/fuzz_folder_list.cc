@@ -126,6 +126,7 @@ void Run(FuzzedDataProvider& input) {
     FUZZ_CHECK(table[k].Undecodable == undecodable);
     FUZZ_CHECK(parentIs(table[k].Parent, entry.parent));
     FUZZ_CHECK(table[k].ParentText == ShownParentText(entry.parentText));
+    FUZZ_CHECK(table[k].HasParentLine == entry.parentLine);
     names[k] = entry.bytes;
     parents[k] = entry.parent;
 

@@ -157,7 +157,7 @@ ListModel ReadListModel(std::string_view content) {
   for (const std::string& line : SplitLines(content)) {
     const std::string_view text = line;
     if (text.starts_with("name=")) {
-      model.entries.push_back({std::string(text.substr(5)), 0, {}});
+      model.entries.push_back({std::string(text.substr(5)), 0, {}, false});
     } else if (text.starts_with("oya=")) {
       const ListNumber number = ReadListNumber(text.substr(4));
       const int parent = number.fits ? number.value : kNoSlot;
@@ -168,6 +168,7 @@ ListModel ReadListModel(std::string_view content) {
       } else {
         model.entries.back().parent = parent;
         model.entries.back().parentText = text.substr(4);
+        model.entries.back().parentLine = true;
       }
     }
   }

@@ -60,9 +60,10 @@ inline constexpr int kNoSlot = 1 << 20;
 
 /// One "name=" line of the folder list and the last "oya=" line after it.
 struct ListEntry {
-  std::string bytes;       // the text after "name=", undecoded
-  int parent = 0;          // 0 until an "oya=" line; kNoSlot for a number that does not fit
-  std::string parentText;  // the text after the last "oya=", undecoded
+  std::string bytes;        // the text after "name=", undecoded
+  int parent = 0;           // 0 until an "oya=" line; kNoSlot for a number that does not fit
+  std::string parentText;   // the text after the last "oya=", undecoded
+  bool parentLine = false;  // some "oya=" line belongs to it
 };
 
 /// The folder list as its lines say: every entry in list order (also those
