@@ -209,6 +209,15 @@ TEST_F(ConversionRunTest, AddsAMissingTrailingSeparator) {
   EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "\tu\r\n");
 }
 
+TEST_F(ConversionRunTest, AFolderFieldEndingInSlashKeepsItOnWindows) {
+  List("name=A\noya=-1\nname=B\noya=-1\n");
+  Bookmarks("A", "URL=u\n");
+  const RunReport report = Run("C:/WebAuto/", "D:/Out/");
+  ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+  EXPECT_EQ(report.problems[0].file, "C:/WebAuto/B.wdt");  // not C:/WebAuto/\B.wdt
+  EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "\tu\r\n");
+}
+
 TEST_F(ConversionRunTest, RefusesEmptyOrRelativeFoldersWithoutTouchingAnything) {
   List("name=A\noya=-1\n");
   struct Case {
@@ -560,7 +569,13 @@ TEST(PrepareFolderFieldTest, RefusesEmptyAndRelativeFieldsWithTheRunsTexts) {
   } cases[] = {
       {"C:\\W", '\\', FolderField::kWebAuto, true, "C:\\W\\"},
       {"C:\\W\\", '\\', FolderField::kOutput, true, "C:\\W\\"},
+      // Windows takes "/" as a separator at the end too: nothing is added.
+      {"Z:/data/in/", '\\', FolderField::kWebAuto, true, "Z:/data/in/"},
+      {"Z:/data/in", '\\', FolderField::kWebAuto, true, "Z:/data/in\\"},
       {"/home/w", '/', FolderField::kOutput, true, "/home/w/"},
+      {"/home/w/", '/', FolderField::kOutput, true, "/home/w/"},
+      // On POSIX a backslash is part of a name.
+      {"/home/w\\", '/', FolderField::kOutput, true, "/home/w\\/"},
       {"", '\\', FolderField::kWebAuto, false, text::FolderNotGiven(FolderField::kWebAuto)},
       {"", '/', FolderField::kOutput, false, text::FolderNotGiven(FolderField::kOutput)},
       {"W", '\\', FolderField::kWebAuto, false,

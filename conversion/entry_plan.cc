@@ -15,7 +15,7 @@ bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunRep
     report.problems.push_back({0, "", folder, text::FolderNotAbsolute(which)});
     return false;
   }
-  if (folder.back() != sep) folder += sep;
+  if (!IsPathSeparator(folder.back(), sep)) folder += sep;
   return true;
 }
 

@@ -21,7 +21,8 @@ namespace vellport {
 
 /// Refuses a folder field that is empty or not an absolute path in the
 /// syntax of separator `sep`, adding the problem to `report` and returning
-/// false; otherwise ends `folder` with `sep` and returns true.
+/// false; otherwise ends `folder` with `sep` unless it ends with a separator
+/// already (on Windows "/" as well) and returns true.
 bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report);
 
 /// Reads the folder list `listPath` into `table` (ReadFolderList); when it is
