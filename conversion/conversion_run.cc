@@ -67,6 +67,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
                         ProgressSink& progress) {
   RunReport report;
+  fs.BeginRun();
   const char sep = fs.Separator();
   std::string in = inputFolder;
   std::string out = outputFolder;

@@ -20,7 +20,8 @@ namespace vellport {
 /// Nothing of the user's is deleted: the only files removed are temporary
 /// files of the writer's name shape ("~vp" + 8 hex digits + ".tmp"), its own
 /// after a failed write and those a killed run left in a folder where an
-/// Item.dat is written (see LineWriter).
+/// Item.dat is written (see LineWriter; FileSystem::BeginRun is called
+/// first, so that holds in every run, not only the first of a process).
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
                         ProgressSink& progress);

@@ -1,5 +1,6 @@
 // Tests of the conversion run on the in-memory file system: the item files,
-// the output tree, progress, and every failure the run reports.
+// the output tree, progress, and every failure the run reports; and on a real
+// disk, the leftovers of killed runs in a later run of the same process.
 #include "conversion/conversion_run.h"
 
 #include "conversion/entry_plan.h"
@@ -8,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/line_splitter.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/test_util.h"
 
 namespace vellport {
 namespace {
@@ -199,6 +202,42 @@ TEST_F(ConversionRunTest, ASecondRunReplacesItemFilesAndLeavesOtherFilesAlone) {
   Run();
   EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "t\t2\r\n");
   EXPECT_EQ(fs.Content(kBase + "\\01-A\\notes.txt"), "mine");
+}
+
+TEST_F(ConversionRunTest, EachRunBeginsAnewForTheFileSystem) {
+  List("name=A\noya=-1\n");
+  Bookmarks("A", "URL=u\n");
+  Run();
+  EXPECT_EQ(fs.runsBegun, 1);
+  Run();
+  EXPECT_EQ(fs.runsBegun, 2);
+}
+
+// The window runs many times in one process: a leftover temporary file that
+// a killed run left in a folder the first run made goes at the second run.
+TEST(ConversionRunDiskTest, ALaterRunOfTheSameProcessRemovesLeftoversToo) {
+  fakes::ScopedTempDir temp;
+  const std::string sep(1, RealFileSystem().Separator());
+  const std::string in = temp.Folder() + "in";
+  const std::string out = temp.Folder() + "out";
+  std::filesystem::create_directories(fakes::FromUtf8(in));
+  std::filesystem::create_directories(fakes::FromUtf8(out));
+  ASSERT_TRUE(fakes::WriteBytes(fakes::FromUtf8(in + sep + "webauto.wfd"), "name=A\r\noya=-1\r\n"));
+  ASSERT_TRUE(fakes::WriteBytes(fakes::FromUtf8(in + sep + "A.wdt"), "URL=u\r\n"));
+  fakes::PassThroughDecoder decoder;
+  EntryTable table;
+  FakeFileSystem unused;
+  RecordingProgress progress(unused);
+  ASSERT_TRUE(RunConversion(RealFileSystem(), decoder, table, in, out, progress).problems.empty());
+  const std::filesystem::path folder = fakes::FromUtf8(out) / "webauto" / "01-A";
+  ASSERT_TRUE(fakes::WriteBytes(folder / "~vp0123abcd.tmp", "left by a killed run"));
+
+  ASSERT_TRUE(RunConversion(RealFileSystem(), decoder, table, in, out, progress).problems.empty());
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+    names.push_back(fakes::Utf8(item.path().filename()));
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Item.dat"});
 }
 
 TEST_F(ConversionRunTest, AddsAMissingTrailingSeparator) {

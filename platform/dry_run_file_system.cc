@@ -87,6 +87,8 @@ FsResult DryRunFileSystem::EnterFolder(const std::string& path) {
   return entered;
 }
 
+void DryRunFileSystem::BeginRun() { underlying_.BeginRun(); }
+
 FsResult DryRunFileSystem::MakeFolder(const std::string& path) {
   const std::string key = Key(path);
   if (IsMade(key)) return {FsStatus::kOther, ""};

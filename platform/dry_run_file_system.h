@@ -30,6 +30,8 @@ namespace vellport {
 ///   process's working directory stays as it was. Any other folder is entered
 ///   through the underlying file system, which changes the process's working
 ///   directory exactly as a real run would; entering a folder writes nothing.
+/// - BeginRun: passed on; the made folders are still remembered, as a real
+///   run leaves its folders on the disk for the next one.
 /// Every kNotFound and kOther of its own carries an empty message: below a
 /// made folder there is no operating system to describe the failure (a run
 /// never shows the message of a missing folder it then makes).
@@ -46,6 +48,7 @@ class DryRunFileSystem final : public FileSystem {
   char Separator() const override { return underlying_.Separator(); }
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override;
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
+  void BeginRun() override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
 

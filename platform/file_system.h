@@ -86,8 +86,9 @@ class LineReader {
 /// the temporary file. Writes are buffered; nothing is flushed per line. A
 /// successful Commit also removes the temporary files of that name shape in
 /// the same folder that no open writer holds (left by a killed run); a
-/// writer created in the folder that the file system had made last skips
-/// that, as a folder made since holds none.
+/// writer created in the folder that the file system had made last in this
+/// run (since FileSystem::BeginRun) skips that, as a folder made since holds
+/// none.
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -133,6 +134,11 @@ class FileSystem {
 
   /// Creates the folder `path`; its parent must exist.
   virtual FsResult MakeFolder(const std::string& path) = 0;
+
+  /// A run or an export begins: what the file system remembers of the folders
+  /// it has made holds only for the run that made them (see LineWriter), and
+  /// is forgotten here. By default there is nothing to forget.
+  virtual void BeginRun() {}
 };
 
 /// The real file system of this platform.

@@ -532,6 +532,21 @@ TEST_F(TempFolderTest, CommitInTheFolderJustMadeDoesNotLookForLeftovers) {
   EXPECT_EQ(List(root_ / u8"new"), std::vector<std::string>{"Item.dat"});
 }
 
+// The folder made last counts as new only in the run that made it: once the
+// next run begins, a leftover put there since (by a run killed meanwhile) is
+// removed at the next commit there.
+TEST_F(TempFolderTest, AFolderMadeInAnEarlierRunIsLookedThroughAgain) {
+  ASSERT_TRUE(Real().MakeFolder(At("made")).ok());
+  WriteRaw(root_ / u8"made" / u8"~vp0123abcd.tmp", "left by a killed run\r\n");
+  Real().BeginRun();
+  const std::string item = At("made") + Real().Separator() + "Item.dat";
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(item, writer).ok());
+  writer->WriteLine("a");
+  ASSERT_TRUE(writer->Commit().ok());
+  EXPECT_EQ(List(root_ / u8"made"), std::vector<std::string>{"Item.dat"});
+}
+
 TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {
   ASSERT_TRUE(Real().EnterFolder(Utf8(root_)).ok());
   std::unique_ptr<LineWriter> writer;

@@ -327,10 +327,13 @@ class Win32FileSystem final : public FileSystem {
     return result;
   }
 
+
+  void BeginRun() override { lastMade_.clear(); }
  private:
-  // The folder made last, with a separator at its end as FolderOf gives it:
-  // made since any earlier run ended, it holds no temporary files of a
-  // killed run, so a writer there does not look for them.
+  // The folder made last in this run, with a separator at its end as
+  // FolderOf gives it (empty before the run's first): made since any earlier
+  // run ended, it holds no temporary files of a killed run, so a writer there
+  // does not look for them.
   std::wstring lastMade_;
   // Reused by one open reader and one open writer at a time.
   BufferHome readBuffer_;

@@ -26,6 +26,7 @@ class FakeFileSystem : public FileSystem {
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
+  void BeginRun() override { ++runsBegun; }
 
   /// Adds a root ("D:\", "\\srv\share\", "/") that exists and is never made.
   void AddRoot(const std::string& root);
@@ -60,6 +61,9 @@ class FakeFileSystem : public FileSystem {
   /// Number of readers and writers open right now, and the most at once.
   int openFiles = 0;
   int mostOpenFiles = 0;
+
+  /// How often BeginRun was called (it is not logged).
+  int runsBegun = 0;
 
  private:
   friend class FakeReader;

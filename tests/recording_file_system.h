@@ -26,7 +26,8 @@ class RecordingFileSystem final : public FileSystem {
     std::size_t bytes = 0;
   };
 
-  /// Every call in order: "open PATH", "create PATH", "enter PATH", "make PATH".
+  /// Every call in order: "open PATH", "create PATH", "enter PATH", "make PATH",
+  /// "begin run".
   std::vector<std::string> log;
   /// The folders whose MakeFolder succeeded, in order, as given.
   std::vector<std::string> made;
@@ -61,6 +62,11 @@ class RecordingFileSystem final : public FileSystem {
     return result;
   }
 
+
+  void BeginRun() override {
+    log.push_back("begin run");
+    inner_.BeginRun();
+  }
  private:
   // Counts the bytes on their way to the inner writer.
   class Writer final : public LineWriter {
