@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cli/cli_text.h"
 #include "common/routines.h"
@@ -246,6 +248,17 @@ int ConvertMain(const std::vector<std::string>& args) {
 
   DryRunFileSystem dryRun(real);
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
+  if (!htmlPath.empty()) {
+    // What the file is, known only from the file system, is asked before the
+    // run, so that a refused export leaves the output as it was too.
+    EntryTable checked;
+    if (std::optional<Problem> refused =
+            ExportTargetRefusal(fs, *decoder, checked, options.webautoFolder, htmlPath)) {
+      RunReport report;
+      report.problems.push_back(std::move(*refused));
+      return Finish(report);
+    }
+  }
   EntryTable table;
   PrintingProgress progress;
   int code = kExitNotStarted;

@@ -58,7 +58,10 @@ int CombinedExitCode(int runCode, int exportCode);
 /// Runs vellport-convert with `args` (argv[0] first): the conversion when an
 /// output folder is given, then the bookmark export when --html is given
 /// (its file resolved against the working directory at the start), both
-/// over a DryRunFileSystem with --dry-run. Progress goes to standard output,
+/// over a DryRunFileSystem with --dry-run. An export file that the export
+/// refuses for what it is (NamesWebAutoData first, then
+/// ExportTargetRefusal: the WebAuto data by its identity, a stream) is
+/// refused before the run, with exit code 2 and nothing written. Progress goes to standard output,
 /// problems to standard error, after each of the two. When the progress cannot be
 /// written (standard output closed), the run goes on to its end, standard
 /// error says so once, and the exit code is the run's own. The working

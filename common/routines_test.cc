@@ -577,6 +577,9 @@ class RacingFileSystem : public FileSystem {
     ourMakes.push_back(ours);
     return ours;
   }
+  FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {
+    return real_.IdentifyFile(path, identity);
+  }
 
   std::vector<FsResult> ourMakes;
 

@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/routines.h"
 #include "conversion/bookmark_html.h"
@@ -22,7 +25,7 @@ void ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
                  const ExportStep& step, const std::string& in, RunReport& report) {
   const int16_t k = step.slot;
   bool replaced = html.BeginFolderAt(step.depth, table[k].Name);
-  const std::string path = in + table[k].Name + ".wdt";
+  const std::string path = BookmarkFilePath(in, table[k]);
   std::unique_ptr<LineReader> bookmarks;
   if (FsResult opened = fs.OpenForRead(path, bookmarks); !opened.ok()) {
     report.problems.push_back({k, ShownName(table[k]), path,
@@ -41,23 +44,106 @@ void ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
   }
 }
 
+// True when `path` names a stream of a file: on Windows a ":" after the
+// drive (an absolute path's root holds the only other one).
+bool NamesStream(const std::string& path, char sep) {
+  return sep == '\\' && path.find(':', RootLength(path, sep)) != std::string::npos;
+}
+
+// The refusal of the existing file `htmlPath` when it is one of the files
+// the export reads, whatever the spelling or link that names it: the folder
+// list or the bookmark file of a usable entry. A file that does not exist
+// yet is none of them; one whose identity cannot be told is refused. A file
+// of the WebAuto data whose own identity cannot be told cannot be read
+// either, so it is not compared.
+std::optional<Problem> TargetRefusal(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
+                                     const std::string& in, const std::string& listPath,
+                                     const std::string& htmlPath) {
+  FileIdentity target;
+  const FsResult asked = fs.IdentifyFile(htmlPath, target);
+  if (asked.status == FsStatus::kNotFound) return std::nullopt;
+  if (!asked.ok()) return Problem{0, "", htmlPath, text::ExportTargetNotChecked(asked)};
+  auto isTarget = [&](const std::string& path) {
+    FileIdentity identity;
+    return fs.IdentifyFile(path, identity).ok() && identity == target;
+  };
+  bool data = isTarget(listPath);
+  for (int16_t k = 1; k <= plan.count && !data; ++k) {
+    data = plan.usable[k] && isTarget(BookmarkFilePath(in, table[k]));
+  }
+  if (!data) return std::nullopt;
+  return Problem{0, "", htmlPath, text::ExportTargetIsWebAutoData()};
+}
+
+// What an export has read and decided before it writes anything.
+struct ExportStart {
+  std::string in;  // the WebAuto folder, ending with a separator
+  std::string listPath;
+  EntryPlan plan;
+  std::vector<Problem> planProblems;  // PlanEntries's, reported once the export starts
+};
+
+enum class StartOutcome {
+  kReady,
+  kNotRead,        // the folder field was refused, or the list could not be read
+  kTargetRefused,  // `htmlPath` was refused for what it names
+};
+
+// Reads the folder list and plans the export of it into `htmlPath`; a
+// refusal or failure is added to `report`.
+StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
+                         const std::string& inputFolder, const std::string& htmlPath,
+                         ExportStart& start, RunReport& report) {
+  const char sep = fs.Separator();
+  start.in = inputFolder;
+  if (!PrepareFolderField(start.in, sep, FolderField::kWebAuto, report)) {
+    return StartOutcome::kNotRead;
+  }
+  if (RootLength(htmlPath, sep) == 0) {
+    report.problems.push_back({0, "", htmlPath, text::ExportPathNotAbsolute()});
+    return StartOutcome::kTargetRefused;
+  }
+  if (NamesStream(htmlPath, sep)) {
+    report.problems.push_back({0, "", htmlPath, text::ExportTargetIsStream()});
+    return StartOutcome::kTargetRefused;
+  }
+  start.listPath = start.in + "webauto.wfd";
+  const FolderListRead list = ReadListReporting(fs, table, start.listPath, decoder, report);
+  if (!list.error.ok()) return StartOutcome::kNotRead;
+  start.plan = PlanEntries(table, list, start.listPath, start.planProblems);
+  if (std::optional<Problem> refused =
+          TargetRefusal(fs, table, start.plan, start.in, start.listPath, htmlPath)) {
+    report.problems.push_back(std::move(*refused));
+    return StartOutcome::kTargetRefused;
+  }
+  return StartOutcome::kReady;
+}
+
 }  // namespace
+
+std::optional<Problem> ExportTargetRefusal(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
+                                           const std::string& inputFolder,
+                                           const std::string& htmlPath) {
+  ExportStart start;
+  RunReport report;
+  if (StartExport(fs, decoder, table, inputFolder, htmlPath, start, report) !=
+      StartOutcome::kTargetRefused) {
+    return std::nullopt;
+  }
+  return report.problems.back();
+}
 
 RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                           const std::string& inputFolder, const std::string& htmlPath,
                           ProgressSink& progress) {
   RunReport report;
-  const char sep = fs.Separator();
-  std::string in = inputFolder;
-  if (!PrepareFolderField(in, sep, FolderField::kWebAuto, report)) return report;
-  if (RootLength(htmlPath, sep) == 0) {
-    report.problems.push_back({0, "", htmlPath, text::ExportPathNotAbsolute()});
+  fs.BeginRun();
+  ExportStart start;
+  if (StartExport(fs, decoder, table, inputFolder, htmlPath, start, report) !=
+      StartOutcome::kReady) {
     return report;
   }
-
-  const std::string listPath = in + "webauto.wfd";
-  const FolderListRead list = ReadListReporting(fs, table, listPath, decoder, report);
-  if (!list.error.ok()) return report;
+  const std::string& in = start.in;
 
   std::unique_ptr<LineWriter> out;
   if (FsResult created = fs.CreateForWrite(htmlPath, out); !created.ok()) {
@@ -66,7 +152,9 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   }
   report.started = true;
 
-  const EntryPlan plan = PlanEntries(table, list, listPath, report.problems);
+  const EntryPlan& plan = start.plan;
+  report.problems.insert(report.problems.end(), start.planProblems.begin(),
+                         start.planProblems.end());
   // Two problems per entry at most from here on (a failure and a notice):
   // reserved now, so reporting a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() + 2 * static_cast<std::size_t>(plan.count));

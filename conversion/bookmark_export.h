@@ -2,6 +2,7 @@
 // bookmark HTML file that browsers import, read by the same rules as a run.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "conversion/folder_list.h"
@@ -27,11 +28,16 @@ namespace vellport {
 /// order, then text::kFinishedText.
 ///
 /// `htmlPath` must be absolute (the caller resolves a relative one); an
-/// empty or relative path is refused before anything is read. The file is
-/// written through one FileSystem::CreateForWrite and committed at the end,
-/// so nothing else is written, and when creating or committing fails the
-/// previous file is as it was (both reported as failures; a failed create
-/// leaves the export not started).
+/// empty or relative path, and on Windows one that names a stream of a file
+/// (a ":" after the drive), are refused before anything is read. So is, once
+/// the list has been read, a file that is the folder list or the bookmark
+/// file of a usable entry by its identity (FileSystem::IdentifyFile: another
+/// spelling, a link), or whose identity cannot be told; a file that does
+/// not exist yet is fine. The file is written through one
+/// FileSystem::CreateForWrite and committed at the end, so nothing else is
+/// written, and when creating or committing fails the previous file is as
+/// it was (both reported as failures; a refusal and a failed create leave
+/// the export not started). FileSystem::BeginRun is called first.
 ///
 /// Per entry, problems are: a bookmark file that is missing or cannot be
 /// opened leaves the folder empty (failure); a read error part-way keeps the
@@ -44,5 +50,16 @@ namespace vellport {
 RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                           const std::string& inputFolder, const std::string& htmlPath,
                           ProgressSink& progress);
+
+/// The problem with which ExportBookmarks would refuse `htmlPath` itself
+/// (not absolute, a stream, the WebAuto data, or not told apart from it),
+/// for a caller that must not do anything else either (a run before the
+/// export) when the export would be refused. Reads the folder list into
+/// `table` as the export does and writes nothing; nothing is returned when
+/// the file is fine, or when the folder field is refused or the list cannot
+/// be read, which the export reports itself.
+std::optional<Problem> ExportTargetRefusal(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
+                                           const std::string& inputFolder,
+                                           const std::string& htmlPath);
 
 }  // namespace vellport

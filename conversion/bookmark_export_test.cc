@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,10 @@ TEST_F(BookmarkExportTest, WritesTheWholeDocumentForANestedList) {
                 "        </DL><p>",
             }));
   // One pass: the list and each bookmark file opened once, in the export's
-  // order, one file created and committed, nothing else.
+  // order, the HTML file asked for (it does not exist yet, so it is none of
+  // the data), created and committed, nothing else.
   EXPECT_EQ(fs.log, (std::vector<std::string>{
-                        "open C:\\WebAuto\\webauto.wfd", "create " + kHtml,
+                        "open C:\\WebAuto\\webauto.wfd", "identify " + kHtml, "create " + kHtml,
                         "open C:\\WebAuto\\ニュース.wdt", "open C:\\WebAuto\\スポーツ.wdt",
                         "open C:\\WebAuto\\野球.wdt", "open C:\\WebAuto\\天気.wdt",
                         "open C:\\WebAuto\\ ツール. .wdt", "commit " + kHtml}));
@@ -354,6 +356,12 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
        "out.html: " + text::ExportPathNotAbsolute()},
       {"a drive-relative HTML file", kIn, "D:out.html", true, false,
        "D:out.html: " + text::ExportPathNotAbsolute()},
+      {"a stream of the HTML file", kIn, kHtml + ":s", true, false,
+       kHtml + ":s: " + text::ExportTargetIsStream()},
+      {"the data stream of the folder list", kIn, kIn + "webauto.wfd::$DATA", true, false,
+       kIn + "webauto.wfd::$DATA: " + text::ExportTargetIsStream()},
+      {"a stream of a UNC path", kIn, "\\\\srv\\share\\b.html:s", true, false,
+       "\\\\srv\\share\\b.html:s: " + text::ExportTargetIsStream()},
       {"the list missing", kIn, kHtml, false, false, kIn + "webauto.wfd: " + text::ListMissing()},
       {"the list unreadable", kIn, kHtml, true, true,
        kIn + "webauto.wfd: " + text::ListUnreadable(Failed("bad sector"))},
@@ -373,6 +381,109 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
       EXPECT_EQ(entry, "open " + kIn + "webauto.wfd") << "only the list may be opened";
     }
     EXPECT_FALSE(fs.HasFile(kHtml));
+  }
+}
+
+// The export's file by its identity: another name of the folder list or of a
+// bookmark file the export reads (a link, an 8.3 name, another spelling: an
+// alias of the fake) is refused before anything is created, and the data
+// stays as it was; any other file is written.
+TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
+  const std::string list = "name=A\noya=-1\nname=CON\noya=-1\nname=B\noya=1\n";
+  struct Case {
+    const char* what;
+    std::string aliasOf;  // the file kHtml is another name of; empty: its own file
+    FsResult identify;    // what identifying kHtml gives, when it fails
+    std::string reason;   // empty: written
+  } cases[] = {
+      {"the folder list", kIn + "webauto.wfd", FsResult::Ok(), text::ExportTargetIsWebAutoData()},
+      {"the first entry's bookmark file", kIn + "A.wdt", FsResult::Ok(),
+       text::ExportTargetIsWebAutoData()},
+      {"a later entry's bookmark file", kIn + "B.wdt", FsResult::Ok(),
+       text::ExportTargetIsWebAutoData()},
+      {"identity not told", "", Failed("access denied"),
+       text::ExportTargetNotChecked(Failed("access denied"))},
+      {"an older export", "", FsResult::Ok(), ""},
+      {"a file of the user's beside the data", kIn + "memo.txt", FsResult::Ok(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    List(list);
+    Bookmarks("A", "name=a\nURL=http://a/\n");
+    Bookmarks("B", "URL=http://b/\n");
+    fs.AddFile(kIn + "memo.txt", "mine");
+    if (!c.aliasOf.empty()) {
+      fs.AddAlias(kHtml, c.aliasOf);
+    } else {
+      fs.AddFile(kHtml, "an older export");
+    }
+    if (!c.identify.ok()) fs.FailOn(FakeOp::kIdentify, kHtml, c.identify);
+    const std::string before = fs.Content(kHtml);
+
+    const RunReport report = Export();
+    EXPECT_EQ(fs.runsBegun, 1);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(report.started) << Texts(report);
+      EXPECT_NE(fs.Content(kHtml), before);
+      EXPECT_EQ(fs.Content(kHtml).rfind(fakes::kBookmarkHtmlHeader[0], 0), 0u);
+      // Compared with the list and the usable entries' bookmark files only.
+      std::vector<std::string> identified;
+      for (const std::string& entry : fs.log) {
+        if (entry.rfind("identify ", 0) == 0) identified.push_back(entry);
+      }
+      EXPECT_EQ(identified, (std::vector<std::string>{
+                                "identify " + kHtml, "identify " + kIn + "webauto.wfd",
+                                "identify " + kIn + "A.wdt", "identify " + kIn + "B.wdt"}));
+      continue;
+    }
+    EXPECT_FALSE(report.started);
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(text::FormatProblem(report.problems[0]), kHtml + ": " + c.reason);
+    EXPECT_EQ(fs.Content(kHtml), before);
+    EXPECT_EQ(fs.Content(kIn + "webauto.wfd"), list);
+    EXPECT_TRUE(progress.shown.empty());
+    // Nothing created; of the data only the list was read.
+    for (const std::string& entry : fs.log) {
+      EXPECT_TRUE(entry == "open " + kIn + "webauto.wfd" || entry.rfind("identify ", 0) == 0)
+          << entry;
+    }
+    // The export's own refusal, asked for before anything else is done.
+    EntryTable checked;
+    fs.log.clear();
+    const std::optional<Problem> refused = ExportTargetRefusal(fs, decoder, checked, kIn, kHtml);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(text::FormatProblem(*refused), text::FormatProblem(report.problems[0]));
+    for (const std::string& entry : fs.log) {
+      EXPECT_TRUE(entry.rfind("open ", 0) == 0 || entry.rfind("identify ", 0) == 0) << entry;
+    }
+  }
+}
+
+TEST_F(BookmarkExportTest, TheRefusalAskedBeforehandIsNothingWhereTheExportGoesOn) {
+  struct Case {
+    const char* what;
+    std::string in;
+    bool list;
+    bool bookmarkUntold;  // identifying A.wdt fails: it cannot be read by that name either
+  } cases[] = {
+      {"a file that does not exist yet", kIn, true, false},
+      {"a bookmark file whose identity is not told", kIn, true, true},
+      {"no WebAuto folder: the export says so itself", "", true, false},
+      {"the list missing: the export says so itself", kIn, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    if (c.list) List("name=A\noya=-1\n");
+    Bookmarks("A", "URL=http://a/\n");
+    if (c.bookmarkUntold) {
+      fs.AddFile(kHtml, "an older export");
+      fs.FailOn(FakeOp::kIdentify, kIn + "A.wdt", Failed("busy"));
+    }
+    EntryTable checked;
+    EXPECT_FALSE(ExportTargetRefusal(fs, decoder, checked, c.in, kHtml).has_value());
+    EXPECT_EQ(fs.Content(kHtml), c.bookmarkUntold ? "an older export" : "");
   }
 }
 

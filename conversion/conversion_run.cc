@@ -29,7 +29,7 @@ bool ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std:
                   const std::string& folder, std::string_view madeParent, RunReport& report) {
   const char sep = fs.Separator();
   const std::string shown = ShownName(table[k]);
-  const std::string bookmarkPath = in + table[k].Name + ".wdt";
+  const std::string bookmarkPath = BookmarkFilePath(in, table[k]);
   std::unique_ptr<LineReader> bookmarks;
   const FsResult opened = fs.OpenForRead(bookmarkPath, bookmarks);
 

@@ -47,6 +47,12 @@ struct EntryPlan {
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, std::vector<Problem>& problems);
 
+/// The bookmark file of `entry` in the prepared WebAuto folder `in` (ending
+/// with a separator): its name and ".wdt".
+inline std::string BookmarkFilePath(const std::string& in, const FolderEntry& entry) {
+  return in + entry.Name + ".wdt";
+}
+
 /// The run's problem for bookmark file `path` of slot k: `result` is why
 /// OpenForRead failed, or, with `duringRead` set, the reader's error after a
 /// read failed.

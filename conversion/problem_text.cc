@@ -183,4 +183,19 @@ std::string UnknownEncoding(std::string_view name) {
   return "文字コード「" + std::string(name) + "」は使えません。";
 }
 
+std::string ExportTargetIsWebAutoData() {
+  return "WebAutoのデータ（フォルダー一覧かブックマークファイル）です。書き出すとデータが"
+         "置き換わるため、書き出しませんでした。別のファイル名を指定してください。";
+}
+
+std::string ExportTargetNotChecked(const FsResult& result) {
+  return "WebAutoのデータでないことを確かめられません" + Because(result) +
+         "。データを守るため、書き出しませんでした。";
+}
+
+std::string ExportTargetIsStream() {
+  return "名前に「:」があるため、ファイルのストリームを指しています。ストリームには書き出せない"
+         "ため、書き出しませんでした。別のファイル名を指定してください。";
+}
+
 }  // namespace vellport::text

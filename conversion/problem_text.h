@@ -2,8 +2,9 @@
 // the line of a problem and its parts, the reasons an entry was skipped or
 // placed at the top level, the refusals and failures of a run and of an
 // export, the words for the file statuses the core names itself, the
-// unknown-encoding sentence, the progress's last text and the mark that ends
-// a quoted text cut short. Both front ends and the run take their words here;
+// unknown-encoding sentence, the progress's last text, the mark that ends a
+// quoted text cut short, and the refusals of an export file that is the
+// WebAuto data. Both front ends and the run take their words here;
 // the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
 #pragma once
 
@@ -120,6 +121,16 @@ std::string UnknownEncoding(std::string_view name);
 /// carry none (not a regular file, a line too long, a path too long or not
 /// absolute); empty when there is nothing to say.
 std::string Because(const FsResult& result);
+
+/// The export's file is the folder list or a bookmark file that the export
+/// (or a run) reads, under another name or through a link: writing it would
+/// replace the user's WebAuto data, so nothing was written.
+std::string ExportTargetIsWebAutoData();
+/// Whether the export's file is such a file could not be told (`result`
+/// says why), so nothing was written.
+std::string ExportTargetNotChecked(const FsResult& result);
+/// The export's file names a stream of a file (a ":" after the drive).
+std::string ExportTargetIsStream();
 
 }  // namespace text
 }  // namespace vellport

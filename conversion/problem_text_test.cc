@@ -117,6 +117,17 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"export replaced text", text::ExportReplacedText(),
        "タイトルかアドレスに文字に変換できないバイトがあったため、置換文字（U+FFFD）に"
        "置き換えて書き出しました。"},
+      {"export file is the WebAuto data", text::ExportTargetIsWebAutoData(),
+       "WebAutoのデータ（フォルダー一覧かブックマークファイル）です。書き出すとデータが"
+       "置き換わるため、書き出しませんでした。別のファイル名を指定してください。"},
+      {"export file not told apart", text::ExportTargetNotChecked(os),
+       "WebAutoのデータでないことを確かめられません（アクセスが拒否されました）。"
+       "データを守るため、書き出しませんでした。"},
+      {"export file not told apart, no words", text::ExportTargetNotChecked(bare),
+       "WebAutoのデータでないことを確かめられません。データを守るため、書き出しませんでした。"},
+      {"export file is a stream", text::ExportTargetIsStream(),
+       "名前に「:」があるため、ファイルのストリームを指しています。ストリームには書き出せない"
+       "ため、書き出しませんでした。別のファイル名を指定してください。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -87,6 +87,12 @@ FsResult DryRunFileSystem::EnterFolder(const std::string& path) {
   return entered;
 }
 
+FsResult DryRunFileSystem::IdentifyFile(const std::string& path, FileIdentity& identity) {
+  const std::string key = Key(path);
+  if (IsMade(key) || BelowMade(key)) return {FsStatus::kNotFound, ""};
+  return underlying_.IdentifyFile(path, identity);
+}
+
 void DryRunFileSystem::BeginRun() { underlying_.BeginRun(); }
 
 FsResult DryRunFileSystem::MakeFolder(const std::string& path) {

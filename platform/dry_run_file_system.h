@@ -30,6 +30,8 @@ namespace vellport {
 ///   process's working directory stays as it was. Any other folder is entered
 ///   through the underlying file system, which changes the process's working
 ///   directory exactly as a real run would; entering a folder writes nothing.
+/// - IdentifyFile: kNotFound at and below a made folder, where no file of the
+///   underlying file system is; elsewhere asked of the underlying one.
 /// - BeginRun: passed on; the made folders are still remembered, as a real
 ///   run leaves its folders on the disk for the next one.
 /// Every kNotFound and kOther of its own carries an empty message: below a
@@ -48,9 +50,10 @@ class DryRunFileSystem final : public FileSystem {
   char Separator() const override { return underlying_.Separator(); }
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override;
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
-  void BeginRun() override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
+  FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override;
+  void BeginRun() override;
 
  private:
   // `path` resolved against the virtual working folder and without trailing

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +111,16 @@ class LineWriter {
   virtual FsResult Commit() = 0;
 };
 
+/// What tells one file from another: two paths name the same file exactly
+/// when their identities are equal (POSIX: the device and the inode; Windows:
+/// the volume serial number and the file index).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
 /// A relative path is taken from the working directory at each call, so the
 /// working directory must not change while a writer is open.
 class FileSystem {
@@ -134,6 +145,17 @@ class FileSystem {
 
   /// Creates the folder `path`; its parent must exist.
   virtual FsResult MakeFolder(const std::string& path) = 0;
+
+  /// Tells which file or folder `path` names, links followed, without
+  /// reading or changing it: kOk with `identity` set; kNotFound when nothing
+  /// is there and nothing can be created there as it stands (the name, or a
+  /// folder on its way, is missing, a file stands where a folder should, or
+  /// the system refuses the name); any other status when the system cannot
+  /// tell (no permission, the file held open by a program that shares
+  /// nothing ...). Every spelling of a name reaches the same identity: case
+  /// on Windows, trailing dots and blanks, short 8.3 names, ".." and "/",
+  /// hard and symbolic links.
+  virtual FsResult IdentifyFile(const std::string& path, FileIdentity& identity) = 0;
 
   /// A run or an export begins: what the file system remembers of the folders
   /// it has made holds only for the run that made them (see LineWriter), and

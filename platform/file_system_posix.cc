@@ -2,7 +2,7 @@
 // through mapped windows (pread(2) where a file cannot be mapped), writing
 // through a flock'ed temporary file beside the target that rename(2) moves
 // over it (and the removal of temporary files that killed runs left),
-// chdir(2) and mkdir(2).
+// chdir(2), mkdir(2), and the identity of a file from stat(2).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -432,8 +432,24 @@ class PosixFileSystem final : public FileSystem {
     return result;
   }
 
+  FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {
+    FsResult result;
+    if (!UsablePath(path, result)) return result;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+      const int err = errno;
+      result = ErrnoResult(err);
+      // A file where a folder of the path should be: nothing can be there.
+      if (err == ENOTDIR) result.status = FsStatus::kNotFound;
+      return result;
+    }
+    identity.volume = static_cast<std::uint64_t>(info.st_dev);
+    identity.index = static_cast<std::uint64_t>(info.st_ino);
+    return result;
+  }
 
   void BeginRun() override { lastMade_.clear(); }
+
  private:
   // The folder made last in this run, with a separator at its end as
   // FolderOf gives it (empty before the run's first): made since any earlier

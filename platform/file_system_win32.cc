@@ -2,8 +2,9 @@
 // line reading with ReadFile of disk files only, writing through a temporary
 // file beside the target that is renamed over it through its open handle
 // (MoveFileExW where the system cannot), the removal of temporary files that
-// killed runs left, SetCurrentDirectoryW and CreateDirectoryW. Paths arrive
-// as UTF-8 and are turned into UTF-16 here.
+// killed runs left, SetCurrentDirectoryW, CreateDirectoryW, and the identity
+// of a file from GetFileInformationByHandle. Paths arrive as UTF-8 and are
+// turned into UTF-16 here.
 #include <windows.h>
 
 #include <algorithm>
@@ -327,8 +328,33 @@ class Win32FileSystem final : public FileSystem {
     return result;
   }
 
+  FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {
+    FsResult result;
+    std::wstring wide;
+    if (!WidePath(path, wide, result)) return result;
+    // No access asked and every kind of sharing granted: the file opens
+    // whoever else has it open, and nothing is read. Backup semantics let a
+    // folder open as well.
+    const HANDLE file =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      result = WinResult(code);
+      // A name the system refuses can name no file.
+      if (code == ERROR_INVALID_NAME) result.status = FsStatus::kNotFound;
+      return result;
+    }
+    const Handle opened(file);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return LastResult();
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return result;
+  }
 
   void BeginRun() override { lastMade_.clear(); }
+
  private:
   // The folder made last in this run, with a separator at its end as
   // FolderOf gives it (empty before the run's first): made since any earlier

@@ -61,7 +61,9 @@ class FakeReader : public LineReader {
 
 class FakeWriter : public LineWriter {
  public:
-  FakeWriter(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+  // `path` as logged; `file` the key of the file it replaces.
+  FakeWriter(FakeFileSystem& fs, std::string path, std::string file)
+      : fs_(fs), path_(std::move(path)), file_(std::move(file)) {}
   ~FakeWriter() override { --fs_.openFiles; }
 
   void WriteLine(std::string_view text) override {
@@ -73,13 +75,14 @@ class FakeWriter : public LineWriter {
     fs_.log.push_back("commit " + path_);
     FsResult result;
     if (fs_.Injected(FakeOp::kCommit, path_, result, nullptr)) return result;
-    fs_.files_[path_] = content_;
+    fs_.files_[file_] = content_;
     return FsResult::Ok();
   }
 
  private:
   FakeFileSystem& fs_;
   std::string path_;
+  std::string file_;
   std::string content_;
 };
 
@@ -92,6 +95,11 @@ std::string FakeFileSystem::Normal(const std::string& path) const {
   if (sep_ == '\\') std::replace(p.begin(), p.end(), '/', '\\');
   while (p.size() > 1 && p.back() == sep_ && !roots_.count(p)) p.pop_back();
   return p;
+}
+
+std::string FakeFileSystem::Resolved(const std::string& normal) const {
+  const auto alias = aliases_.find(normal);
+  return alias == aliases_.end() ? normal : alias->second;
 }
 
 // `path` as given, cut where its key is cut.
@@ -137,6 +145,10 @@ void FakeFileSystem::AddFile(const std::string& path, const std::string& content
   files_[Normal(path)] = content;
 }
 
+void FakeFileSystem::AddAlias(const std::string& alias, const std::string& file) {
+  aliases_[Normal(alias)] = Normal(file);
+}
+
 void FakeFileSystem::FailOn(FakeOp op, const std::string& path, FsResult result, int afterLines) {
   failures_[{op, Normal(path)}] = {std::move(result), afterLines};
 }
@@ -149,10 +161,10 @@ bool FakeFileSystem::HasFolder(const std::string& path) const {
   return folders_.count(Normal(path)) > 0;
 }
 bool FakeFileSystem::HasFile(const std::string& path) const {
-  return files_.count(Normal(path)) > 0;
+  return files_.count(Resolved(Normal(path))) > 0;
 }
 std::string FakeFileSystem::Content(const std::string& path) const {
-  auto it = files_.find(Normal(path));
+  auto it = files_.find(Resolved(Normal(path)));
   return it == files_.end() ? std::string() : it->second;
 }
 
@@ -161,7 +173,7 @@ FsResult FakeFileSystem::OpenForRead(const std::string& path, std::unique_ptr<Li
   log.push_back("open " + p);
   FsResult result;
   if (Injected(FakeOp::kOpen, p, result, nullptr)) return result;
-  auto it = files_.find(p);
+  auto it = files_.find(Resolved(p));
   if (it == files_.end()) return folders_.count(p) ? Failed("is a folder") : NotFound();
   int failAfter = -1;
   FsResult readFailure;
@@ -183,7 +195,7 @@ FsResult FakeFileSystem::CreateForWrite(const std::string& path,
   if (folders_.count(p)) return Failed("is a folder");
   if (!folders_.count(Parent(p))) return NotFound();
   Opened();
-  writer = std::make_unique<FakeWriter>(*this, p);
+  writer = std::make_unique<FakeWriter>(*this, p, Resolved(p));
   return FsResult::Ok();
 }
 
@@ -209,6 +221,17 @@ FsResult FakeFileSystem::MakeFolder(const std::string& path) {
   if (folders_.count(p) || files_.count(p)) return Failed("already exists");
   if (roots_.count(p) || !folders_.count(Parent(p))) return NotFound();
   folders_.insert(p);
+  return FsResult::Ok();
+}
+
+FsResult FakeFileSystem::IdentifyFile(const std::string& path, FileIdentity& identity) {
+  const std::string p = Normal(path);
+  log.push_back("identify " + p);
+  FsResult result;
+  if (Injected(FakeOp::kIdentify, p, result, nullptr)) return result;
+  const std::string file = Resolved(p);
+  if (!files_.count(file) && !folders_.count(file)) return NotFound();
+  identity = {1, identities_.try_emplace(file, identities_.size() + 1).first->second};
   return FsResult::Ok();
 }
 

@@ -5,6 +5,7 @@
 // there "/" names the same folders as "\", as on Windows.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,7 +16,7 @@
 
 namespace vellport::fakes {
 
-enum class FakeOp { kOpen, kRead, kCreate, kCommit, kEnter, kMake };
+enum class FakeOp { kOpen, kRead, kCreate, kCommit, kEnter, kMake, kIdentify };
 
 class FakeFileSystem : public FileSystem {
  public:
@@ -26,6 +27,9 @@ class FakeFileSystem : public FileSystem {
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
+  /// Every file and folder has an identity of its own, but for the other
+  /// names of AddAlias, which share their file's.
+  FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override;
   void BeginRun() override { ++runsBegun; }
 
   /// Adds a root ("D:\", "\\srv\share\", "/") that exists and is never made.
@@ -34,6 +38,12 @@ class FakeFileSystem : public FileSystem {
   void AddFolder(const std::string& path);
   /// Adds a file (its folder must have been added) with `content` bytes.
   void AddFile(const std::string& path, const std::string& content);
+
+  /// Makes `alias` another name of the file `file` (added before or after),
+  /// as a hard link, a link, a short 8.3 name or the name with a trailing dot
+  /// is on a disk: reading, writing and identifying `alias` reach `file`.
+  /// The log names `alias` as given.
+  void AddAlias(const std::string& alias, const std::string& file);
 
   /// Makes `op` on `path` fail with `result` from now on. For kRead the
   /// failure comes after `afterLines` lines have been read.
@@ -70,6 +80,8 @@ class FakeFileSystem : public FileSystem {
   friend class FakeWriter;
 
   std::string Normal(const std::string& path) const;
+  // The key of the file `normal` names: its AddAlias target, or itself.
+  std::string Resolved(const std::string& normal) const;
   std::string Given(const std::string& path) const;
   std::string Parent(const std::string& normal) const;
   bool Injected(FakeOp op, const std::string& normal, FsResult& result, int* afterLines) const;
@@ -85,7 +97,9 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> folders_;
   std::map<std::string, std::string> files_;
   std::map<std::pair<FakeOp, std::string>, Failure> failures_;
-  std::map<std::string, int> throwingReads_;  // path -> lines read before the throw
+  std::map<std::string, int> throwingReads_;         // path -> lines read before the throw
+  std::map<std::string, std::string> aliases_;       // other name -> the file's key
+  std::map<std::string, std::uint64_t> identities_;  // given out as asked for
   std::string cwd_;
 };
 

@@ -27,7 +27,7 @@ class RecordingFileSystem final : public FileSystem {
   };
 
   /// Every call in order: "open PATH", "create PATH", "enter PATH", "make PATH",
-  /// "begin run".
+  /// "identify PATH", "begin run".
   std::vector<std::string> log;
   /// The folders whose MakeFolder succeeded, in order, as given.
   std::vector<std::string> made;
@@ -62,11 +62,16 @@ class RecordingFileSystem final : public FileSystem {
     return result;
   }
 
+  FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {
+    log.push_back("identify " + path);
+    return inner_.IdentifyFile(path, identity);
+  }
 
   void BeginRun() override {
     log.push_back("begin run");
     inner_.BeginRun();
   }
+
  private:
   // Counts the bytes on their way to the inner writer.
   class Writer final : public LineWriter {
