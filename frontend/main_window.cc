@@ -132,16 +132,22 @@ void Command2_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::
 
 namespace {
 
-// A run or an export over the state: `work` gets a progress that sets the
-// status label; afterwards the working directory is given back (nothing to
-// tell the user if that fails: the folder the program started in has gone,
-// and the outcome follows) and its message shown.
-template <typename Work>
-void WorkAndReport(Form1Port& port, std::string (*message)(const RunReport&), Work work) {
-  StatusLabelProgress progress(port);
-  const std::string workingFolder = port.WorkingFolder();
-  const RunReport report = work(progress);
+// Makes `workingFolder` the working directory again; nothing to tell the
+// user if that fails (the folder the program started in has gone, and the
+// outcome follows).
+void GiveBackWorkingFolder(Form1Port& port, const std::string& workingFolder) {
   if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
+}
+
+// A run or an export over the state: `work` gets a progress that sets the
+// status label; afterwards `workingFolder`, the working directory before it
+// (or before its dialog), is given back and its message shown.
+template <typename Work>
+void WorkAndReport(Form1Port& port, const std::string& workingFolder,
+                   std::string (*message)(const RunReport&), Work work) {
+  StatusLabelProgress progress(port);
+  const RunReport report = work(progress);
+  GiveBackWorkingFolder(port, workingFolder);
   ShowReport(port, report, message(report));
 }
 
@@ -150,18 +156,23 @@ void WorkAndReport(Form1Port& port, std::string (*message)(const RunReport&), Wo
 void Command3_Click(Form1& form, Form1Port& port) {
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
-  WorkAndReport(port, RunMessage, [&](ProgressSink& progress) {
+  WorkAndReport(port, port.WorkingFolder(), RunMessage, [&](ProgressSink& progress) {
     return RunConversion(form.fs, form.decoder, form.table, input, output, progress);
   });
 }
 
 void ExportMenu_Click(Form1& form, Form1Port& port) {
+  // Taken before the dialog, which may move it to the folder the user went to.
+  const std::string workingFolder = port.WorkingFolder();
   const std::string html = port.AskSaveAsFile(
       ExportInitialName(port.GetText(Control::kText2), form.programFolder, form.fs.Separator()),
       kExportFileType);
-  if (html.empty()) return;
+  if (html.empty()) {
+    GiveBackWorkingFolder(port, workingFolder);
+    return;
+  }
   const std::string input = port.GetText(Control::kText1);
-  WorkAndReport(port, ExportMessage, [&](ProgressSink& progress) {
+  WorkAndReport(port, workingFolder, ExportMessage, [&](ProgressSink& progress) {
     return ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
   });
 }

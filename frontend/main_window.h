@@ -114,10 +114,12 @@ void Command3_Click(Form1& form, Form1Port& port);
 /// The window menu's export item: the Save As dialog for an HTML file is
 /// shown with ExportInitialName; when it is confirmed, ExportBookmarks writes
 /// the WebAuto folder of Text1 to the chosen file with a progress that sets
-/// Label5 and repaints at once, the working directory is given back, and one
-/// message box lists every problem (none when there were none); a refused
-/// export (Text1 empty or not absolute) says why and writes nothing.
-/// Cancelling the dialog changes nothing.
+/// Label5 and repaints at once, and one message box lists every problem
+/// (none when there were none); a refused export (Text1 empty or not
+/// absolute, a file that is the WebAuto data) says why and writes nothing.
+/// Either way, and when the dialog is cancelled, the working directory of
+/// before the dialog is given back (the dialog may have moved it); a
+/// cancelled dialog changes nothing else.
 void ExportMenu_Click(Form1& form, Form1Port& port);
 
 /// The window closes: the settings are saved; if that fails a message box

@@ -68,6 +68,8 @@ class FakePort : public Form1Port {
     asked.push_back(initialName);
     askedTypes.push_back(type);
     log.push_back("file dialog");
+    // As the real dialog may: the working directory goes where the user went.
+    if (fs != nullptr && !dialogEnters.empty()) fs->EnterFolder(dialogEnters);
     return answer;
   }
   void ShowMessage(const std::string& text, MessageKind kind) override {
@@ -85,6 +87,8 @@ class FakePort : public Form1Port {
   std::vector<std::string> asked;
   std::vector<SaveAsFileType> askedTypes;
   std::string answer;
+  // A folder the export's dialog makes the working directory; empty: none.
+  std::string dialogEnters;
   std::vector<Message> messages;
   FakeFileSystem* fs = nullptr;
   // Each SetWorkingFolder: the folder, and how many messages had been shown.
@@ -392,7 +396,61 @@ TEST_F(MainWindowTest, CancelledExportDoesNothing) {
   ExportMenu_Click(form, port);
   EXPECT_EQ(port.asked, std::vector<std::string>{"C:\\Prog\\webauto.html"});
   EXPECT_EQ(port.log, std::vector<std::string>{"file dialog"});
-  EXPECT_TRUE(fs.log.empty()) << fs.log.front();
+  // Only the working directory is given back, as it was before the dialog.
+  EXPECT_EQ(fs.log, std::vector<std::string>{std::string("enter ") + kStartFolder});
+}
+
+// The Save As dialog may leave the working directory in the folder the user
+// went to; the export gives back the one from before the dialog, whether it
+// was confirmed, refused or cancelled.
+TEST_F(MainWindowTest, ExportGivesBackTheWorkingDirectoryOfBeforeItsDialog) {
+  AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "URL=a\r\n"}});
+  fs.AddFolder("D:\\Out");
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string answer;
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"confirmed", "C:\\In\\", "D:\\Out\\mine.html", 0},
+      {"refused", "", "D:\\Out\\mine.html", 1},
+      {"cancelled", "C:\\In\\", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort p;
+    p.fs = &fs;
+    p.texts[Control::kText1] = c.input;
+    p.answer = c.answer;
+    p.dialogEnters = "D:\\Out";
+    ExportMenu_Click(form, p);
+    EXPECT_EQ(fs.cwd(), kStartFolder);
+    const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
+    EXPECT_EQ(p.restored, once);
+    EXPECT_EQ(p.messages.size(), c.messages);
+  }
+}
+
+// A file that is the folder list by another name (a trailing dot, a link,
+// an 8.3 name on a disk) is refused with a message, and the list stays.
+TEST_F(MainWindowTest, ExportOverTheWebAutoDataIsRefusedWithAMessage) {
+  const std::string list = "name=News\r\noya=-1\r\n";
+  AddWebAuto(list, {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  fs.AddAlias("C:\\In\\webauto.wfd.", "C:\\In\\webauto.wfd");
+  SetFields("C:\\In\\", "");
+  port.answer = "C:\\In\\webauto.wfd.";
+  ExportMenu_Click(form, port);
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].kind, MessageKind::kError);
+  EXPECT_EQ(port.messages[0].text,
+            fakes::Utf8Text(u8"書き出しを始められませんでした。") +
+                "\n\nC:\\In\\webauto.wfd.: " + text::ExportTargetIsWebAutoData());
+  EXPECT_EQ(fs.Content("C:\\In\\webauto.wfd"), list);
+  EXPECT_EQ(port.texts.count(Control::kLabel5), 0u) << "a refused export shows no progress";
+  for (const std::string& op : fs.log) {
+    EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+  }
 }
 
 TEST_F(MainWindowTest, ExportWithProblemsGivesBackTheFolderThenShowsOneMessage) {

@@ -196,7 +196,8 @@ class WindowPort : public Form1Port {
 
  private:
   // The Save As dialog with `initialName`; with a `type`, its one file type,
-  // its default extension, and a question before an existing file is replaced.
+  // its default extension, a question before an existing file is replaced,
+  // and the working directory left where it is.
   std::string AskSaveAs(const std::string& initialName, const SaveAsFileType* type) {
     // Room for the longest path the wide-character API takes; nMaxFile
     // counts characters, not bytes.
@@ -221,7 +222,9 @@ class WindowPort : public Form1Port {
       dialog.lpstrFilter = filter.c_str();
       dialog.nFilterIndex = 1;
       dialog.lpstrDefExt = extension.c_str();
-      dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+      // The working directory stays where it is: the dialog would move it
+      // to the folder the user went to.
+      dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     }
     // Cancel, a closed dialog and a dialog that could not be shown all
     // report no name.
