@@ -171,6 +171,38 @@ TEST(SpecialFileTest, OnlyRegularFilesAreRead) {
   }
 }
 
+// Links made by special_files_test.sh: a hard link and a symbolic link to
+// the file "data", a symbolic link to the folder, and another file. A link
+// has the identity of what it leads to; a FIFO is answered at once, without
+// waiting for a writer.
+TEST(SpecialFileTest, LinksHaveTheIdentityOfWhatTheyLeadTo) {
+  const char* folder = std::getenv("VELLPORT_SPECIAL_FILES");
+  if (folder == nullptr || *folder == '\0') {
+    GTEST_SKIP() << "needs the files special_files_test.sh makes";
+  }
+  const char sep = Real().Separator();
+  auto identify = [&](const std::string& name) {
+    FileIdentity identity;
+    const FsResult result = Real().IdentifyFile(std::string(folder) + sep + name, identity);
+    EXPECT_TRUE(result.ok()) << name << ": " << result.message;
+    return identity;
+  };
+  const FileIdentity data = identify("data");
+  EXPECT_TRUE(identify("hard") == data);
+  EXPECT_TRUE(identify("sym") == data);
+  EXPECT_TRUE(identify(std::string("symfolder") + sep + "data") == data);
+  EXPECT_FALSE(identify("other") == data);
+  // Told at once: POSIX gives the FIFO's identity; Wine cannot tell one
+  // (GetFileInformationByHandle refuses a pipe), which is no "not found".
+  FileIdentity fifo;
+  const FsResult fifoResult = Real().IdentifyFile(std::string(folder) + sep + "fifo", fifo);
+  if (fifoResult.ok()) {
+    EXPECT_FALSE(fifo == data);
+  } else {
+    EXPECT_NE(fifoResult.status, FsStatus::kNotFound) << fifoResult.message;
+  }
+}
+
 // The bytes this process has read so far, where the system counts them
 // (Linux); -1 elsewhere, as under Wine.
 long long BytesReadSoFar() {
@@ -545,6 +577,59 @@ TEST_F(TempFolderTest, AFolderMadeInAnEarlierRunIsLookedThroughAgain) {
   writer->WriteLine("a");
   ASSERT_TRUE(writer->Commit().ok());
   EXPECT_EQ(List(root_ / u8"made"), std::vector<std::string>{"Item.dat"});
+}
+
+// Every spelling of a name that the system takes for it has its identity;
+// another file, a folder and a name that cannot be there do not.
+TEST_F(TempFolderTest, IdentifyFileTellsAFileByEverySpellingOfItsName) {
+  WriteRaw(root_ / u8"data.wfd", "data\r\n");
+  WriteRaw(root_ / u8"other", "other\r\n");
+  fs::create_directory(root_ / u8"sub");
+  const char sep = Real().Separator();
+  FileIdentity data;
+  ASSERT_TRUE(Real().IdentifyFile(At("data.wfd"), data).ok());
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  std::vector<Case> same = {
+      {"through ..", At("sub") + sep + ".." + sep + "data.wfd"},
+      {"through .", At(".") + sep + "data.wfd"},
+      {"a run of separators", Utf8(root_) + sep + sep + "data.wfd"},
+  };
+  if (sep == '\\') {
+    // Windows folds these into the name itself.
+    same.push_back({"/ for \\", Utf8(root_) + "/data.wfd"});
+    same.push_back({"another case", At("DATA.WFD")});
+    same.push_back({"a trailing dot", At("data.wfd.")});
+    same.push_back({"trailing dots and blanks", At("data.wfd. .")});
+    same.push_back({"a trailing blank", At("data.wfd ")});
+  }
+  for (const Case& c : same) {
+    SCOPED_TRACE(c.what);
+    FileIdentity identity;
+    const FsResult result = Real().IdentifyFile(c.path, identity);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_TRUE(identity == data);
+  }
+  FileIdentity other;
+  ASSERT_TRUE(Real().IdentifyFile(At("other"), other).ok());
+  EXPECT_FALSE(other == data);
+  FileIdentity folder;
+  ASSERT_TRUE(Real().IdentifyFile(At("sub"), folder).ok());
+  EXPECT_FALSE(folder == data);
+  EXPECT_FALSE(folder == other);
+
+  // Nothing is there, and nothing can be created there as it stands.
+  for (const std::string& path : {At("missing"), At("missing") + sep + "x.html",
+                                  At("other") + sep + "x.html", At("sub") + sep + "missing"}) {
+    SCOPED_TRACE(path);
+    FileIdentity identity;
+    EXPECT_EQ(Real().IdentifyFile(path, identity).status, FsStatus::kNotFound);
+  }
+  // Nothing was read or changed.
+  EXPECT_EQ(ReadBytes(root_ / u8"data.wfd"), "data\r\n");
+  EXPECT_EQ(List(root_), (std::vector<std::string>{"data.wfd", "other", "sub"}));
 }
 
 TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {
