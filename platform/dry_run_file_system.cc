@@ -16,6 +16,25 @@ class DryRunWriter final : public LineWriter {
   FsResult Commit() override { return FsResult::Ok(); }
 };
 
+// True when `c` separates levels: on Windows "/" does as well as "\\".
+bool IsSeparator(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
+
+// `path` with every separator written as `sep` and a run of them as one,
+// but for the two that begin a UNC path on Windows.
+std::string WithOneSeparator(const std::string& path, char sep) {
+  std::string unified;
+  unified.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (!IsSeparator(path[i], sep)) {
+      unified += path[i];
+      continue;
+    }
+    const bool uncStart = sep == '\\' && i == 1 && unified.size() == 1;
+    if (unified.empty() || unified.back() != sep || uncStart) unified += sep;
+  }
+  return unified;
+}
+
 bool IsAbsolute(const std::string& path, char sep) {
   return (!path.empty() && path[0] == sep) || (sep == '\\' && path.size() >= 2 && path[1] == ':');
 }
@@ -24,8 +43,8 @@ bool IsAbsolute(const std::string& path, char sep) {
 
 std::string DryRunFileSystem::Key(const std::string& path) const {
   const char sep = Separator();
-  std::string key = path;
-  if (!virtualFolder_.empty() && !IsAbsolute(path, sep)) key = virtualFolder_ + sep + path;
+  std::string key = WithOneSeparator(path, sep);
+  if (!virtualFolder_.empty() && !IsAbsolute(key, sep)) key = virtualFolder_ + sep + key;
   while (key.size() > 1 && key.back() == sep) key.pop_back();
   return key;
 }
@@ -67,7 +86,12 @@ FsResult DryRunFileSystem::CreateForWrite(const std::string& path,
     // A real folder: a real writer fails when it is missing or not a folder,
     // so the dry one does too. Entering it is no write.
     if (FsResult entered = underlying_.EnterFolder(parent + Separator()); !entered.ok()) {
-      return entered;
+      // The real writer fails when it creates its temporary file there; the
+      // system words that as it words asking for the file itself (on
+      // Windows: a path not found rather than a folder not found).
+      FileIdentity ignored;
+      FsResult asked = underlying_.IdentifyFile(path, ignored);
+      return asked.ok() ? entered : asked;
     }
     virtualFolder_.clear();
   }

@@ -24,8 +24,9 @@ namespace vellport {
 ///   empty message when the folder was made already.
 /// - CreateForWrite: a writer that drops what it is given; its Commit
 ///   returns kOk. kNotFound below a made folder when the file's folder was
-///   not made; in a folder of the underlying file system, the outcome of
-///   entering that folder when it fails.
+///   not made; in a folder of the underlying file system that cannot be
+///   entered, the failure of identifying the file there (which the system
+///   words as it words creating a file there), or else of entering it.
 /// - EnterFolder: a made folder becomes a virtual working folder, and the
 ///   process's working directory stays as it was. Any other folder is entered
 ///   through the underlying file system, which changes the process's working
@@ -39,8 +40,10 @@ namespace vellport {
 /// never shows the message of a missing folder it then makes).
 /// A relative path is taken from the virtual working folder while one is
 /// entered, otherwise it is given to the underlying file system as it is.
-/// Paths are compared as text after dropping trailing separators; the core
-/// hands out absolute paths spelt the same way each time.
+/// Paths are compared as text, with every separator the platform takes ("/"
+/// as well as "\\" on Windows) written as its own, a run of them as one
+/// (but for the two that begin a UNC path) and trailing ones dropped; the
+/// core hands out absolute paths spelt the same way each time.
 /// Not foreseen: refusals that only an attempt to write shows (no permission,
 /// a full disk, a folder in the way of a file being written).
 class DryRunFileSystem final : public FileSystem {
@@ -56,8 +59,8 @@ class DryRunFileSystem final : public FileSystem {
   void BeginRun() override;
 
  private:
-  // `path` resolved against the virtual working folder and without trailing
-  // separators.
+  // `path` with its separators as compared, resolved against the virtual
+  // working folder and without trailing separators.
   std::string Key(const std::string& path) const;
   bool IsMade(const std::string& key) const;
   // True when `key` lies below a made folder (not the folder itself).

@@ -110,7 +110,9 @@ class DryRunTest : public ::testing::Test {
   // Only reads and entering folders reach the file system under a dry one.
   static void ExpectOnlyReadsAndEnters(const RecordingFileSystem& underlying) {
     for (const std::string& entry : underlying.log) {
-      EXPECT_TRUE(entry.starts_with("open ") || entry.starts_with("enter ")) << entry;
+      EXPECT_TRUE(entry.starts_with("open ") || entry.starts_with("enter ") ||
+                  entry.starts_with("identify "))
+          << entry;
     }
   }
 
@@ -201,6 +203,49 @@ TEST_F(DryRunTest, MadeFoldersHoldNothingAndCanBeEntered) {
   EXPECT_FALSE(stdfs::exists(temp.path() / "out" / "made"));
   for (const auto& item : stdfs::directory_iterator(temp.path() / "out")) {
     ADD_FAILURE() << "left on disk: " << Utf8(item.path());
+  }
+}
+
+// A path is one whatever separators spell it, as on the real file system:
+// "/" as well as "\\" on Windows, a run of them on POSIX (and on Windows),
+// trailing ones.
+TEST_F(DryRunTest, EverySpellingOfTheSeparatorsNamesTheSameFolder) {
+  const std::string other = sep == '\\' ? "/" : "//";  // spelt unlike At()'s
+  DryRunFileSystem dry(RealFileSystem());
+  const std::string newA = At("out") + other + "newA";
+  ASSERT_TRUE(dry.MakeFolder(newA).ok());
+  EXPECT_EQ(dry.MakeFolder(At("out/newA") + sep).status, FsStatus::kOther) << "made already";
+  EXPECT_TRUE(dry.EnterFolder(At("out/newA") + other).ok());
+  // Below the made folder, and its parent, in either spelling.
+  ASSERT_TRUE(dry.MakeFolder(newA + other + "newB" + other).ok());
+  EXPECT_TRUE(dry.EnterFolder(At("out/newA/newB")).ok());
+  std::unique_ptr<LineWriter> writer;
+  EXPECT_TRUE(dry.CreateForWrite(newA + other + "newB" + other + "Item.dat", writer).ok());
+  EXPECT_EQ(dry.CreateForWrite(At("out/newA/none/Item.dat"), writer).status, FsStatus::kNotFound);
+  std::unique_ptr<LineReader> reader;
+  EXPECT_EQ(dry.OpenForRead(newA + other, reader).status, FsStatus::kNotRegularFile);
+  FileIdentity identity;
+  EXPECT_EQ(dry.IdentifyFile(At("out/newA/newB/Item.dat"), identity).status, FsStatus::kNotFound);
+  EXPECT_FALSE(stdfs::exists(temp.path() / "out" / "newA"));
+}
+
+// A file in a folder that does not exist cannot be created, and the dry run
+// says so in the words of the real file system.
+TEST_F(DryRunTest, AFileInAMissingFolderFailsWithTheRealWords) {
+  const std::string other = sep == '\\' ? "/" : "//";
+  WriteFile(temp.path() / "file", "a file");
+  for (const std::string& path :
+       {At("missing") + other + "x.html", At("missing/deeper/x.html"), At("file/x.html")}) {
+    SCOPED_TRACE(path);
+    DryRunFileSystem dry(RealFileSystem());
+    std::unique_ptr<LineWriter> dryWriter;
+    std::unique_ptr<LineWriter> realWriter;
+    const FsResult dryResult = dry.CreateForWrite(path, dryWriter);
+    const FsResult realResult = RealFileSystem().CreateForWrite(path, realWriter);
+    EXPECT_FALSE(realResult.ok());
+    EXPECT_FALSE(dryResult.ok());
+    EXPECT_EQ(dryResult.message, realResult.message);
+    EXPECT_EQ(dryWriter, nullptr);
   }
 }
 
