@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_text.h"
 #include "cli/convert_cli.h"
+#include "conversion/problem_text.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -130,12 +132,22 @@ class ConvertTest : public ::testing::Test {
   // test writes it when `console`, as UTF-8 otherwise.
   Result Spawn(std::vector<std::string> argv, bool closedStdout, const fs::path& workingFolder,
                bool console) {
+    const pid_t pid = Start(argv, closedStdout, workingFolder);
+    if (pid == 0) return Result();
+    int signal = 0;
+    Result result = Collect(pid, console, signal);
+    if (signal != 0) ADD_FAILURE() << "ended by signal " << signal;
+    return result;
+  }
+
+  // Starts `argv` with stdin from /dev/null and stdout and stderr into
+  // files; with `closedStdout`, stdout is a pipe whose reading end is
+  // already closed. Returns its process id, or 0 when it cannot start.
+  pid_t Start(std::vector<std::string> argv, bool closedStdout, const fs::path& workingFolder) {
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
-    const std::string outPath = (top_ / "stdout.txt").string();
-    const std::string errPath = (top_ / "stderr.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -148,27 +160,49 @@ class ConvertTest : public ::testing::Test {
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
       posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     } else {
-      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+      posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0644);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = 0;
-    Result result;
     const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (closedStdout) close(pipeEnds[1]);
     EXPECT_EQ(spawned, 0) << "cannot start " << cargv[0];
-    if (spawned != 0) return result;
+    return spawned == 0 ? pid : 0;
+  }
+
+  // Waits for the program `pid` started and reads what it wrote; `signal`
+  // is the signal that ended it, 0 when it exited.
+  Result Collect(pid_t pid, bool console, int& signal) {
     int status = 0;
     waitpid(pid, &status, 0);
+    Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (WIFSIGNALED(status)) ADD_FAILURE() << "ended by signal " << WTERMSIG(status);
-    result.out = console ? FromConsole(ReadBytes(outPath)) : ReadBytes(outPath);
-    result.err = console ? FromConsole(ReadBytes(errPath)) : ReadBytes(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
+    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.out = console ? FromConsole(ReadBytes(OutPath())) : ReadBytes(OutPath());
+    result.err = console ? FromConsole(ReadBytes(ErrPath())) : ReadBytes(ErrPath());
+    fs::remove(OutPath());
+    fs::remove(ErrPath());
     return result;
+  }
+
+  std::string OutPath() const { return (top_ / "stdout.txt").string(); }
+  std::string ErrPath() const { return (top_ / "stderr.txt").string(); }
+
+  // The path `p` as the program under test takes it, with `sep` between its
+  // levels (under Wine on drive Z:) and `end` after it.
+  std::string Spelt(const fs::path& p, const std::string& sep, const std::string& end = "") const {
+    std::string spelt = UnderWine() ? "Z:" : "";
+    for (char c : vellport::fakes::Utf8(p)) {
+      if (c == '/') {
+        spelt += sep;
+      } else {
+        spelt += c;
+      }
+    }
+    return spelt + end;
   }
 
   Result Convert() { return Run({Arg(webauto), Arg(output)}); }
@@ -663,6 +697,128 @@ TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
       EXPECT_NE(TreeSnapshot(output), outputBefore);  // the real run wrote
     }
     EXPECT_EQ(fs::exists(html), c.html);
+  }
+}
+
+// A dry run answers as the real run, whatever separators spell the paths:
+// on Windows "\\" and "/" and both, natively "/" and runs of it; with and
+// without one at the end; new output levels and a missing export folder.
+TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
+  SmallTree();
+  const std::string own = UnderWine() ? "\\" : "/";
+  const std::string other = UnderWine() ? "/" : "//";
+  const fs::path deep = output / "newA" / "newB";  // newA is missing
+  const fs::path missing = top_ / "missing" / "x.html";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  std::vector<Case> cases = {
+      {"new levels", {Spelt(webauto, own, own), Spelt(deep, own)}, kExitConverted},
+      {"new levels, the other separator",
+       {Spelt(webauto, other, other), Spelt(deep, other)},
+       kExitConverted},
+      {"ending in the other separator",
+       {Spelt(webauto, other), Spelt(deep, other, other)},
+       kExitConverted},
+      {"mixed", {Spelt(webauto, own, other), Spelt(deep, other, own)}, kExitConverted},
+      {"the export into a missing folder",
+       {"--html", Spelt(missing, other), Spelt(webauto, own)},
+       kExitNotStarted},
+      {"the same after a run",
+       {"--html", Spelt(missing, own), Spelt(webauto, other, other), Spelt(deep, other)},
+       kExitSomeFailed},
+      {"the export beside the folders",
+       {"--html", Spelt(top_ / "b.html", other), Spelt(webauto, other, other)},
+       kExitConverted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(output);
+    fs::create_directories(output);
+    fs::remove(top_ / "b.html");
+    const auto before = TreeSnapshot(top_);
+    std::vector<std::string> dryArgs = {"--dry-run"};
+    dryArgs.insert(dryArgs.end(), c.args.begin(), c.args.end());
+    const Result dry = Run(dryArgs);
+    EXPECT_EQ(TreeSnapshot(top_), before) << "the dry run wrote";
+    const Result real = Run(c.args);
+    EXPECT_EQ(real.exitCode, c.exitCode) << real.err;
+    EXPECT_EQ(dry.exitCode, real.exitCode);
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    if (c.exitCode == kExitConverted) {
+      EXPECT_NE(TreeSnapshot(top_), before) << "the real run wrote";
+    }
+  }
+}
+
+// However --html names the folder list or a bookmark file the run and the
+// export read, it is refused before anything is written, with a run too:
+// by the name first (the text check), by the file's identity for every other
+// spelling the system takes, and a stream of a file on Windows.
+TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
+  SmallTree();
+  fs::create_directories(webauto / "sub");
+  fs::create_hard_link(webauto / "webauto.wfd", top_ / "hard.html");
+  fs::create_symlink(webauto / "Tools.wdt", top_ / "sym.html");
+  fs::create_directory_symlink(webauto, top_ / "linked");
+  const auto webautoBefore = TreeSnapshot(webauto);
+  const auto topBefore = TreeSnapshot(top_);
+  enum class Why { kName, kIdentity, kStream };
+  struct Case {
+    const char* what;
+    std::string file;
+    Why why;
+  };
+  const std::string own = UnderWine() ? "\\" : "/";
+  const std::string in = Spelt(webauto, own, own);
+  const std::string up = Spelt(webauto / "sub", own, own) + ".." + own;
+  std::vector<Case> cases = {
+      {"through ..", up + "webauto.wfd", Why::kName},
+      {"a run of separators", Spelt(webauto, own, own + own) + "Tools.wdt", Why::kName},
+      {"a hard link", Spelt(top_ / "hard.html", own), Why::kIdentity},
+      {"a symbolic link", Spelt(top_ / "sym.html", own), Why::kIdentity},
+      {"through a link to the folder", Spelt(top_ / "linked", own, own) + "webauto.wfd",
+       Why::kIdentity},
+  };
+  if (UnderWine()) {
+    const std::vector<Case> windows = {
+        {"a trailing dot", in + "webauto.wfd.", Why::kIdentity},
+        {"a trailing blank", in + "webauto.wfd ", Why::kIdentity},
+        {"trailing dots", in + "Tools.wdt...", Why::kIdentity},
+        {"another case and a trailing blank", in + "tools.WDT ", Why::kIdentity},
+        {"another case", in + "WEBAUTO.WFD", Why::kName},
+        {"/", Spelt(webauto, "/", "/") + "webauto.wfd", Why::kName},
+        {"/ and a trailing dot", Spelt(webauto, "/", "/") + "webauto.wfd.", Why::kIdentity},
+        {".. and a trailing dot", up + "webauto.wfd.", Why::kIdentity},
+        {"the data stream", in + "webauto.wfd::$DATA", Why::kStream},
+        {"a named stream", in + "Tools.wdt:stream", Why::kStream},
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool withRun : {false, true}) {
+      SCOPED_TRACE(withRun ? "with a run" : "the export alone");
+      std::vector<std::string> args = {"--html", c.file, in};
+      if (withRun) args.push_back(Spelt(output, own, own));
+      const Result r = Run(args);
+      EXPECT_EQ(r.exitCode, kExitNotStarted);
+      EXPECT_EQ(r.out, "") << "the run ran";
+      const std::string why = c.why == Why::kName ? vellport::cli_text::kHtmlIsWebAutoData
+                              : c.why == Why::kIdentity
+                                  ? vellport::text::ExportTargetIsWebAutoData()
+                                  : vellport::text::ExportTargetIsStream();
+      EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+      if (c.why != Why::kName) {
+        EXPECT_NE(r.err.find(c.file + ": "), std::string::npos) << r.err;  // names the file
+      }
+      EXPECT_TRUE(fs::is_empty(output));
+      EXPECT_EQ(TreeSnapshot(webauto), webautoBefore);
+      EXPECT_EQ(TreeSnapshot(top_), topBefore) << "something was made";
+    }
   }
 }
 
