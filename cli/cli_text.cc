@@ -62,4 +62,7 @@ const char kHtmlIsWebAutoData[] =
 const char kProgressNotShown[] =
     "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";
 
+const char kInterrupted[] =
+    "中断されたため、途中で終了しました。書きかけのファイルは残していません。";
+
 }  // namespace vellport::cli_text

@@ -1,8 +1,9 @@
 // Every text vellport-convert writes in its own words, in one place: the usage
 // of --help, the version line, the usage errors and the line after each, the
-// refusals of --html, and the sentence about a progress that could not be
-// shown. The run's problems and the unknown-encoding sentence are the run's
-// words (conversion/problem_text.h); the progress shows the entries' names.
+// refusals of --html, the sentence about a progress that could not be
+// shown, and the one about an interrupt. The run's problems and the
+// unknown-encoding sentence are the run's words (conversion/problem_text.h);
+// the progress shows the entries' names.
 #pragma once
 
 #include <string>
@@ -48,5 +49,8 @@ extern const char kHtmlIsWebAutoData[];
 
 /// Said once at the end of a run whose progress could not be written.
 extern const char kProgressNotShown[];
+
+/// Said when the user interrupted the program (Ctrl+C, SIGINT, SIGTERM ...).
+extern const char kInterrupted[];
 
 }  // namespace vellport::cli_text

@@ -68,6 +68,8 @@ TEST(CliTextTest, EveryTextWordForWord) {
       {"progress not shown", cli_text::kProgressNotShown,
        "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました"
        "。"},
+      {"interrupted", cli_text::kInterrupted,
+       "中断されたため、途中で終了しました。書きかけのファイルは残していません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -23,6 +23,7 @@
 
 #include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
+#include "platform/interrupt_posix.h"
 #include "platform/io_buffer.h"
 #include "platform/temp_file_writer.h"
 
@@ -288,7 +289,8 @@ class PosixWriter final : public TempFileWriter {
         lock_(lock),
         temp_(std::move(temp)),
         target_(std::move(target)),
-        cleanLeftovers_(cleanLeftovers) {}
+        cleanLeftovers_(cleanLeftovers),
+        held_(posix::HoldTemporary(temp_.c_str())) {}
   ~PosixWriter() override { Abandon(); }
 
  private:
@@ -316,12 +318,18 @@ class PosixWriter final : public TempFileWriter {
   FsResult MoveOverTarget() override {
     const int moved = rename(temp_.c_str(), target_.c_str());
     const int err = errno;
-    if (moved == 0) lock_.Reset();
-    return moved == 0 ? FsResult::Ok() : ErrnoResult(err);
+    if (moved != 0) return ErrnoResult(err);
+    // An interrupt now would only unlink a name that is gone.
+    posix::ReleaseTemporary(held_);
+    held_ = -1;
+    lock_.Reset();
+    return FsResult::Ok();
   }
 
   void RemoveTemporary() override {
     unlink(temp_.c_str());
+    posix::ReleaseTemporary(held_);
+    held_ = -1;
     lock_.Reset();
   }
 
@@ -334,6 +342,7 @@ class PosixWriter final : public TempFileWriter {
   std::string temp_;
   std::string target_;
   bool cleanLeftovers_;
+  int held_;  // the slot of temp_ for an interrupt, or -1
 };
 
 // A name for the temporary file that no other writer uses at the same time;
@@ -406,6 +415,8 @@ class PosixFileSystem final : public FileSystem {
       int fd = -1;
       int lock = -1;
       int err = 0;
+      // An interrupt comes before the file is made or after the writer holds it.
+      const posix::InterruptsHeldBack heldBack;
       if (CreateTemporary(temp, fd, lock, err)) {
         const bool clean = FolderOf(path) != lastMade_;
         writer =

@@ -3,8 +3,9 @@
 // file beside the target that is renamed over it through its open handle
 // (MoveFileExW where the system cannot), the removal of temporary files that
 // killed runs left, SetCurrentDirectoryW, CreateDirectoryW, and the identity
-// of a file from GetFileInformationByHandle. Paths arrive as UTF-8 and are
-// turned into UTF-16 here.
+// of a file from GetFileInformationByHandle. Each operation, and each piece
+// read or written, first takes up an interrupt (interrupt_win32.h). Paths
+// arrive as UTF-8 and are turned into UTF-16 here.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
+#include "platform/interrupt_win32.h"
 #include "platform/io_buffer.h"
 #include "platform/temp_file_writer.h"
 #include "platform/utf16_win32.h"
@@ -73,6 +75,7 @@ class Win32Reader final : public BufferedLineReader {
 
  private:
   FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) override {
+    win32::StopIfInterrupted();
     DWORD read = 0;
     if (!ReadFile(file_.get(), data, static_cast<DWORD>(capacity), &read, nullptr)) {
       return LastResult();
@@ -189,7 +192,7 @@ bool RenameOpenFile(HANDLE file, const std::wstring& target) {
   return setInformation(file, kFileRenameInfo, info, static_cast<DWORD>(storage.size())) != FALSE;
 }
 
-class Win32Writer final : public TempFileWriter {
+class Win32Writer final : public TempFileWriter, public win32::Abandonable {
  public:
   // `cleanLeftovers` is false in a folder that cannot hold leftovers.
   Win32Writer(HANDLE file, std::wstring temp, std::wstring target, bool cleanLeftovers,
@@ -198,11 +201,20 @@ class Win32Writer final : public TempFileWriter {
         file_(file),
         temp_(std::move(temp)),
         target_(std::move(target)),
-        cleanLeftovers_(cleanLeftovers) {}
-  ~Win32Writer() override { Abandon(); }
+        cleanLeftovers_(cleanLeftovers) {
+    win32::HoldWriter(this);
+  }
+  ~Win32Writer() override {
+    Abandon();
+    win32::ReleaseWriter(this);
+  }
+
+  // Also in the middle of Commit, whose last writes may take the interrupt up.
+  void AbandonNow() override { RemoveTemporary(); }
 
  private:
   FsResult WriteAll(const char* data, std::size_t size) override {
+    win32::StopIfInterrupted();
     while (size > 0) {
       DWORD written = 0;
       if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &written, nullptr)) {
@@ -221,6 +233,13 @@ class Win32Writer final : public TempFileWriter {
   FsResult CloseNow() { return file_.Close() ? FsResult::Ok() : LastResult(); }
 
   FsResult MoveOverTarget() override {
+    FsResult moved = MoveNow();
+    // Moved, the temporary file is no longer there for an interrupt to remove.
+    if (moved.ok()) win32::ReleaseWriter(this);
+    return moved;
+  }
+
+  FsResult MoveNow() {
     if (file_.valid() && RenameOpenFile(file_.get(), target_)) return CloseNow();
     if (FsResult closed = CloseNow(); !closed.ok()) return closed;
     return MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING) ? FsResult::Ok()
@@ -230,6 +249,7 @@ class Win32Writer final : public TempFileWriter {
   void RemoveTemporary() override {
     CloseNow();
     DeleteFileW(temp_.c_str());
+    win32::ReleaseWriter(this);
   }
 
   void RemoveLeftovers() override {
@@ -260,6 +280,7 @@ class Win32FileSystem final : public FileSystem {
 
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     reader.reset();
+    win32::StopIfInterrupted();
     FsResult result;
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
@@ -284,6 +305,7 @@ class Win32FileSystem final : public FileSystem {
 
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override {
     writer.reset();
+    win32::StopIfInterrupted();
     FsResult result;
     std::wstring target;
     if (!WidePath(path, target, result)) return result;
@@ -305,6 +327,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   FsResult EnterFolder(const std::string& path) override {
+    win32::StopIfInterrupted();
     FsResult result;
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
@@ -320,6 +343,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   FsResult MakeFolder(const std::string& path) override {
+    win32::StopIfInterrupted();
     FsResult result;
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
@@ -329,6 +353,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {
+    win32::StopIfInterrupted();
     FsResult result;
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;

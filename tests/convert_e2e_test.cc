@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -819,6 +820,75 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
       EXPECT_EQ(TreeSnapshot(webauto), webautoBefore);
       EXPECT_EQ(TreeSnapshot(top_), topBefore) << "something was made";
     }
+  }
+}
+
+// An interrupt in the middle of a run: the program says so on stderr and
+// ends as interrupted (natively by the signal itself, so a shell sees 128 +
+// its number; under Wine with 130), and leaves no temporary file and no
+// partial Item.dat. The run is made long with a hundred bookmark files of
+// 4 MiB each (hard links of one file); the signal goes once the progress
+// shows the first entries.
+TEST_F(ConvertTest, AnInterruptedRunSaysSoAndLeavesNoPartialFile) {
+  std::string bookmarks;
+  std::string item;
+  for (int i = 0; bookmarks.size() < (std::size_t{4} << 20); ++i) {
+    const std::string number = std::to_string(i);
+    bookmarks += "name=t" + number + "\r\nURL=http://example.jp/" + number + "/index.html\r\n";
+    item += "t" + number + "\thttp://example.jp/" + number + "/index.html\r\n";
+  }
+  std::string list;
+  Bookmarks("e1", bookmarks);
+  for (int k = 1; k <= 100; ++k) {
+    const std::string name = "e" + std::to_string(k);
+    list += "name=" + name + "\r\noya=-1\r\n";
+    if (k > 1) fs::create_hard_link(webauto / "e1.wdt", webauto / (name + ".wdt"));
+  }
+  List(list);
+
+  std::vector<int> signals = {SIGINT};
+  if (!UnderWine()) signals.push_back(SIGTERM);  // Wine ends at once on SIGTERM
+  for (int signal : signals) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    fs::remove_all(output);
+    fs::create_directories(output);
+    std::vector<std::string> argv;
+    if (UnderWine()) argv.push_back(gWine);
+    argv.insert(argv.end(), {gConvert, Arg(webauto), Arg(output)});
+    const pid_t pid = Start(argv, false, {});
+    ASSERT_NE(pid, 0);
+    // Sent once the second entry has started (its line is out).
+    bool sent = false;
+    for (int waited = 0; waited < 60000 && !sent; waited += 2) {
+      const std::string shown = ReadBytes(OutPath());
+      if (std::count(shown.begin(), shown.end(), '\n') >= 2) {
+        sent = kill(pid, signal) == 0;
+      } else {
+        usleep(2000);
+      }
+    }
+    EXPECT_TRUE(sent) << "the progress did not come";
+    int endedBy = 0;
+    const Result r = Collect(pid, /*console=*/true, endedBy);
+    if (UnderWine()) {
+      EXPECT_EQ(endedBy, 0);
+      EXPECT_EQ(r.exitCode, 130);
+    } else {
+      EXPECT_EQ(endedBy, signal);
+    }
+    EXPECT_NE(r.err.find(vellport::cli_text::ErrorLine(vellport::cli_text::kInterrupted)),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find(vellport::text::kFinishedText), std::string::npos) << "the run ended";
+    int items = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(output)) {
+      const std::string name = vellport::fakes::Utf8(entry.path().filename());
+      EXPECT_FALSE(name.starts_with("~vp") && name.ends_with(".tmp")) << "left: " << name;
+      if (name != "Item.dat") continue;
+      ++items;
+      EXPECT_TRUE(ReadBytes(entry.path()) == item) << "partial: " << entry.path();
+    }
+    EXPECT_LT(items, 100) << "the run was not stopped";
   }
 }
 
