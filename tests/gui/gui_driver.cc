@@ -795,6 +795,47 @@ TEST_F(GuiTest, ExportWritesTheChosenHtmlFile) {
   EXPECT_EQ(app.exitCode, 0u);
 }
 
+// The folder list typed with a trailing dot, which Windows drops: the same
+// file under another name. The export refuses it with a message box, and
+// the WebAuto folder stays byte for byte as it was.
+TEST_F(GuiTest, ExportOverTheFolderListByAnotherNameIsRefused) {
+  const stdfs::path in = MakeWebAuto(dir);
+  const stdfs::path out = dir / L"out";
+  const auto before = fakes::TreeSnapshot(in);
+  RunningApp app;
+  ASSERT_TRUE(StartWithFolders(app, L"prog-export-data", in, out));
+  ChooseExport(app);
+  HWND dialog = app.WaitForDialog();
+  ASSERT_NE(dialog, nullptr) << "no Save As dialog";
+  HWND name = GetDlgItem(dialog, kFileNameBox);
+  ASSERT_NE(name, nullptr) << "no file name box";
+  SetTextOf(name, FolderText(in) + L"webauto.wfd.");
+  PressDialogButton(dialog, IDOK);
+  // The dialog may ask first whether to replace the file: yes.
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (HWND prompt = FindTopLevel(app.pid, dialog); prompt != nullptr) {
+          PressDialogButton(prompt, IDYES);
+          WaitUntilGone(prompt);
+        }
+        box = IsWindow(dialog) ? nullptr : app.WaitForDialog(0ms);
+        return box != nullptr;
+      },
+      30s))
+      << "no message after the dialog";
+  const std::string text = MessageBoxText(box);
+  EXPECT_EQ(text.rfind(Utf8(u8"書き出しを始められませんでした。"), 0), 0u) << text;
+  EXPECT_NE(text.find(text::ExportTargetIsWebAutoData()), std::string::npos) << text;
+  EXPECT_NE(text.find("webauto.wfd"), std::string::npos) << "the file is named: " << text;
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  EXPECT_EQ(app.Text(Control::kLabel5), "") << "a refused export shows no progress";
+  EXPECT_TRUE(fakes::TreeSnapshot(in) == before) << "the WebAuto folder changed";
+  EXPECT_TRUE(stdfs::is_empty(out));
+  ASSERT_TRUE(app.CloseAndWait());
+}
+
 TEST_F(GuiTest, RefusedExportSaysWhyAndWritesNothing) {
   const stdfs::path out = dir / L"out";
   stdfs::create_directories(out);
