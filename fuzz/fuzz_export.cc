@@ -3,7 +3,8 @@
 // places on the list, on the HTML file's creation and commit, and on each
 // entry's bookmark file (open, read part-way, out of memory part-way).
 // Properties: nothing is written but the HTML file, and only the list and
-// the usable entries' bookmark files are read; when the export is committed
+// the usable entries' bookmark files are read (or identified, with the HTML
+// file); when the export is committed
 // the HTML is well-formed for the format (a DOCTYPE, balanced DL lists, a
 // folder's H3 followed by its list, every A and H3 right after a DT inside a
 // list, text only in TITLE, H1, H3 and A, no raw '<', '>', '"' or '&' from
@@ -299,13 +300,15 @@ void Run(FuzzedDataProvider& input) {
   FUZZ_CHECK(report.started || report.AnyFailure());
 
   // What the export touched: it reads the list and usable entries' files
-  // and writes the HTML file only.
+  // and writes the HTML file only; it asks which file the HTML file is, and
+  // when there is one, which files those are.
   for (const std::string& entry : fs.log) {
     const auto [op, path] = SplitLogEntry(entry);
-    if (op == "open") {
-      bool allowed = path == listPath;
+    if (op == "open" || op == "identify") {
+      bool allowed = path == listPath || (op == "identify" && path == kHtml);
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
       FUZZ_CHECK(allowed);
+      if (op == "identify") FUZZ_CHECK(listRead);
     } else {
       FUZZ_CHECK((op == "create" || op == "commit") && path == kHtml && listRead);
     }
