@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
+#include "conversion/expected_bookmark_html.h"
 #include "conversion/problem_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
@@ -32,22 +33,10 @@ const std::string kIn = "C:\\WebAuto\\";
 const std::string kHtml = "D:\\Out\\bookmarks.html";
 const std::string kFffd = "\xEF\xBF\xBD";
 
-// The lines before and after the entries' folders.
-const std::vector<std::string> kHeader = {
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
-    "<TITLE>Bookmarks</TITLE>",
-    "<H1>Bookmarks</H1>",
-    "<DL><p>",
-    "    <DT><H3>WebAuto</H3>",
-    "    <DL><p>",
-};
-const std::vector<std::string> kFooter = {"    </DL><p>", "</DL><p>"};
-
 // A whole document with `body` inside the top folder, CR LF after each line.
 std::string Document(const std::vector<std::string>& body) {
   std::string text;
-  for (const auto* part : {&kHeader, &body, &kFooter}) {
+  for (const auto* part : {&fakes::kBookmarkHtmlHeader, &body, &fakes::kBookmarkHtmlFooter}) {
     for (const std::string& line : *part) text += line + "\r\n";
   }
   return text;

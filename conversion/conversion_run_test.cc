@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/buffered_io.h"
+#include "platform/line_splitter.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 
@@ -713,32 +713,41 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
   }
 }
 
-// A reader over `bytes` through a LineSplitter of `capacity` bytes whose
-// reads hand out at most `chunk` bytes, giving lines in blocks as the real
-// readers do: every read overwrites the buffer the earlier lines viewed.
+// A reader over `bytes` through a LineSplitter whose reads go into one
+// buffer of `capacity` bytes, at most `chunk` bytes each, giving lines in
+// blocks as the real readers do: every read overwrites the buffer the
+// earlier lines viewed.
 class SplittingReader : public LineReader {
  public:
   SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk)
-      : bytes_(std::move(bytes)), chunk_(chunk), splitter_(capacity) {}
-  ReadStatus ReadLine(std::string_view& line) override { return splitter_.Next(line, Fill{this}); }
+      : source_(std::move(bytes), capacity, chunk) {}
+  ReadStatus ReadLine(std::string_view& line) override { return splitter_.NextFrom(line, source_); }
   ReadStatus ReadBlock(std::string_view& block, std::string& /*scratch*/) override {
-    return splitter_.NextBlock(block, Fill{this});
+    return splitter_.NextBlockFrom(block, source_);
   }
   const FsResult& error() const override { return error_; }
 
  private:
-  struct Fill {
-    SplittingReader* reader;
-    bool operator()(char* data, std::size_t room, std::size_t& got) const {
-      got = std::min({room, reader->chunk_, reader->bytes_.size() - reader->pos_});
-      std::copy_n(reader->bytes_.data() + reader->pos_, got, data);
-      reader->pos_ += got;
+  class Source final : public PieceSource {
+   public:
+    Source(std::string bytes, std::size_t capacity, std::size_t chunk)
+        : bytes_(std::move(bytes)), buffer_(capacity, '\0'), chunk_(chunk) {}
+    bool NextPiece(const char*& data, std::size_t& size) override {
+      size = std::min({buffer_.size(), chunk_, bytes_.size() - pos_});
+      std::copy_n(bytes_.data() + pos_, size, buffer_.data());
+      pos_ += size;
+      data = buffer_.data();
       return true;
     }
+
+   private:
+    std::string bytes_;
+    std::string buffer_;
+    std::size_t chunk_;
+    std::size_t pos_ = 0;
   };
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t pos_ = 0;
+
+  Source source_;
   LineSplitter splitter_;
   FsResult error_;
 };

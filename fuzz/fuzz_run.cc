@@ -10,8 +10,9 @@
 // The same run over a DryRunFileSystem on a twin of the fake writes nothing
 // there, and wherever only refusals it can foresee are injected (no failed
 // make, create or commit; failed entering only of folders that exist) it
-// reports and shows what the real run did, records the folders the real run
-// made and the item files it committed, with their sizes.
+// reports and shows what the real run did, and the run is told it made the
+// folders the real run made and committed the item files it committed, with
+// their sizes.
 //
 // Input, in FuzzedDataProvider order: the list, then for each entry placed
 // its bookmark file and old Item.dat when its flags ask for them; from the
@@ -29,6 +30,7 @@
 #include "platform/dry_run_file_system.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/recording_file_system.h"
 
 namespace vellport::fuzz {
 namespace {
@@ -233,9 +235,10 @@ void Run(FuzzedDataProvider& input) {
 
   // The dry run: it writes nothing, and foresees what the real run met.
   DryRunFileSystem dryFs(twin);
+  fakes::RecordingFileSystem recorded(dryFs);
   EntryTable dryTable;
   ShownTexts dryShown;
-  const RunReport dryReport = RunConversion(dryFs, decoder, dryTable, kInput, kOutput, dryShown);
+  const RunReport dryReport = RunConversion(recorded, decoder, dryTable, kInput, kOutput, dryShown);
   FUZZ_CHECK(twin.openFiles == 0);
   for (const std::string& entry : twin.log) {
     FUZZ_CHECK(entry.starts_with("open ") || entry.starts_with("enter "));
@@ -256,11 +259,11 @@ void Run(FuzzedDataProvider& input) {
     if (entry.starts_with("make ")) madeByRun.push_back(entry.substr(5));
     if (entry.starts_with("commit ")) committedByRun.push_back(entry.substr(7));
   }
-  FUZZ_CHECK(dryFs.madeFolders() == madeByRun);
-  FUZZ_CHECK(dryFs.writtenFiles().size() == committedByRun.size());
+  FUZZ_CHECK(recorded.made == madeByRun);
+  FUZZ_CHECK(recorded.committed.size() == committedByRun.size());
   for (std::size_t i = 0; i < committedByRun.size(); ++i) {
-    FUZZ_CHECK(dryFs.writtenFiles()[i].path == committedByRun[i]);
-    FUZZ_CHECK(dryFs.writtenFiles()[i].bytes == fs.Content(committedByRun[i]).size());
+    FUZZ_CHECK(recorded.committed[i].path == committedByRun[i]);
+    FUZZ_CHECK(recorded.committed[i].bytes == fs.Content(committedByRun[i]).size());
   }
 }
 

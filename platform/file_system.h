@@ -1,6 +1,7 @@
 // The file system seam: the only file operations the core uses, with a status
 // instead of exceptions. A real implementation per operating system
-// (file_system_posix.cc, file_system_win32.cc) and an in-memory fake in tests/.
+// (file_system_posix.cc, file_system_win32.cc), one for dry runs over another
+// (dry_run_file_system.h) and an in-memory fake in tests/.
 //
 // Paths are native text (UTF-8) in the platform's own syntax; the Win32 half
 // turns them into UTF-16 at the API. File contents are bytes and never decoded.
@@ -84,17 +85,6 @@ class LineReader {
     line.assign(view);
     return status;
   }
-  /// Reads the next lines, at most `capacity` (at least 1), into `lines` and
-  /// sets `count`: kLine with `count` >= 1, every view valid until the next
-  /// call or the reader's end; kEnd and kError as ReadLine, with `count` 0.
-  /// The lines are those ReadLine would give one by one. Lets a caller go
-  /// through a whole buffer of lines with one call; by default one line.
-  virtual ReadStatus ReadLines(std::string_view* lines, std::size_t /*capacity*/,
-                               std::size_t& count) {
-    const ReadStatus status = ReadLine(lines[0]);
-    count = status == ReadStatus::kLine ? 1 : 0;
-    return status;
-  }
   /// Reads the next lines as one piece: kLine with `block` viewing one or
   /// more whole lines, each ending in LF and with the CR of a CR LF still in
   /// place, so that splitting it by the rule above (ForEachLine in
@@ -122,8 +112,9 @@ class LineReader {
 /// and never harms the previous one. Destroying an uncommitted writer removes
 /// the temporary file. Writes are buffered; nothing is flushed per line. A
 /// successful Commit also removes the temporary files of that name shape in
-/// the same folder that no open writer holds (left by a killed run), except
-/// in the folder that the file system made last: made since, it holds none.
+/// the same folder that no open writer holds (left by a killed run); a
+/// writer created in the folder that the file system had made last skips
+/// that, as a folder made since holds none.
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -153,9 +144,6 @@ class FileSystem {
 
   /// The path separator of this file system: '\\' on Windows, '/' on POSIX.
   virtual char Separator() const = 0;
-
-  /// True when `path` names an existing regular file.
-  virtual bool FileExists(const std::string& path) = 0;
 
   /// Opens `path` for reading. Only a regular file is read: a FIFO, device
   /// or folder is refused with kNotRegularFile (no message) without waiting

@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/buffered_io.h"
+#include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
+#include "platform/temp_file_writer.h"
 
 namespace vellport {
 namespace {
@@ -109,7 +111,7 @@ struct WindowSlot {
   std::atomic<bool> lost{false};
 };
 
-// More readers than slots read with read(2).
+// More readers than slots read with pread(2).
 WindowSlot g_windows[8];
 struct sigaction g_previousBusAction;
 std::size_t g_pageSize = 4096;
@@ -415,12 +417,6 @@ bool CreateTemporary(const std::string& temp, int& fd, int& lock, int& err) {
 class PosixFileSystem final : public FileSystem {
  public:
   char Separator() const override { return '/'; }
-
-  bool FileExists(const std::string& path) override {
-    struct stat info;
-    FsResult unused;
-    return UsablePath(path, unused) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  }
 
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     reader.reset();

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/buffered_io.h"
+#include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
+#include "platform/temp_file_writer.h"
 #include "platform/utf16_win32.h"
 
 namespace vellport {
@@ -312,15 +314,6 @@ std::wstring TempName(const std::wstring& target) {
 class Win32FileSystem final : public FileSystem {
  public:
   char Separator() const override { return '\\'; }
-
-  bool FileExists(const std::string& path) override {
-    std::wstring wide;
-    FsResult unused;
-    if (!WidePath(path, wide, unused)) return false;
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-  }
 
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     reader.reset();

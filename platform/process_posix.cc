@@ -43,9 +43,8 @@ bool SetCurrentFolder(const std::string& folder) {
 
 bool PrintLine(ConsoleStream stream, std::string_view text) {
   std::FILE* file = stream == ConsoleStream::kOut ? stdout : stderr;
-  // Whatever is still buffered for stdout comes before a line on stderr, and
-  // every line is out before the call returns, so both streams stay in order.
-  if (file == stderr) std::fflush(stdout);
+  // Every line is out before the call returns, so lines on both streams
+  // stay in the order they were printed.
   // A stream that failed once (EPIPE) keeps its error flag; each line is
   // judged on its own.
   std::clearerr(file);

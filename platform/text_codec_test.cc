@@ -155,6 +155,9 @@ TEST(AnsiTextTest, ConversionsOfTheAnsiCodePage) {
       {"wave dash", "〜", false, ""},
       {"€ is not in CP932", "€", false, ""},
       {"emoji", "\xF0\x9F\x98\x80", false, ""},
+      // U+F8F0 is mapped to the byte A0 with no default character used, but
+      // A0 alone is no valid character when read back.
+      {"U+F8F0 becomes a byte that does not read back", "\xEF\xA3\xB0", false, ""},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);

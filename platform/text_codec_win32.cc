@@ -147,8 +147,9 @@ bool NativeToAnsi(std::string_view native, std::string& bytes) {
     bytes.clear();
     return false;
   }
-  // Some characters map one way only (¥ to the byte 0x5C, which reads back
-  // as a backslash); the bytes count only when they decode to the same text.
+  // The system's table maps U+F8F0 to U+F8F3 to the single bytes A0, FD, FE
+  // and FF without a default character, yet those bytes are no characters
+  // when read back; the bytes count only when they decode to the same text.
   std::wstring back;
   return win32::ToWide(CP_ACP, MB_ERR_INVALID_CHARS, bytes, back) && back == wide;
 }

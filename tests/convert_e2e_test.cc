@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +39,7 @@ using vellport::kExitNotStarted;
 using vellport::kExitSomeFailed;
 using vellport::fakes::FromUtf8;
 using vellport::fakes::ReadBytes;
+using vellport::fakes::ScopedTempDir;
 using vellport::fakes::TreeSnapshot;
 using vellport::fakes::WriteBytes;
 
@@ -94,15 +94,12 @@ std::string FromConsole(std::string bytes) {
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vellport-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    top_ = tmpl;
+    ASSERT_TRUE(fs::is_directory(top_)) << top_;
     webauto = top_ / FromUtf8("ウェブ") / "WebAuto";
     output = top_ / FromUtf8("出力");
     fs::create_directories(webauto);
     fs::create_directories(output);
   }
-  void TearDown() override { fs::remove_all(top_); }
 
   // The path as the program under test takes it: a Windows path on drive Z:
   // under Wine, the POSIX path otherwise; folders end with a separator.
@@ -238,7 +235,8 @@ class ConvertTest : public ::testing::Test {
   // The progress of one pass over SmallTree.
   const std::string kSmallProgress = "ニュース\n表示\nTools\n終 了\n";
 
-  fs::path top_;
+  ScopedTempDir temp_;  // removed with everything in it after each test
+  const fs::path top_ = temp_.path();
   fs::path webauto;
   fs::path output;
 };
