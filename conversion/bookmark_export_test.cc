@@ -305,6 +305,20 @@ TEST_F(BookmarkExportTest, ATitleOrAddressThatNeededReplacementIsNoticedOncePerE
   EXPECT_NE(html.find("<DT><A HREF=\"4" + kFffd + "\">ok</A>"), std::string::npos) << html;
 }
 
+TEST_F(BookmarkExportTest, ANoticeSaysWhenNoNameOfTheListDecodes) {
+  List(
+      "name=\xFF"
+      "A\noya=-1\nname=\xFF"
+      "B\noya=-1\n");
+  const RunReport report = Export();
+  EXPECT_TRUE(report.started);
+  ASSERT_EQ(report.problems.size(), 3u) << Texts(report);
+  EXPECT_EQ(report.problems[2].file, kIn + "webauto.wfd");
+  EXPECT_EQ(report.problems[2].reason, text::NoNameDecoded());
+  EXPECT_FALSE(report.problems[2].failure);
+  EXPECT_TRUE(report.AnyFailure());  // the skips
+}
+
 TEST_F(BookmarkExportTest, AFileThatCannotBeCreatedOrCommittedLeavesThePreviousOne) {
   struct Case {
     const char* what;
@@ -365,6 +379,8 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
       {"the list missing", kIn, kHtml, false, false, kIn + "webauto.wfd: " + text::ListMissing()},
       {"the list unreadable", kIn, kHtml, true, true,
        kIn + "webauto.wfd: " + text::ListUnreadable(Failed("bad sector"))},
+      {"the list given as the WebAuto folder", kIn + "webauto.wfd", kHtml, true, false,
+       kIn + "webauto.wfd: " + text::FolderIsAFile()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -377,8 +393,12 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
     ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
     EXPECT_EQ(text::FormatProblem(report.problems[0]), c.problem);
     EXPECT_TRUE(progress.shown.empty());
+    // Only the list may be opened; when it is not found, also its folder,
+    // to tell whether that is a file.
+    const std::string folder = c.in.substr(0, c.in.find_last_not_of('\\') + 1);
     for (const std::string& entry : fs.log) {
-      EXPECT_EQ(entry, "open " + kIn + "webauto.wfd") << "only the list may be opened";
+      EXPECT_TRUE(entry == "open " + folder + "\\webauto.wfd" || entry == "open " + folder)
+          << entry;
     }
     EXPECT_FALSE(fs.HasFile(kHtml));
   }

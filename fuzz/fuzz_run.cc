@@ -177,17 +177,22 @@ void Run(FuzzedDataProvider& input) {
   // What the run touched.
   for (const std::string& entry : fs.log) {
     const auto [op, path] = SplitLogEntry(entry);
+    // The output folder on the way to the base, or a level of an entry's folder.
+    auto aLevel = [&](const std::string& level) {
+      bool allowed = level == "D:\\Out" || level == kBase;
+      for (int k = 1; k <= n && !allowed; ++k) {
+        allowed = usable[k] && Within(folder[k], level) && Within(level, kBase);
+      }
+      return allowed;
+    };
     if (op == "open") {
-      bool allowed = path == listPath;
+      // The list, a bookmark file, or a folder asked whether it is a file:
+      // the WebAuto folder when the list is missing, a level not made.
+      bool allowed = path == listPath || path == "C:\\WebAuto" || aLevel(path);
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
       FUZZ_CHECK(allowed);
     } else if (op == "make") {
-      // The output folder on the way to the base, or a level of an entry's folder.
-      bool allowed = path == "D:\\Out" || path == kBase;
-      for (int k = 1; k <= n && !allowed; ++k) {
-        allowed = usable[k] && Within(folder[k], path) && Within(path, kBase);
-      }
-      FUZZ_CHECK(allowed);
+      FUZZ_CHECK(aLevel(path));
     } else if (op == "create" || op == "commit") {
       FUZZ_CHECK(report.started);
       bool allowed = false;
@@ -202,8 +207,9 @@ void Run(FuzzedDataProvider& input) {
   auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
   for (const Problem& problem : report.problems) {
     FUZZ_CHECK(problem.slot >= 0 && problem.slot <= n && !problem.reason.empty());
-    if (!problem.failure) FUZZ_CHECK(problem.slot > 0 && links.movedToTop[problem.slot]);
+    if (!problem.failure && problem.slot > 0) FUZZ_CHECK(links.movedToTop[problem.slot]);
   }
+  FUZZ_CHECK(RunNoticesAreRight(report, NoNameDecodesModel(names, n)));
   for (int k = 1; k <= n && report.started; ++k) {
     if (!usable[k]) {
       FUZZ_CHECK(reported(k, true));

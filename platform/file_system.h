@@ -29,11 +29,38 @@ enum class FsStatus {
 /// one is a read error (kLineTooLong), so memory stays bounded on any input.
 inline constexpr std::size_t kMaxLineLength = 16 * 1024 * 1024;
 
+/// The kinds of operating-system error the core words itself; each half maps
+/// its error numbers to them in one place (ErrnoResult, WinResult).
+enum class FsErrorKind {
+  kNone,              // no system error, or one without words of the core's
+  kNoSuchFile,        // ENOENT; ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND ...
+  kNotAFolder,        // ENOTDIR; ERROR_DIRECTORY
+  kIsAFolder,         // EISDIR
+  kAccessDenied,      // EACCES, EPERM; ERROR_ACCESS_DENIED
+  kReadOnly,          // EROFS; ERROR_WRITE_PROTECT
+  kDiskFull,          // ENOSPC; ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+  kQuotaExceeded,     // EDQUOT; ERROR_DISK_QUOTA_EXCEEDED
+  kNameTooLong,       // ENAMETOOLONG; ERROR_FILENAME_EXCED_RANGE
+  kTooManyLinks,      // EMLINK; ERROR_TOO_MANY_LINKS
+  kLinkLoop,          // ELOOP; ERROR_CANT_RESOLVE_FILENAME
+  kIoError,           // EIO; ERROR_IO_DEVICE, ERROR_CRC, ERROR_READ_FAULT ...
+  kExists,            // EEXIST; ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
+  kBusy,              // EBUSY, ETXTBSY; ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION ...
+  kTooManyOpenFiles,  // EMFILE, ENFILE; ERROR_TOO_MANY_OPEN_FILES
+  kFileTooLarge,      // EFBIG; ERROR_FILE_TOO_LARGE
+  kInvalidName,       // ERROR_INVALID_NAME, ERROR_BAD_PATHNAME
+};
+
 /// The outcome of one file system operation. `message` is the operating
-/// system's own description of a failure (localized), empty on success.
+/// system's own description of a failure (localized), empty on success;
+/// `kind` says which of the errors the core words itself it was, and
+/// `systemCode` is the system's number for it (errno or a Win32 error code;
+/// 0 when the failure is the program's own).
 struct FsResult {
   FsStatus status = FsStatus::kOk;
   std::string message;
+  FsErrorKind kind = FsErrorKind::kNone;
+  unsigned long systemCode = 0;
 
   bool ok() const { return status == FsStatus::kOk; }
   static FsResult Ok() { return {}; }

@@ -35,6 +35,47 @@ namespace {
 [[maybe_unused]] const char* PickMessage(int, const char* buffer) { return buffer; }
 [[maybe_unused]] const char* PickMessage(const char* text, const char*) { return text; }
 
+// The kind of an errno value, for the core's own words.
+FsErrorKind KindOf(int err) {
+  switch (err) {
+    case ENOENT:
+      return FsErrorKind::kNoSuchFile;
+    case ENOTDIR:
+      return FsErrorKind::kNotAFolder;
+    case EISDIR:
+      return FsErrorKind::kIsAFolder;
+    case EACCES:
+    case EPERM:
+      return FsErrorKind::kAccessDenied;
+    case EROFS:
+      return FsErrorKind::kReadOnly;
+    case ENOSPC:
+      return FsErrorKind::kDiskFull;
+    case EDQUOT:
+      return FsErrorKind::kQuotaExceeded;
+    case ENAMETOOLONG:
+      return FsErrorKind::kNameTooLong;
+    case EMLINK:
+      return FsErrorKind::kTooManyLinks;
+    case ELOOP:
+      return FsErrorKind::kLinkLoop;
+    case EIO:
+      return FsErrorKind::kIoError;
+    case EEXIST:
+      return FsErrorKind::kExists;
+    case EBUSY:
+    case ETXTBSY:
+      return FsErrorKind::kBusy;
+    case EMFILE:
+    case ENFILE:
+      return FsErrorKind::kTooManyOpenFiles;
+    case EFBIG:
+      return FsErrorKind::kFileTooLarge;
+    default:
+      return FsErrorKind::kNone;
+  }
+}
+
 // The one place where an errno value becomes a result.
 FsResult ErrnoResult(int err) {
   char buffer[256] = "";
@@ -42,6 +83,8 @@ FsResult ErrnoResult(int err) {
   result.status = err == ENOENT ? FsStatus::kNotFound : FsStatus::kOther;
   const char* text = PickMessage(strerror_r(err, buffer, sizeof buffer), buffer);
   result.message = text != nullptr && *text != '\0' ? text : "error " + std::to_string(err);
+  result.kind = KindOf(err);
+  result.systemCode = static_cast<unsigned long>(err);
   return result;
 }
 

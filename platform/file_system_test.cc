@@ -118,20 +118,25 @@ TEST_F(TempFolderTest, OpenForReadFailures) {
     const char* what;
     std::string path;
     FsStatus status;
+    FsErrorKind kind;
   };
   const char sep = Real().Separator();
   const Case cases[] = {
-      {"missing file", At("missing.txt"), FsStatus::kNotFound},
-      {"missing folder on the way", At("missing") + sep + "a.txt", FsStatus::kNotFound},
-      {"a folder is no text file", At("folder"), FsStatus::kNotRegularFile},
+      {"missing file", At("missing.txt"), FsStatus::kNotFound, FsErrorKind::kNoSuchFile},
+      {"missing folder on the way", At("missing") + sep + "a.txt", FsStatus::kNotFound,
+       FsErrorKind::kNoSuchFile},
+      {"a folder is no text file", At("folder"), FsStatus::kNotRegularFile, FsErrorKind::kNone},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     std::unique_ptr<LineReader> reader;
     const FsResult result = Real().OpenForRead(row.path, reader);
     EXPECT_EQ(result.status, row.status);
-    // The system's words for a system failure; none for a refusal of ours.
+    // The system's words and number for a system failure; none for a
+    // refusal of ours.
     EXPECT_EQ(result.message.empty(), row.status == FsStatus::kNotRegularFile) << result.message;
+    EXPECT_EQ(result.systemCode == 0, row.status == FsStatus::kNotRegularFile);
+    EXPECT_EQ(result.kind, row.kind) << result.message;
     EXPECT_EQ(reader, nullptr);
   }
 }
@@ -474,6 +479,7 @@ TEST_F(TempFolderTest, CreateForWriteInAMissingFolderCreatesNothing) {
   std::unique_ptr<LineWriter> writer;
   const FsResult result = Real().CreateForWrite(At("missing") + sep + "item.dat", writer);
   EXPECT_EQ(result.status, FsStatus::kNotFound);
+  EXPECT_EQ(result.kind, FsErrorKind::kNoSuchFile);
   EXPECT_FALSE(result.message.empty());
   EXPECT_EQ(writer, nullptr);
   EXPECT_TRUE(List(root_).empty());
@@ -489,6 +495,9 @@ TEST_F(TempFolderTest, FailedCommitKeepsWhatIsInTheWay) {
   const FsResult committed = writer->Commit();
   EXPECT_EQ(committed.status, FsStatus::kOther);
   EXPECT_FALSE(committed.message.empty());
+  // A folder (POSIX) or access denied (Windows): either way a kind the core
+  // words itself.
+  EXPECT_NE(committed.kind, FsErrorKind::kNone) << committed.message;
   writer.reset();
   EXPECT_TRUE(fs::is_directory(root_ / u8"item.dat"));
   EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
@@ -652,13 +661,20 @@ TEST_F(TempFolderTest, EnterFolder) {
     std::string path;
     bool ok;
     bool notFound;  // kNotFound expected; otherwise any failure
+    // The kind on POSIX and on Windows.
+    FsErrorKind posixKind;
+    FsErrorKind windowsKind;
   };
   const Case cases[] = {
-      {"an existing folder", At("sub"), true, false},
-      {"a missing folder", At("missing"), false, true},
-      {"a missing folder on the way", At("missing") + sep + "deeper", false, true},
-      {"a file is no folder", At("file.txt"), false, false},
-      {"a file in the way", At("file.txt") + sep + "sub", false, false},
+      {"an existing folder", At("sub"), true, false, FsErrorKind::kNone, FsErrorKind::kNone},
+      {"a missing folder", At("missing"), false, true, FsErrorKind::kNoSuchFile,
+       FsErrorKind::kNoSuchFile},
+      {"a missing folder on the way", At("missing") + sep + "deeper", false, true,
+       FsErrorKind::kNoSuchFile, FsErrorKind::kNoSuchFile},
+      {"a file is no folder", At("file.txt"), false, false, FsErrorKind::kNotAFolder,
+       FsErrorKind::kNotAFolder},
+      {"a file in the way", At("file.txt") + sep + "sub", false, false, FsErrorKind::kNotAFolder,
+       FsErrorKind::kNoSuchFile},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -666,6 +682,7 @@ TEST_F(TempFolderTest, EnterFolder) {
     const FsResult result = Real().EnterFolder(row.path);
     EXPECT_EQ(result.ok(), row.ok) << result.message;
     EXPECT_EQ(result.message.empty(), row.ok);
+    EXPECT_EQ(result.kind, sep == '/' ? row.posixKind : row.windowsKind) << result.message;
     if (row.notFound) {
       EXPECT_EQ(result.status, FsStatus::kNotFound);
     }
@@ -683,13 +700,16 @@ TEST_F(TempFolderTest, MakeFolder) {
     std::string path;
     FsStatus status;
     bool anyFailure;  // the exact failure differs between systems
+    FsErrorKind kind;
   };
   const Case cases[] = {
-      {"a new folder", At("new"), FsStatus::kOk, false},
-      {"an existing folder", At("existing"), FsStatus::kOther, false},
-      {"an existing file", At("file.txt"), FsStatus::kOther, false},
-      {"a missing parent", At("missing") + sep + "new", FsStatus::kNotFound, false},
-      {"a file in the way", At("file.txt") + sep + "new", FsStatus::kOther, true},
+      {"a new folder", At("new"), FsStatus::kOk, false, FsErrorKind::kNone},
+      {"an existing folder", At("existing"), FsStatus::kOther, false, FsErrorKind::kExists},
+      {"an existing file", At("file.txt"), FsStatus::kOther, false, FsErrorKind::kExists},
+      {"a missing parent", At("missing") + sep + "new", FsStatus::kNotFound, false,
+       FsErrorKind::kNoSuchFile},
+      {"a file in the way", At("file.txt") + sep + "new", FsStatus::kOther, true,
+       FsErrorKind::kNone},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -698,6 +718,7 @@ TEST_F(TempFolderTest, MakeFolder) {
       EXPECT_FALSE(result.ok());
     } else {
       EXPECT_EQ(result.status, row.status) << result.message;
+      EXPECT_EQ(result.kind, row.kind) << result.message;
     }
     EXPECT_EQ(result.message.empty(), result.ok());
   }

@@ -1,6 +1,6 @@
 // What the program learns from, and tells to, its own process: the program
-// folder, the working directory, the console streams and the start-up of a
-// command-line program.
+// folder, the working directory and relative paths resolved against it, the
+// console streams and the start-up of a command-line program.
 #pragma once
 
 #include <string>
@@ -36,6 +36,18 @@ bool PrintLine(ConsoleStream stream, std::string_view text);
 /// Keeps a crashing or failing process from waiting on an error dialog
 /// (Windows); does nothing elsewhere. Test mains call it first.
 void SuppressErrorDialogs();
+
+/// `path` as an absolute path, resolved against the working directory now,
+/// as the system resolves a relative name. An absolute path ("/x" on POSIX;
+/// "C:\x", "C:/x" or "\\server\share\x" on Windows) is returned as it is.
+/// On POSIX any other path is joined to the working directory with a "/",
+/// its own spelling kept ("." and ".." levels too). On Windows
+/// GetFullPathNameW resolves it: a drive-relative "Z:name" against that
+/// drive's working directory, a root-relative "\name" against the root of
+/// the working directory's drive, with "/", "." and ".." levels and trailing
+/// dots and blanks folded as the system folds them. Empty when the working
+/// directory cannot be read or the system cannot resolve the path (also "").
+std::string AbsolutePath(const std::string& path);
 
 }  // namespace vellport
 

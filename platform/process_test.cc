@@ -59,6 +59,22 @@ TEST(ProcessTest, CurrentFolderIsGivenBackBySetCurrentFolder) {
   EXPECT_EQ(CurrentFolder(), start);
 }
 
+TEST(ProcessTest, AbsolutePathResolvesARelativePathAgainstTheWorkingDirectory) {
+  vellport::fakes::ScopedTempDir temp;  // restores the working directory
+  const fs::path japanese = temp.path() / u8"作業 フォルダー";
+  fs::create_directories(japanese);
+  fs::current_path(japanese);
+  const std::string work = CurrentFolder();
+  ASSERT_FALSE(work.empty());
+  const char sep = RealFileSystem().Separator();
+  const std::string absolute = sep == '/' ? "/x/表" : "C:\\x\\表";
+  EXPECT_EQ(AbsolutePath(absolute), absolute);
+  EXPECT_EQ(AbsolutePath("表示"), work + sep + "表示");
+  EXPECT_EQ(AbsolutePath("a" + std::string(1, sep) + "b"), work + sep + "a" + sep + "b");
+  EXPECT_EQ(AbsolutePath(""), "");
+  EXPECT_EQ(CurrentFolder(), work);
+}
+
 TEST(ProcessTest, PrintLineWritesAnsiTextAndALineEnd) {
   // Captured output is a file, not a console: the bytes are the ANSI code
   // page's (the capture reads them back in text mode, so a CR LF arrives as

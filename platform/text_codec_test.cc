@@ -110,6 +110,9 @@ TEST(NameDecoderTest, OtherEncodingNames) {
       {"UTF-8", "\xC3", false, ""},
       {"UTF-8", "a\xFF", false, ""},
       {"utf8", "\xE8\xA1\xA8", true, "表"},
+      {"EUC-JP", "\xC6\xFC\xCB\xDC", true, "日本"},
+      {"eucjp", "\xC9\xBD", true, "表"},
+      {"EUC-JP", "\xC6", false, ""},  // a character cut short
       {"CP1252", "caf\xE9", true, "café"},
       {"WINDOWS-1252", "\x80", true, "€"},
   };

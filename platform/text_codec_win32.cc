@@ -101,6 +101,8 @@ UINT CodePageOf(const std::string& encoding) {
     if (upper == name) return 932;
   }
   if (upper == "UTF-8" || upper == "UTF8") return CP_UTF8;
+  // 20932 is the EUC-JP code page of Windows (JIS X 0208 and JIS X 0212).
+  if (upper == "EUC-JP" || upper == "EUCJP") return 20932;
   UINT number = NumberAfter(upper, "CP");
   if (number == 0) number = NumberAfter(upper, "WINDOWS-");
   return number;
@@ -153,5 +155,7 @@ bool NativeToAnsi(std::string_view native, std::string& bytes) {
 }
 
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
+
+EncodingNames EncodingNamesTaken() { return EncodingNames::kWindowsCodePages; }
 
 }  // namespace vellport

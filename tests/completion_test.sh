@@ -53,7 +53,7 @@ expect() {
 }
 
 expect "an option by its start" "--encoding" --enc
-expect "every option" "--,--dry-run,--encoding,--help,--html,--version" -
+expect "every option" "--,--dry-run,--encoding,--help,--html,--version,-V,-h,-n" -
 expect "an encoding after --encoding" "CP932" --encoding C
 expect "every encoding" "CP932,EUC-JP,SHIFT_JIS,UTF-8" --encoding ""
 expect "an encoding after --encoding=" "SHIFT_JIS" --encoding = S
@@ -67,11 +67,17 @@ expect "folders after an option" "album,alpha" --dry-run al
 expect "the value of --encoding is no folder" "album,alpha" --encoding CP932 alpha al
 expect "the value of --encoding= is no folder" "--dry-run" --encoding = CP932 --dr
 expect "the value of --html is no folder" "--dry-run" --html b.html --dr
-expect "no option after a folder" "-dash" alpha -
+expect "options after a folder" "--,--dry-run,--encoding,--help,--html,--version,-V,-h,-n" alpha -
+expect "options after two folders" "--dry-run" alpha album --d
+expect "folders after a short option" "album,alpha" -n al
 expect "only folders after --" "-dash" -- -
+expect "only folders after -- and a folder" "-dash" -- alpha -
 expect "nothing after two folders" "" alpha album al
 expect "nothing after --version" "" --version ""
+expect "nothing after -V" "" -V ""
 expect "nothing after --help" "" --help al
+expect "nothing after -h in a group" "" -nh al
+expect "nothing after -h behind a folder" "" alpha -h al
 
 if [ "$failures" -ne 0 ]; then
   echo "completion_test: $failures failed" >&2

@@ -26,7 +26,7 @@ case $mode in
 esac
 generated=$build/generated
 built=$build/cli/vellport-convert
-# The program takes absolute folders only.
+# The sample by its absolute path, so both programs are given the same text.
 sample=$(cd "$source/examples/webauto" && pwd)
 
 tmp=$(mktemp -d)
