@@ -577,6 +577,10 @@ class RacingFileSystem : public FileSystem {
     return ours;
   }
 
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override {
+    return real_.ListFolder(path, visit);
+  }
+
   std::vector<FsResult> ourMakes;
 
  private:

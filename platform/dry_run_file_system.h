@@ -27,6 +27,9 @@ namespace vellport {
 ///   process's working directory stays as it was. Any other folder is entered
 ///   through the underlying file system, which changes the process's working
 ///   directory exactly as a real run would; entering a folder writes nothing.
+/// - ListFolder: a made folder lists nothing (kOk), a folder below one that
+///   was not made is kNotFound; any other folder is listed by the underlying
+///   file system, without the folders made in it (a run knows its own).
 /// Every kNotFound and kOther of its own carries an empty message: below a
 /// made folder there is no operating system to describe the failure (a run
 /// never shows the message of a missing folder it then makes).
@@ -47,6 +50,7 @@ class DryRunFileSystem final : public FileSystem {
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override;
 
   /// A file a dry run would have written: its path and its size in bytes.
   struct WrittenFile {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the special-file tests of platform_tests against a FIFO, a symbolic
-# link to /dev/zero, a socket and a folder made here, because a Windows test
-# program cannot make them. Under Wine the folder is passed as a Z: path.
+# link to /dev/zero, a socket, a folder, and a folder to list holding links
+# and a name that is not UTF-8, made here because a Windows test program
+# cannot make them. Under Wine the folder is passed as a Z: path.
 #   special_files_test.sh [--wine RUNNER] PROGRAM
 set -eu
 runner=()
@@ -15,6 +16,12 @@ mkfifo "$dir/fifo"
 ln -s /dev/zero "$dir/zero"
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$dir/sock"
 mkdir "$dir/folder"
+# A folder to list: a folder, links to it and to a file, and a name that is not UTF-8.
+mkdir -p "$dir/listing/01-folder"
+touch "$dir/listing/01-folder/inside" "$dir/listing/03-file"
+ln -s 01-folder "$dir/listing/02-link"
+ln -s 03-file "$dir/listing/04-filelink"
+mkdir "$dir/listing/05-$(printf '\377')"
 where=$dir
 if [ ${#runner[@]} -gt 0 ]; then where="Z:$dir"; fi
 VELLPORT_SPECIAL_FILES="$where" "${runner[@]}" "$@" --gtest_filter='SpecialFileTest.*'
