@@ -16,14 +16,16 @@ namespace vellport {
 namespace {
 
 // Writes the folder of the entry at `step` and the bookmarks of its bookmark
-// file. The folder is left open, so the entries inside it can follow; the
-// next BeginFolderAt closes it.
-void ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& table,
+// file, counting them in the report. The folder is left open, so the entries
+// inside it can follow; the next BeginFolderAt closes it. Returns false when
+// a failure was reported for it.
+bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& table,
                  const ExportStep& step, const std::string& in, RunReport& report) {
   const int16_t k = step.slot;
   bool replaced = html.BeginFolderAt(step.depth, table[k].Name);
   const std::string path = in + table[k].Name + ".wdt";
   std::unique_ptr<LineReader> bookmarks;
+  bool failed = true;
   if (FsResult opened = fs.OpenForRead(path, bookmarks); !opened.ok()) {
     report.problems.push_back({k, ShownName(table[k]), path,
                                opened.status == FsStatus::kNotFound
@@ -31,14 +33,18 @@ void ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
                                    : text::ExportBookmarkNotOpened(opened)});
   } else if (ForEachBookmark(*bookmarks, [&](std::string_view title, std::string_view address) {
                replaced = html.Bookmark(title, address) || replaced;
+               ++report.counts.bookmarks;
              }) == ReadStatus::kError) {
     // What was read before the failure is written already and stays.
     report.problems.push_back(
         {k, ShownName(table[k]), path, text::ExportBookmarkUnreadable(bookmarks->error())});
+  } else {
+    failed = false;
   }
   if (replaced) {
     report.problems.push_back({k, ShownName(table[k]), path, text::ExportReplacedText(), false});
   }
+  return !failed;
 }
 
 }  // namespace
@@ -71,16 +77,21 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   // reserved now, so reporting a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() + 2 * static_cast<std::size_t>(plan.count));
   const ExportOrder order = BookmarkExportOrder(plan.links, plan.count, plan.usable);
+  RunCounts& counts = report.counts;
+  counts.notRead = list.notRead;
+  counts.skipped = plan.skipped;
+  counts.folders = order.count;
   BookmarkHtmlWriter html(*out, decoder);
   html.OpenDocument();
   for (int16_t i = 0; i < order.count; ++i) {
     const ExportStep& step = order.steps[i];
     progress.Show(table[step.slot].Name);
     try {
-      ExportEntry(fs, html, table, step, in, report);
+      if (!ExportEntry(fs, html, table, step, in, report)) ++counts.failed;
     } catch (const std::bad_alloc&) {
       // The reader is gone; the lines written so far are whole, and the
       // folder is closed by the next entry's BeginFolderAt as usual.
+      ++counts.failed;
       report.problems.push_back(
           {step.slot, ShownName(table[step.slot]), "", text::ExportOutOfMemory()});
     }
@@ -88,7 +99,10 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   html.CloseDocument();
   if (FsResult committed = out->Commit(); !committed.ok()) {
     report.problems.push_back({0, "", htmlPath, text::ExportNotWritten(committed)});
+  } else {
+    report.exportedFile = htmlPath;
   }
+  CountNotices(report);
   progress.Show(text::kFinishedText);
   return report;
 }

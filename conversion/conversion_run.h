@@ -20,7 +20,11 @@ namespace vellport {
 /// Nothing of the user's is deleted: the only files removed are temporary
 /// files of the writer's name shape ("~vp" + 8 hex digits + ".tmp"), its own
 /// after a failed write and those a killed run left in a folder where an
-/// Item.dat is written (see LineWriter).
+/// Item.dat is written (see LineWriter). After the entries, before the
+/// progress shows text::kFinishedText, the levels of the tree this run wrote
+/// into are looked through for numbered folders of none of its entries,
+/// reported as notices (ReportLeftoverFolders); they are left as they are.
+/// The report's counts are those of this run.
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
                         ProgressSink& progress);

@@ -1,6 +1,8 @@
-// The folder fields, the entry plan and the bookmark-file problems
-// (see entry_plan.h).
+// The folder fields, the entry plan, the count of notices and the
+// bookmark-file problems (see entry_plan.h).
 #include "conversion/entry_plan.h"
+
+#include <algorithm>
 
 #include "common/routines.h"
 
@@ -38,7 +40,9 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
   for (int16_t k = 1; k <= n; ++k) {
     const NameFault fault = CheckEntryName(table[k]);
     plan.usable[k] = fault == NameFault::kNone;
-    if (!plan.usable[k]) problems.push_back({k, ShownName(table[k]), "", text::SkipReason(fault)});
+    if (plan.usable[k]) continue;
+    ++plan.skipped;
+    problems.push_back({k, ShownName(table[k]), "", text::SkipReason(fault)});
   }
   plan.links = ResolveParents(table, n, plan.usable);
   for (int16_t k = 1; k <= n; ++k) {
@@ -52,6 +56,11 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
   }
   if (list.notRead > 0) problems.push_back({0, "", listPath, text::OverHundred(list.notRead)});
   return plan;
+}
+
+void CountNotices(RunReport& report) {
+  report.counts.notices = static_cast<int>(std::count_if(
+      report.problems.begin(), report.problems.end(), [](const Problem& p) { return !p.failure; }));
 }
 
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,

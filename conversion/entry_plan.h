@@ -37,6 +37,8 @@ struct EntryPlan {
   /// False for the entries skipped for their names.
   std::array<bool, kMaxEntries + 1> usable{};
   ParentLinks links;
+  /// How many entries are skipped for their names.
+  int skipped = 0;
 };
 
 /// Checks every name of the list just read into `table`, resolves the
@@ -45,6 +47,10 @@ struct EntryPlan {
 /// order), and the entries after the hundredth (naming `listPath`).
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, std::vector<Problem>& problems);
+
+/// Sets the count of notices in `report` from its problems, when a run or an
+/// export is done with them.
+void CountNotices(RunReport& report);
 
 /// The run's problem for bookmark file `path` of slot k: `result` is why
 /// OpenForRead failed, or, with `duringRead` set, the reader's error after a

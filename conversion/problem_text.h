@@ -2,13 +2,15 @@
 // the line of a problem and its parts, the reasons an entry was skipped or
 // placed at the top level, the refusals and failures of a run and of an
 // export, the words for the file statuses the core names itself, the
-// unknown-encoding sentence, the progress's last text and the mark that ends
-// a quoted text cut short. Both front ends and the run take their words here;
+// unknown-encoding sentence, the progress's last text, the mark that ends a
+// quoted text cut short, the notices about folders an earlier run left, and
+// the summary of a run and of an export. Both front ends and the run take their words here;
 // the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/folder_list.h"
 #include "conversion/run_report.h"
@@ -117,6 +119,26 @@ std::string UnknownEncoding(std::string_view name);
 /// carry none (not a regular file, a line too long, a path too long or not
 /// absolute); empty when there is nothing to say.
 std::string Because(const FsResult& result);
+
+/// The output tree holds `count` numbered folders that are no folder of this
+/// run's entries (an earlier run's): `shown` are the first of their paths
+/// relative to the base folder, the rest are counted. Nothing was deleted.
+std::string LeftoverFolders(int count, const std::vector<std::string>& shown);
+
+/// A folder of the output tree could not be listed (or not to its end), so
+/// whether an earlier run left folders there is not known.
+std::string FolderNotListed(const FsResult& result);
+
+/// The summary of a run that started, from its counts: the folders whose
+/// Item.dat was written and their bookmarks, then the entries that failed,
+/// were skipped for their names or came after the hundredth, and the
+/// notices, each only when there are any. With `dryRun` it tells what a run
+/// would write, and that nothing was created or written.
+std::string RunSummary(const RunReport& report, bool dryRun);
+
+/// The same for an export that started: the file written (or that it could
+/// not be) with its folders and bookmarks, then the same counts.
+std::string ExportSummary(const RunReport& report, bool dryRun);
 
 }  // namespace text
 }  // namespace vellport
