@@ -58,11 +58,14 @@ int CombinedExitCode(int runCode, int exportCode);
 /// Runs vellport-convert with `args` (argv[0] first): the conversion when an
 /// output folder is given, then the bookmark export when --html is given
 /// (its file resolved against the working directory at the start), both
-/// over a DryRunFileSystem with --dry-run. Progress goes to standard output,
-/// problems to standard error, after each of the two. When the progress cannot be
-/// written (standard output closed), the run goes on to its end, standard
-/// error says so once, and the exit code is the run's own. The working
-/// directory is the same afterwards as before.
+/// over a DryRunFileSystem with --dry-run. Progress goes to standard output;
+/// to standard error go, after each of the two, its problems and, when it
+/// started, its summary (text::RunSummary, text::ExportSummary) as the last
+/// line, so that the last line of a run that started is a summary. When the
+/// progress cannot be written (standard output closed), the run goes on to
+/// its end, and standard error says so once, before the summary of the
+/// first of the two that lost some; the exit code is the run's own. The
+/// working directory is the same afterwards as before.
 int ConvertMain(const std::vector<std::string>& args);
 
 }  // namespace vellport
