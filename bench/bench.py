@@ -3,7 +3,8 @@
 
 For each scale it makes (or reuses) the data set, checks that a run gives exactly
 the expected tree and Item.dat bytes, then times `cp -r` of the input folder,
-vellport-convert on it and, at 1x, vellport-convert.exe under Wine. The page cache
+vellport-convert on it, with --baseline a second vellport-convert (an earlier
+build, to compare with) in the same rounds, and, at 1x, vellport-convert.exe under Wine. The page cache
 is warm, every run writes into a fresh folder on the same file system as the data,
 dirty pages are flushed before each run, and the order of the runs flips every round.
 """
@@ -22,6 +23,8 @@ import gen_data
 HERE = os.path.dirname(os.path.abspath(__file__))
 GNU_TIME = "/usr/bin/time"
 STARTUP = ".exe --version (Wine)"
+CONVERT = "vellport-convert"
+BASELINE = "vellport-convert (baseline)"
 
 
 def fmt_scale(scale):
@@ -150,6 +153,7 @@ class Runner:
 def main():
     ap = argparse.ArgumentParser(description="vellport-convert benchmark")
     ap.add_argument("--convert", required=True, help="the native vellport-convert")
+    ap.add_argument("--baseline", help="another vellport-convert, timed in the same rounds")
     ap.add_argument("--exe", help="vellport-convert.exe, run under Wine at 1x")
     ap.add_argument("--wine-run", help="the Wine runner (cmake/wine-run.sh)")
     ap.add_argument("--work", required=True, help="data, Wine prefix and output folders")
@@ -170,8 +174,8 @@ def main():
     def cp(s):
         return ["cp", "-r", os.path.join(data[s], "webauto"), os.path.join(runner.out, "webauto")]
 
-    def convert(s):
-        return [a.convert, os.path.join(data[s], "webauto") + "/", runner.out + "/"]
+    def converter(program):
+        return lambda s: [program, os.path.join(data[s], "webauto") + "/", runner.out + "/"]
 
     def exe(s):
         def win(p):
@@ -181,7 +185,9 @@ def main():
 
     jobs = []
     for s in scales:
-        jobs += [("cp -r", s, cp), ("vellport-convert", s, convert)]
+        jobs += [("cp -r", s, cp), (CONVERT, s, converter(a.convert))]
+        if a.baseline:
+            jobs.append((BASELINE, s, converter(a.baseline)))
     if a.exe:
         jobs.append(("vellport-convert.exe (Wine)", 1.0, exe))
         # The same program doing no conversion: Wine's start-up cost per run.
@@ -201,7 +207,7 @@ def main():
         for name, s, argv in jobs:
             runner.fresh_out()
             rss[(name, s)] = runner.run(argv(s), wrap_time=True)[1]
-            if name in ("vellport-convert", "vellport-convert.exe (Wine)"):
+            if name in (CONVERT, BASELINE, "vellport-convert.exe (Wine)"):
                 problems = check_tree(data[s], runner.out)
                 if problems:
                     sys.exit(f"bench: {name} at {fmt_scale(s)} made the wrong tree:\n  " + "\n  ".join(problems[:20]))
@@ -238,9 +244,12 @@ def main():
               f"{rate:>7} {rss[(name, s)] / 1024:7.1f} MiB")
     print()
     for s in scales:
-        print(f"convert/cp at {fmt_scale(s):6} {med[('vellport-convert', s)] / med[('cp -r', s)]:6.2f}")
+        print(f"convert/cp at {fmt_scale(s):6} {med[(CONVERT, s)] / med[('cp -r', s)]:6.2f}")
+        if a.baseline:
+            print(f"baseline/cp at {fmt_scale(s):5} {med[(BASELINE, s)] / med[('cp -r', s)]:6.2f}   "
+                  f"(convert/baseline {med[(CONVERT, s)] / med[(BASELINE, s)]:.3f})")
     if 1.0 in scales and 4.0 in scales:
-        for name in ("vellport-convert", "cp -r"):
+        for name in (CONVERT, "cp -r"):
             print(f"scale 4x ({name}) {med[(name, 4.0)] / med[(name, 1.0)]:6.2f}   (time at 4x / time at 1x)")
     if a.exe:
         exe_1x, cp_1x = med[("vellport-convert.exe (Wine)", 1.0)], med[("cp -r", 1.0)]

@@ -6,24 +6,29 @@
 namespace vellport::cli_text {
 
 const char kUsage[] =
-    "使い方: vellport-convert [--encoding 名前] [--html ファイル] [--dry-run]\n"
-    "                         WEBAUTOフォルダー [出力フォルダー]\n"
+    "使い方: vellport-convert [--encoding 名前] [--html ファイル] [-n | --dry-run]\n"
+    "                         [--] WEBAUTOフォルダー [出力フォルダー]\n"
+    "        vellport-convert -h | --help | -V | --version\n"
     "\n"
     "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル (名前.wdt) を読み、\n"
     "出力フォルダーの中に webauto フォルダーを作って、フォルダーごとに Item.dat を書きます。\n"
-    "フォルダーは絶対パスで指定してください。\n"
+    "フォルダーは相対パスでも指定できます (今の作業フォルダーからたどります)。空の文字列は\n"
+    "フォルダーになりません。出力フォルダーは WEBAUTOフォルダーそのものやその中でもかまい\n"
+    "ません (作るのは webauto フォルダーとその中だけで、.wfd や .wdt は書きません)。\n"
+    "オプションはフォルダーの前にも後にも置けます。-- の後の引数はすべてフォルダーです。\n"
     "\n"
     "  --encoding 名前  フォルダー名の文字コード (既定: Windows ではシステムの\n"
-    "                   ANSI コードページ、それ以外では CP932)\n"
+    "                   ANSI コードページ、それ以外では CP932)。よく使う名前は\n"
+    "                   CP932、SHIFT_JIS、EUC-JP、UTF-8 です\n"
     "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
     "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
     "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
     "                   たどります。WEBAUTOフォルダーの webauto.wfd や .wdt\n"
     "                   ファイルは指定できません。\n"
-    "  --dry-run        すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
+    "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
     "                   フォルダーもファイルも作りません\n"
-    "  --help           この説明を表示して終了します\n"
-    "  --version        バージョンを表示して終了します\n"
+    "  -h, --help       この説明を表示して終了します\n"
+    "  -V, --version    バージョンを表示して終了します\n"
     "\n"
     "終了コード: 0 すべて変換した / 1 変換できなかったフォルダーがある / 2 変換を始められなかった\n"
     "変換と書き出しの両方を行うときは悪いほうの値です。片方だけ始められなかったときは 1、\n"
@@ -38,7 +43,7 @@ std::string ErrorLine(std::string_view message) {
 const char kSeeHelp[] = "詳しくは vellport-convert --help を見てください。";
 
 const char kEncodingMissing[] = "--encoding の後に文字コード名がありません。";
-const char kEncodingEmpty[] = "文字コード名が空です。";
+const char kEncodingEmpty[] = "--encoding の文字コード名が空です。";
 const char kHtmlMissing[] = "--html の後にファイル名がありません。";
 const char kHtmlEmpty[] = "--html のファイル名が空です。";
 
@@ -46,20 +51,35 @@ std::string UnknownOption(std::string_view argument) {
   return "知らないオプションです: " + std::string(argument);
 }
 
-std::string OptionAfterFolder(std::string_view name) {
-  return std::string(name) + " はフォルダーより前に指定してください。";
-}
-
 const char kNoWebAutoFolder[] = "WEBAUTOフォルダーを指定してください。";
 const char kNoOutputFolder[] = "出力フォルダーを指定してください (--html のときだけ省けます)。";
-const char kTooManyFolders[] = "フォルダーが多すぎます。出力フォルダーは1つだけです。";
 
-const char kHtmlNotResolved[] = "作業フォルダーが分からないため、--html の相対パスをたどれません。";
+std::string TooManyFolders(std::string_view argument) {
+  return "フォルダーが多すぎます (「" + std::string(argument) +
+         "」)。出力フォルダーは1つだけです。";
+}
+
 const char kHtmlIsWebAutoData[] =
     "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
     "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。";
 
 const char kProgressNotShown[] =
     "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";
+
+const char kWebAutoFolderEmpty[] = "WEBAUTOフォルダーが空の文字列です。";
+const char kOutputFolderEmpty[] = "出力フォルダーが空の文字列です。";
+
+std::string NotResolved(std::string_view path) {
+  return std::string(path) + ": 作業フォルダーが分からないため、相対パスをたどれません。";
+}
+
+std::string EncodingHint(EncodingNames names) {
+  const std::string usual = "よく使う名前は CP932、SHIFT_JIS、EUC-JP、UTF-8 です。";
+  if (names == EncodingNames::kIconv)
+    return usual + "使える名前の一覧は「iconv -l」で表示できます。";
+  return usual +
+         "Windows 版で使えるのは、これらと SHIFT-JIS、SJIS、MS_KANJI、WINDOWS-31J、UTF8、EUCJP、"
+         "インストールされているコードページの番号 (CP1252 や WINDOWS-1252 など) です。";
+}
 
 }  // namespace vellport::cli_text

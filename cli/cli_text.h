@@ -1,12 +1,15 @@
 // Every text vellport-convert writes in its own words, in one place: the usage
 // of --help, the version line, the usage errors and the line after each, the
-// refusals of --html, and the sentence about a progress that could not be
+// refusals of --html and of a path that cannot be resolved, the names of
+// encodings to try, and the sentence about a progress that could not be
 // shown. The run's problems and the unknown-encoding sentence are the run's
 // words (conversion/problem_text.h); the progress shows the entries' names.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/text_codec.h"
 
 namespace vellport::cli_text {
 
@@ -30,23 +33,33 @@ extern const char kEncodingEmpty[];
 extern const char kHtmlMissing[];
 extern const char kHtmlEmpty[];
 
-/// An argument that begins with "-" and is no option, as written.
+/// An argument that begins with "-" and is no option, as written (a letter
+/// of a group of short options as "-x").
 std::string UnknownOption(std::string_view argument);
-/// The option `name` after a folder.
-std::string OptionAfterFolder(std::string_view name);
 
-/// No folder given / only the WebAuto folder, without --html / more than two.
+/// No folder given / only the WebAuto folder, without --html.
 extern const char kNoWebAutoFolder[];
 extern const char kNoOutputFolder[];
-extern const char kTooManyFolders[];
+/// A third folder, `argument` as written.
+std::string TooManyFolders(std::string_view argument);
 
-/// A relative --html file while the working directory cannot be read.
-extern const char kHtmlNotResolved[];
 /// A --html file that names the folder list or a bookmark file of the
 /// WebAuto folder.
 extern const char kHtmlIsWebAutoData[];
 
 /// Said once at the end of a run whose progress could not be written.
 extern const char kProgressNotShown[];
+
+/// An empty string given as the WebAuto folder / as the output folder.
+extern const char kWebAutoFolderEmpty[];
+extern const char kOutputFolderEmpty[];
+
+/// A relative `path` (a folder or the --html file) while the working
+/// directory cannot be read: the path, ": " and why it cannot be followed.
+std::string NotResolved(std::string_view path);
+
+/// Said after an unknown encoding: the names people use, and where the whole
+/// list of names that this build takes (`names`) comes from.
+std::string EncodingHint(EncodingNames names);
 
 }  // namespace vellport::cli_text

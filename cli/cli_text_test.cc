@@ -18,24 +18,29 @@ TEST(CliTextTest, EveryTextWordForWord) {
     std::string expected;
   } cases[] = {
       {"usage", cli_text::kUsage,
-       "使い方: vellport-convert [--encoding 名前] [--html ファイル] [--dry-run]\n"
-       "                         WEBAUTOフォルダー [出力フォルダー]\n"
+       "使い方: vellport-convert [--encoding 名前] [--html ファイル] [-n | --dry-run]\n"
+       "                         [--] WEBAUTOフォルダー [出力フォルダー]\n"
+       "        vellport-convert -h | --help | -V | --version\n"
        "\n"
        "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル (名前.wdt) を読み、\n"
        "出力フォルダーの中に webauto フォルダーを作って、フォルダーごとに Item.dat を書きます。\n"
-       "フォルダーは絶対パスで指定してください。\n"
+       "フォルダーは相対パスでも指定できます (今の作業フォルダーからたどります)。空の文字列は\n"
+       "フォルダーになりません。出力フォルダーは WEBAUTOフォルダーそのものやその中でもかまい\n"
+       "ません (作るのは webauto フォルダーとその中だけで、.wfd や .wdt は書きません)。\n"
+       "オプションはフォルダーの前にも後にも置けます。-- の後の引数はすべてフォルダーです。\n"
        "\n"
        "  --encoding 名前  フォルダー名の文字コード (既定: Windows ではシステムの\n"
-       "                   ANSI コードページ、それ以外では CP932)\n"
+       "                   ANSI コードページ、それ以外では CP932)。よく使う名前は\n"
+       "                   CP932、SHIFT_JIS、EUC-JP、UTF-8 です\n"
        "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
        "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
        "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
        "                   たどります。WEBAUTOフォルダーの webauto.wfd や .wdt\n"
        "                   ファイルは指定できません。\n"
-       "  --dry-run        すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
+       "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
        "                   フォルダーもファイルも作りません\n"
-       "  --help           この説明を表示して終了します\n"
-       "  --version        バージョンを表示して終了します\n"
+       "  -h, --help       この説明を表示して終了します\n"
+       "  -V, --version    バージョンを表示して終了します\n"
        "\n"
        "終了コード: 0 すべて変換した / 1 変換できなかったフォルダーがある / 2 "
        "変換を始められなかった\n"
@@ -49,25 +54,34 @@ TEST(CliTextTest, EveryTextWordForWord) {
       {"see --help", cli_text::kSeeHelp, "詳しくは vellport-convert --help を見てください。"},
       {"--encoding without a name", cli_text::kEncodingMissing,
        "--encoding の後に文字コード名がありません。"},
-      {"--encoding with an empty name", cli_text::kEncodingEmpty, "文字コード名が空です。"},
+      {"--encoding with an empty name", cli_text::kEncodingEmpty,
+       "--encoding の文字コード名が空です。"},
       {"--html without a file", cli_text::kHtmlMissing, "--html の後にファイル名がありません。"},
       {"--html with an empty file", cli_text::kHtmlEmpty, "--html のファイル名が空です。"},
       {"unknown option", cli_text::UnknownOption("--fast"), "知らないオプションです: --fast"},
-      {"option after a folder", cli_text::OptionAfterFolder("--html"),
-       "--html はフォルダーより前に指定してください。"},
       {"no WebAuto folder", cli_text::kNoWebAutoFolder, "WEBAUTOフォルダーを指定してください。"},
       {"no output folder", cli_text::kNoOutputFolder,
        "出力フォルダーを指定してください (--html のときだけ省けます)。"},
-      {"too many folders", cli_text::kTooManyFolders,
-       "フォルダーが多すぎます。出力フォルダーは1つだけです。"},
-      {"--html not resolved", cli_text::kHtmlNotResolved,
-       "作業フォルダーが分からないため、--html の相対パスをたどれません。"},
+      {"too many folders", cli_text::TooManyFolders("/more/"),
+       "フォルダーが多すぎます (「/more/」)。出力フォルダーは1つだけです。"},
       {"--html names the WebAuto folder's data", cli_text::kHtmlIsWebAutoData,
        "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
        "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。"},
       {"progress not shown", cli_text::kProgressNotShown,
        "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました"
        "。"},
+      {"empty WebAuto folder", cli_text::kWebAutoFolderEmpty,
+       "WEBAUTOフォルダーが空の文字列です。"},
+      {"empty output folder", cli_text::kOutputFolderEmpty, "出力フォルダーが空の文字列です。"},
+      {"relative path not resolved", cli_text::NotResolved("sub/b.html"),
+       "sub/b.html: 作業フォルダーが分からないため、相対パスをたどれません。"},
+      {"encodings to try, POSIX", cli_text::EncodingHint(EncodingNames::kIconv),
+       "よく使う名前は CP932、SHIFT_JIS、EUC-JP、UTF-8 です。"
+       "使える名前の一覧は「iconv -l」で表示できます。"},
+      {"encodings to try, Windows", cli_text::EncodingHint(EncodingNames::kWindowsCodePages),
+       "よく使う名前は CP932、SHIFT_JIS、EUC-JP、UTF-8 です。"
+       "Windows 版で使えるのは、これらと SHIFT-JIS、SJIS、MS_KANJI、WINDOWS-31J、UTF8、EUCJP、"
+       "インストールされているコードページの番号 (CP1252 や WINDOWS-1252 など) です。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,7 +42,7 @@ class PrintingProgress : public ProgressSink {
 
 void PrintUsageError(const std::string& message) {
   PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(message));
-  PrintLine(ConsoleStream::kErr, cli_text::kSeeHelp);
+  PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(cli_text::kSeeHelp));
 }
 
 enum class ValueOption { kNotThis, kTaken, kMissing };
@@ -65,6 +65,89 @@ ValueOption TakeValue(const std::vector<std::string>& args, std::size_t& i, std:
   return ValueOption::kNotThis;
 }
 
+// The options without a value, by their short and their long names.
+enum class Flag { kHelp, kVersion, kDryRun };
+struct FlagName {
+  char letter;
+  std::string_view name;
+  Flag flag;
+};
+constexpr FlagName kFlags[] = {
+    {'h', "--help", Flag::kHelp},
+    {'V', "--version", Flag::kVersion},
+    {'n', "--dry-run", Flag::kDryRun},
+};
+
+// Does what `flag` asks: kGoOn, or the exit code after the usage or the
+// version.
+int ApplyFlag(Flag flag, Options& options) {
+  switch (flag) {
+    case Flag::kHelp:
+      PrintLine(ConsoleStream::kOut, cli_text::kUsage);
+      return kExitConverted;
+    case Flag::kVersion:
+      PrintLine(ConsoleStream::kOut, cli_text::kVersionLine);
+      return kExitConverted;
+    case Flag::kDryRun:
+      options.dryRun = true;
+      break;
+  }
+  return kGoOn;
+}
+
+// The long option args[i] (and its value): kGoOn when it was read, else the
+// exit code.
+int ReadLongOption(const std::vector<std::string>& args, std::size_t& i, Options& options) {
+  const std::string& arg = args[i];
+  for (const FlagName& flag : kFlags) {
+    if (arg == flag.name) return ApplyFlag(flag.flag, options);
+  }
+  // The options with a value: where the value goes, and the errors for a
+  // missing and an empty one.
+  struct ValueOptionText {
+    std::string_view name;
+    std::string* value;
+    const char* missing;
+    const char* empty;
+  };
+  const ValueOptionText valueOptions[] = {
+      {"--encoding", &options.encoding, cli_text::kEncodingMissing, cli_text::kEncodingEmpty},
+      {"--html", &options.htmlFile, cli_text::kHtmlMissing, cli_text::kHtmlEmpty},
+  };
+  for (const ValueOptionText& option : valueOptions) {
+    switch (TakeValue(args, i, option.name, *option.value)) {
+      case ValueOption::kMissing:
+        PrintUsageError(option.missing);
+        return kExitNotStarted;
+      case ValueOption::kTaken:
+        if (!option.value->empty()) return kGoOn;
+        PrintUsageError(option.empty);
+        return kExitNotStarted;
+      case ValueOption::kNotThis:
+        break;
+    }
+  }
+  PrintUsageError(cli_text::UnknownOption(arg));
+  return kExitNotStarted;
+}
+
+// The short options of args[i], one letter each, alone or together ("-nV"):
+// kGoOn when they were read, else the exit code.
+int ReadShortOptions(const std::string& arg, Options& options) {
+  for (std::size_t at = 1; at < arg.size(); ++at) {
+    const FlagName* found = nullptr;
+    for (const FlagName& flag : kFlags) {
+      if (arg[at] == flag.letter) found = &flag;
+    }
+    if (found == nullptr) {
+      PrintUsageError(cli_text::UnknownOption(std::string("-") + arg[at]));
+      return kExitNotStarted;
+    }
+    if (const int done = ApplyFlag(found->flag, options); done != kGoOn) return done;
+  }
+  return kGoOn;
+}
+
 }  // namespace
 
 int ReadOptions(const std::vector<std::string>& args, Options& options) {
@@ -80,65 +163,24 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
       optionsEnded = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") {
-      PrintLine(ConsoleStream::kOut, cli_text::kUsage);
-      return kExitConverted;
-    }
-    if (arg == "--version") {
-      PrintLine(ConsoleStream::kOut, cli_text::kVersionLine);
-      return kExitConverted;
-    }
-    // The options with a value: where the value goes, and the errors for a
-    // missing and an empty one.
-    struct ValueOptionText {
-      std::string_view name;
-      std::string* value;
-      const char* missing;
-      const char* empty;
-    };
-    const ValueOptionText valueOptions[] = {
-        {"--encoding", &options.encoding, cli_text::kEncodingMissing, cli_text::kEncodingEmpty},
-        {"--html", &options.htmlFile, cli_text::kHtmlMissing, cli_text::kHtmlEmpty},
-    };
-    std::string_view known;
-    bool taken = false;
-    for (const ValueOptionText& option : valueOptions) {
-      switch (TakeValue(args, i, option.name, *option.value)) {
-        case ValueOption::kMissing:
-          PrintUsageError(option.missing);
-          return kExitNotStarted;
-        case ValueOption::kTaken:
-          if (option.value->empty()) {
-            PrintUsageError(option.empty);
-            return kExitNotStarted;
-          }
-          known = option.name;
-          taken = true;
-          break;
-        case ValueOption::kNotThis:
-          break;
-      }
-      if (taken) break;
-    }
-    if (!taken && arg == "--dry-run") {
-      options.dryRun = true;
-      known = arg;
-    }
-    if (known.empty()) {
-      PrintUsageError(cli_text::UnknownOption(arg));
-      return kExitNotStarted;
-    }
-    if (!folders.empty()) {
-      PrintUsageError(cli_text::OptionAfterFolder(known));
-      return kExitNotStarted;
-    }
+    const int done =
+        arg[1] == '-' ? ReadLongOption(args, i, options) : ReadShortOptions(arg, options);
+    if (done != kGoOn) return done;
+  }
+  if (folders.size() > 2) {
+    PrintUsageError(cli_text::TooManyFolders(folders[2]));
+    return kExitNotStarted;
+  }
+  if (!folders.empty() && folders[0].empty()) {
+    PrintUsageError(cli_text::kWebAutoFolderEmpty);
+    return kExitNotStarted;
+  }
+  if (folders.size() == 2 && folders[1].empty()) {
+    PrintUsageError(cli_text::kOutputFolderEmpty);
+    return kExitNotStarted;
   }
   if (folders.empty() || (folders.size() < 2 && options.htmlFile.empty())) {
     PrintUsageError(folders.empty() ? cli_text::kNoWebAutoFolder : cli_text::kNoOutputFolder);
-    return kExitNotStarted;
-  }
-  if (folders.size() > 2) {
-    PrintUsageError(cli_text::kTooManyFolders);
     return kExitNotStarted;
   }
   options.webautoFolder = folders[0];
@@ -147,13 +189,21 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
   return kGoOn;
 }
 
-namespace {
-
-bool IsAbsoluteText(const std::string& path, char separator) {
-  if (!path.empty() && IsPathSeparator(path[0], separator)) return true;
-  return separator == '\\' && path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+int ResolvePaths(Options& options) {
+  std::string* const paths[] = {&options.webautoFolder, &options.outputFolder, &options.htmlFile};
+  for (std::string* path : paths) {
+    if (path->empty()) continue;  // no output folder, or no --html
+    std::string absolute = AbsolutePath(*path);
+    if (absolute.empty()) {
+      PrintUsageError(cli_text::NotResolved(*path));
+      return kExitNotStarted;
+    }
+    *path = std::move(absolute);
+  }
+  return kGoOn;
 }
+
+namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -183,15 +233,6 @@ std::vector<std::string> Levels(const std::string& path, char separator) {
 
 }  // namespace
 
-std::string AbsoluteFile(const std::string& file, const std::string& workingFolder,
-                         char separator) {
-  if (IsAbsoluteText(file, separator)) return file;
-  if (workingFolder.empty()) return std::string();
-  std::string joined = workingFolder;
-  if (!IsPathSeparator(joined.back(), separator)) joined += separator;
-  return joined + file;
-}
-
 bool NamesWebAutoData(const std::string& file, const std::string& webautoFolder, char separator) {
   std::vector<std::string> levels = Levels(file, separator);
   const std::vector<std::string> folder = Levels(webautoFolder, separator);
@@ -217,7 +258,7 @@ namespace {
 int Finish(const RunReport& report, std::string (*summary)(const RunReport&, bool), bool dryRun,
            PrintingProgress& progress) {
   for (const Problem& problem : report.problems) {
-    PrintLine(ConsoleStream::kErr, text::FormatProblem(problem));
+    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(text::FormatProblem(problem)));
   }
   if (!report.started) return kExitNotStarted;
   if (progress.TakeLost()) {
@@ -235,26 +276,22 @@ int ConvertMain(const std::vector<std::string>& args) {
 
   std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(options.encoding);
   if (!decoder) {
-    PrintUsageError(text::UnknownEncoding(options.encoding));
+    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(text::UnknownEncoding(options.encoding)));
+    PrintUsageError(cli_text::EncodingHint(EncodingNamesTaken()));
     return kExitNotStarted;
   }
 
   // Folder creation leaves the working directory in the last entry's folder;
   // it is given back, so the process never ends inside the output tree. The
-  // export file is resolved before that, against the folder the user gave.
+  // relative paths are resolved before that, against the folder the user
+  // started in.
   const std::string workingFolder = CurrentFolder();
+  if (const int done = ResolvePaths(options); done != kGoOn) return done;
   FileSystem& real = RealFileSystem();
-  std::string htmlPath;
-  if (!options.htmlFile.empty()) {
-    htmlPath = AbsoluteFile(options.htmlFile, workingFolder, real.Separator());
-    if (htmlPath.empty()) {
-      PrintUsageError(cli_text::kHtmlNotResolved);
-      return kExitNotStarted;
-    }
-    if (NamesWebAutoData(htmlPath, options.webautoFolder, real.Separator())) {
-      PrintUsageError(cli_text::kHtmlIsWebAutoData);
-      return kExitNotStarted;
-    }
+  const std::string& htmlPath = options.htmlFile;
+  if (!htmlPath.empty() && NamesWebAutoData(htmlPath, options.webautoFolder, real.Separator())) {
+    PrintUsageError(cli_text::kHtmlIsWebAutoData);
+    return kExitNotStarted;
   }
 
   DryRunFileSystem dryRun(real);

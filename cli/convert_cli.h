@@ -28,21 +28,25 @@ struct Options {
 };
 
 /// Reads the options of `args` (argv[0] first) into `options`:
-///   [--encoding NAME] [--html FILE] [--dry-run] [--] WEBAUTO_FOLDER [OUTPUT_FOLDER]
-/// (a value also as --encoding=NAME, --html=FILE). Options come before the
-/// folders; after "--" every argument is a folder, and so is "-". Returns
-/// kGoOn with the folders set; kExitConverted after printing the usage
-/// (--help, -h) or the version (--version) to standard output;
-/// kExitNotStarted after printing a usage error to standard error (an
-/// unknown option, an option after a folder, --encoding or --html without a
-/// value or with an empty one, no folder, more than two folders, or only one
-/// folder without --html).
+///   [--encoding NAME] [--html FILE] [-n|--dry-run] [--] WEBAUTO_FOLDER [OUTPUT_FOLDER]
+/// (a value also as --encoding=NAME, --html=FILE; short options also
+/// together, "-nV"). Options may stand anywhere before "--", before, between
+/// or after the folders, and are taken in order; after "--" every argument
+/// is a folder, and so is "-". Returns kGoOn with the folders set, as given;
+/// kExitConverted after printing the usage (--help, -h) or the version
+/// (--version, -V) to standard output; kExitNotStarted after printing a
+/// usage error and the line after it to standard error (an unknown option,
+/// --encoding or --html without a value or with an empty one, no folder,
+/// more than two folders, an empty string as a folder, or only one folder
+/// without --html).
 int ReadOptions(const std::vector<std::string>& args, Options& options);
 
-/// `file` as an absolute path: unchanged when it begins with a separator (or,
-/// with '\\' as `separator`, a drive letter and a colon), else joined to
-/// `workingFolder`. Empty when `file` is relative and `workingFolder` empty.
-std::string AbsoluteFile(const std::string& file, const std::string& workingFolder, char separator);
+/// Makes the folders and the --html file of `options` absolute paths,
+/// resolved against the working directory now, as the system resolves them
+/// (AbsolutePath; empty ones stay empty). Returns kGoOn, or kExitNotStarted
+/// after printing a usage error naming the path when a relative one cannot
+/// be resolved (the working directory cannot be read).
+int ResolvePaths(Options& options);
 
 /// True when the absolute path `file` names, by its text, the folder list or a
 /// bookmark file (any name ending in ".wdt") directly inside `webautoFolder`:
@@ -57,14 +61,15 @@ int CombinedExitCode(int runCode, int exportCode);
 
 /// Runs vellport-convert with `args` (argv[0] first): the conversion when an
 /// output folder is given, then the bookmark export when --html is given
-/// (its file resolved against the working directory at the start), both
-/// over a DryRunFileSystem with --dry-run. Progress goes to standard output;
-/// to standard error go, after each of the two, its problems and, when it
-/// started, its summary (text::RunSummary, text::ExportSummary) as the last
-/// line, so that the last line of a run that started is a summary. When the
-/// progress cannot be written (standard output closed), the run goes on to
-/// its end, and standard error says so once, before the summary of the
-/// first of the two that lost some; the exit code is the run's own. The
+/// (the folders and the file resolved against the working directory at the
+/// start), both over a DryRunFileSystem with --dry-run. Progress goes to
+/// standard output; to standard error go, after each of the two, its problems
+/// and, when it started, its summary (text::RunSummary, text::ExportSummary)
+/// as the last line, so that the last line of a run that started is a
+/// summary; every line on standard error begins with "vellport-convert: ".
+/// When the progress cannot be written (standard output closed), the run
+/// goes on to its end, and standard error says so once, before the summary
+/// of the first of the two that lost some; the exit code is the run's own. The
 /// working directory is the same afterwards as before.
 int ConvertMain(const std::vector<std::string>& args);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_text.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 #include "tests/test_util.h"
@@ -65,6 +66,7 @@ TEST(ConvertCliTest, ReadOptionsTable) {
   };
   const Case cases[] = {
       {"two folders", {"/in/", "/out/"}, kGoOn, "", "/in/", "/out/"},
+      {"relative folders are read as given", {"in", "../out/"}, kGoOn, "", "in", "../out/"},
       {"--encoding NAME",
        {"--encoding", "UTF-8", "/in/", "/out/"},
        kGoOn,
@@ -84,6 +86,18 @@ TEST(ConvertCliTest, ReadOptionsTable) {
        "B",
        "/in/",
        "/out/"},
+      {"--encoding after the folders",
+       {"/in/", "/out/", "--encoding", "X"},
+       kGoOn,
+       "X",
+       "/in/",
+       "/out/"},
+      {"--encoding= between the folders",
+       {"/in/", "--encoding=X", "/out/"},
+       kGoOn,
+       "X",
+       "/in/",
+       "/out/"},
       {"-- ends the options: an option-like folder",
        {"--", "--help", "/out/"},
        kGoOn,
@@ -92,10 +106,32 @@ TEST(ConvertCliTest, ReadOptionsTable) {
        "/out/"},
       {"-- after an option", {"--encoding", "X", "--", "-a", "-b"}, kGoOn, "X", "-a", "-b"},
       {"-- between the folders", {"/in/", "--", "/out/"}, kGoOn, "", "/in/", "/out/"},
+      {"-n after -- is a folder", {"/in/", "--", "-n"}, kGoOn, "", "/in/", "-n"},
+      {"an option before -- still counts",
+       {"-n", "--", "/in/", "/out/"},
+       kGoOn,
+       "",
+       "/in/",
+       "/out/",
+       "",
+       true},
       {"- is a folder", {"-", "/out/"}, kGoOn, "", "-", "/out/"},
-      {"an empty folder is a folder (the run refuses it)", {"", "/out/"}, kGoOn, "", "", "/out/"},
       {"--html FILE", {"--html", "b.html", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "b.html"},
       {"--html=FILE", {"--html=b.html", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "b.html"},
+      {"--html between the folders",
+       {"/in/", "--html", "b.html", "/out/"},
+       kGoOn,
+       "",
+       "/in/",
+       "/out/",
+       "b.html"},
+      {"--html= after the folders",
+       {"/in/", "/out/", "--html=b.html"},
+       kGoOn,
+       "",
+       "/in/",
+       "/out/",
+       "b.html"},
       {"--html without an output folder: the export alone",
        {"--html", "/x/b.html", "/in/"},
        kGoOn,
@@ -105,7 +141,34 @@ TEST(ConvertCliTest, ReadOptionsTable) {
        "/x/b.html",
        false,
        false},
+      {"--html after the only folder: the export alone",
+       {"/in/", "--html", "b.html"},
+       kGoOn,
+       "",
+       "/in/",
+       "",
+       "b.html",
+       false,
+       false},
       {"--dry-run", {"--dry-run", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "", true},
+      {"-n", {"-n", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "", true},
+      {"--dry-run after the folders",
+       {"/in/", "/out/", "--dry-run"},
+       kGoOn,
+       "",
+       "/in/",
+       "/out/",
+       "",
+       true},
+      {"-n between the folders", {"in", "-n", "out"}, kGoOn, "", "in", "out", "", true},
+      {"-nn: short options together",
+       {"-nn", "/in/", "/out/"},
+       kGoOn,
+       "",
+       "/in/",
+       "/out/",
+       "",
+       true},
       {"every option",
        {"--dry-run", "--encoding=UTF-8", "--html", "-", "/in/"},
        kGoOn,
@@ -115,15 +178,6 @@ TEST(ConvertCliTest, ReadOptionsTable) {
        "-",
        true,
        false},
-      {"an empty output folder is a folder (the run refuses it)",
-       {"--html", "b.html", "/in/", ""},
-       kGoOn,
-       "",
-       "/in/",
-       "",
-       "b.html",
-       false,
-       true},
       {"--html takes an option-like value",
        {"--html", "--x", "/in/"},
        kGoOn,
@@ -133,33 +187,56 @@ TEST(ConvertCliTest, ReadOptionsTable) {
        "--x",
        false,
        false},
+      {"--html takes -- as its value",
+       {"--html", "--", "/in/"},
+       kGoOn,
+       "",
+       "/in/",
+       "",
+       "--",
+       false,
+       false},
       {"--help", {"--help"}, kExitConverted},
       {"-h", {"-h"}, kExitConverted},
       {"--help before anything else", {"--help", "--fast", "a", "b", "c"}, kExitConverted},
+      {"--help after the folders", {"/in/", "/out/", "--help"}, kExitConverted},
+      {"-h after a value option", {"--encoding", "X", "-h"}, kExitConverted},
       {"--version", {"--version"}, kExitConverted},
+      {"-V", {"-V"}, kExitConverted},
+      {"-nV: the version, in a group", {"-nV", "/in/"}, kExitConverted},
+      {"-V after the folders", {"/in/", "/out/", "-V"}, kExitConverted},
       {"no arguments", {}, kExitNotStarted},
       {"one folder", {"/in/"}, kExitNotStarted},
       {"three folders", {"/in/", "/out/", "/more/"}, kExitNotStarted},
+      {"three folders around an option", {"/in/", "-n", "/out/", "/more/"}, kExitNotStarted},
+      {"an empty WebAuto folder", {"", "/out/"}, kExitNotStarted},
+      {"an empty output folder", {"/in/", ""}, kExitNotStarted},
+      {"an empty output folder, with --html", {"--html", "b.html", "/in/", ""}, kExitNotStarted},
+      {"an empty folder after --", {"--", "", "/out/"}, kExitNotStarted},
       {"--encoding last, without a name", {"--encoding"}, kExitNotStarted},
-      {"--encoding after the folders", {"/in/", "/out/", "--encoding", "X"}, kExitNotStarted},
-      {"--encoding= after the folders", {"/in/", "/out/", "--encoding=X"}, kExitNotStarted},
+      {"--encoding after the folders, without a name",
+       {"/in/", "/out/", "--encoding"},
+       kExitNotStarted},
       {"--encoding with an empty name", {"--encoding", "", "/in/", "/out/"}, kExitNotStarted},
       {"--encoding= with an empty name", {"--encoding=", "/in/", "/out/"}, kExitNotStarted},
       {"an unknown long option", {"--fast", "/in/", "/out/"}, kExitNotStarted},
+      {"an unknown long option after the folders", {"/in/", "/out/", "--fast"}, kExitNotStarted},
+      {"an unknown option before --help", {"--fast", "--help"}, kExitNotStarted},
       {"an unknown short option", {"-x", "/in/", "/out/"}, kExitNotStarted},
+      {"an unknown letter in a group", {"-nx", "/in/", "/out/"}, kExitNotStarted},
+      {"a short option takes no value", {"-n=1", "/in/", "/out/"}, kExitNotStarted},
       {"a longer name is not --encoding", {"--encodings=X", "/in/", "/out/"}, kExitNotStarted},
       {"--help= is not --help", {"--help=1"}, kExitNotStarted},
-      {"-- alone is no folder", {"--", "/in/"}, kExitNotStarted},
+      {"-- alone is no folder", {"--"}, kExitNotStarted},
+      {"-- with one folder", {"--", "/in/"}, kExitNotStarted},
       {"--html alone, no folder", {"--html", "b.html"}, kExitNotStarted},
       {"--html last, without a file", {"/in/", "--html"}, kExitNotStarted},
       {"--html without a file", {"--html"}, kExitNotStarted},
       {"--html with an empty file", {"--html", "", "/in/"}, kExitNotStarted},
       {"--html= with an empty file", {"--html=", "/in/"}, kExitNotStarted},
-      {"--html after a folder", {"/in/", "--html", "b.html", "/out/"}, kExitNotStarted},
-      {"--html= after the folders", {"/in/", "/out/", "--html=b.html"}, kExitNotStarted},
-      {"--dry-run after the folders", {"/in/", "/out/", "--dry-run"}, kExitNotStarted},
       {"--dry-run alone", {"--dry-run"}, kExitNotStarted},
       {"--dry-run with one folder", {"--dry-run", "/in/"}, kExitNotStarted},
+      {"-n with one folder", {"/in/", "-n"}, kExitNotStarted},
       {"--dry-run= is not --dry-run", {"--dry-run=1", "/in/", "/out/"}, kExitNotStarted},
       {"--html with three folders", {"--html", "b.html", "/in/", "/o1/", "/o2/"}, kExitNotStarted},
   };
@@ -183,9 +260,10 @@ TEST(ConvertCliTest, ReadOptionsTable) {
       EXPECT_EQ(printed.err, "");
     } else {
       EXPECT_EQ(printed.out, "");
-      // The reason, then where to read more.
-      EXPECT_NE(printed.err.find(Ansi("vellport-convert: ")), std::string::npos) << printed.err;
-      EXPECT_NE(printed.err.find(Ansi("vellport-convert --help を見てください。")),
+      // The reason, then where to read more, each line with the program's name.
+      EXPECT_EQ(printed.err.rfind(Ansi("vellport-convert: "), 0), 0u) << printed.err;
+      EXPECT_NE(printed.err.find(Ansi(
+                    "\nvellport-convert: 詳しくは vellport-convert --help を見てください。\n")),
                 std::string::npos)
           << printed.err;
     }
@@ -200,8 +278,13 @@ TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
   };
   const Case cases[] = {
       {"no folder", {}, cli_text::kNoWebAutoFolder},
+      {"-- followed by nothing", {"--"}, cli_text::kNoWebAutoFolder},
       {"only the WebAuto folder", {"/in/"}, cli_text::kNoOutputFolder},
-      {"three folders", {"/in/", "/out/", "/more/"}, cli_text::kTooManyFolders},
+      {"three folders: the third is named",
+       {"/in/", "/out/", "/more/"},
+       cli_text::TooManyFolders("/more/")},
+      {"an empty WebAuto folder", {"", "/out/"}, cli_text::kWebAutoFolderEmpty},
+      {"an empty output folder", {"/in/", ""}, cli_text::kOutputFolderEmpty},
       {"--encoding without a name", {"/in/", "/out/", "--encoding"}, cli_text::kEncodingMissing},
       {"--encoding= with an empty name",
        {"--encoding=", "/in/", "/out/"},
@@ -209,12 +292,11 @@ TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
       {"--html without a file", {"/in/", "--html"}, cli_text::kHtmlMissing},
       {"--html with an empty file", {"--html", "", "/in/"}, cli_text::kHtmlEmpty},
       {"an unknown option", {"--fast", "/in/", "/out/"}, cli_text::UnknownOption("--fast")},
-      {"an option after a folder, with its value",
-       {"/in/", "/out/", "--html=b.html"},
-       cli_text::OptionAfterFolder("--html")},
-      {"--dry-run after a folder",
-       {"/in/", "--dry-run", "/out/"},
-       cli_text::OptionAfterFolder("--dry-run")},
+      {"an unknown option after the folders, with its value",
+       {"/in/", "/out/", "--fast=1"},
+       cli_text::UnknownOption("--fast=1")},
+      {"an unknown short option", {"/in/", "-x", "/out/"}, cli_text::UnknownOption("-x")},
+      {"an unknown letter in a group, before -V", {"-nxV"}, cli_text::UnknownOption("-x")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,37 +304,133 @@ TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
     Printed printed;
     EXPECT_EQ(ReadCapturing(WithProgramName(c.args), options, printed), kExitNotStarted);
     EXPECT_EQ(printed.out, "");
-    EXPECT_EQ(printed.err, Ansi(cli_text::ErrorLine(c.message) + "\n" + cli_text::kSeeHelp + "\n"));
+    EXPECT_EQ(printed.err, Ansi(cli_text::ErrorLine(c.message) + "\n" +
+                                cli_text::ErrorLine(cli_text::kSeeHelp) + "\n"));
   }
 }
 
-TEST(ConvertCliTest, AbsoluteFileJoinsARelativeNameToTheWorkingFolder) {
+// Replaces "{work}" by `work`, "{top}" by `top` and "{drive}" by `drive`.
+std::string Expand(std::string text, const std::string& work, const std::string& top,
+                   const std::string& drive) {
+  const std::pair<std::string, std::string> tokens[] = {
+      {"{work}", work}, {"{top}", top}, {"{drive}", drive}};
+  for (const auto& [token, value] : tokens) {
+    for (std::size_t at = text.find(token); at != std::string::npos;
+         at = text.find(token, at + value.size())) {
+      text.replace(at, token.size(), value);
+    }
+  }
+  return text;
+}
+
+TEST(ConvertCliTest, ResolvePathsMakesRelativePathsAbsoluteAsTheSystemDoes) {
+  vellport::fakes::ScopedTempDir temp;  // gives the working directory back
+  fs::create_directories(temp.path() / "work");
+  fs::current_path(temp.path() / "work");
+  const std::string work = CurrentFolder();
+  ASSERT_FALSE(work.empty());
+  const char sep = RealFileSystem().Separator();
+  const std::string top = work.substr(0, work.rfind(sep));
+  // The working directory's drive on Windows ("Z:" under Wine); on POSIX
+  // only text that looks like one.
+  const std::string drive = sep == '\\' ? work.substr(0, 2) : "Z:";
+  auto expand = [&](const std::string& text) { return Expand(text, work, top, drive); };
   struct Case {
     const char* what;
-    std::string file;
-    std::string working;
-    char separator;
-    std::string expected;
+    std::vector<std::string> args;  // after argv[0]; the tokens of Expand
+    // The WebAuto folder, the output folder and the --html file after
+    // ResolvePaths, on POSIX and on Windows.
+    std::vector<std::string> posix;
+    std::vector<std::string> windows;
   };
   const Case cases[] = {
-      {"relative", "b.html", "/home/u", '/', "/home/u/b.html"},
-      {"relative, working folder with a separator", "d/b.html", "/home/u/", '/',
-       "/home/u/d/b.html"},
-      {"relative from the root", "b.html", "/", '/', "/b.html"},
-      {"absolute", "/x/b.html", "/home/u", '/', "/x/b.html"},
-      {"no working folder", "b.html", "", '/', ""},
-      {"absolute without a working folder", "/b.html", "", '/', "/b.html"},
-      {"a drive letter is no drive on POSIX", "C:b.html", "/w", '/', "/w/C:b.html"},
-      {"Windows: drive path", "C:\\x\\b.html", "D:\\w", '\\', "C:\\x\\b.html"},
-      {"Windows: forward slashes", "c:/x/b.html", "D:\\w", '\\', "c:/x/b.html"},
-      {"Windows: network path", "\\\\srv\\s\\b.html", "D:\\w", '\\', "\\\\srv\\s\\b.html"},
-      {"Windows: relative", "b.html", "D:\\w", '\\', "D:\\w\\b.html"},
-      {"Windows: relative below a drive root", "b.html", "D:\\", '\\', "D:\\b.html"},
+      {"relative names",
+       {"in", "out"},
+       {"{work}/in", "{work}/out", ""},
+       {"{work}\\in", "{work}\\out", ""}},
+      {"./ and a closing separator",
+       {"./in/", "out/"},
+       {"{work}/./in/", "{work}/out/", ""},
+       {"{work}\\in\\", "{work}\\out\\", ""}},
+      {"../, kept on POSIX, folded on Windows",
+       {"../in", "sub/../out"},
+       {"{work}/../in", "{work}/sub/../out", ""},
+       {"{top}\\in", "{work}\\out", ""}},
+      {"- is a folder name",
+       {"-", "--", "-n"},
+       {"{work}/-", "{work}/-n", ""},
+       {"{work}\\-", "{work}\\-n", ""}},
+      {"options after the folders",
+       {"in", "out", "--html", "b.html", "-n"},
+       {"{work}/in", "{work}/out", "{work}/b.html"},
+       {"{work}\\in", "{work}\\out", "{work}\\b.html"}},
+      {"the export alone",
+       {"--html=sub/b.html", "in"},
+       {"{work}/in", "", "{work}/sub/b.html"},
+       {"{work}\\in", "", "{work}\\sub\\b.html"}},
+      {"a drive-relative name",
+       {"{drive}in", "{drive}out", "--html", "{drive}b.html"},
+       {"{work}/{drive}in", "{work}/{drive}out", "{work}/{drive}b.html"},
+       {"{work}\\in", "{work}\\out", "{work}\\b.html"}},
+      {"a root-relative name",
+       {"\\in", "\\out", "--html", "\\x\\b.html"},
+       {"{work}/\\in", "{work}/\\out", "{work}/\\x\\b.html"},
+       {"{drive}\\in", "{drive}\\out", "{drive}\\x\\b.html"}},
+      {"trailing dots and blanks, folded by Windows",
+       {"in.", "out "},
+       {"{work}/in.", "{work}/out ", ""},
+       {"{work}\\in", "{work}\\out", ""}},
+      // A leading "/" is the working drive's root on Windows and a Unix path
+      // (drive Z:) under Wine: not checked there.
+      {"POSIX paths stay as given",
+       {"/abs/./in", "/abs/../out/"},
+       {"/abs/./in", "/abs/../out/", ""},
+       {}},
+      {"Windows paths stay as given on Windows",
+       {"{drive}\\abs\\..\\in", "\\\\srv\\share\\out"},
+       {"{work}/{drive}\\abs\\..\\in", "{work}/\\\\srv\\share\\out", ""},
+       {"{drive}\\abs\\..\\in", "\\\\srv\\share\\out", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(AbsoluteFile(c.file, c.working, c.separator), c.expected);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(expand(arg));
+    Options options;
+    Printed printed;
+    ASSERT_EQ(ReadCapturing(WithProgramName(args), options, printed), kGoOn) << printed.err;
+    ::testing::internal::CaptureStderr();
+    const int code = ResolvePaths(options);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, kGoOn) << err;
+    EXPECT_EQ(err, "");
+    const std::vector<std::string>& expected = sep == '/' ? c.posix : c.windows;
+    if (expected.empty()) continue;
+    EXPECT_EQ(options.webautoFolder, expand(expected[0]));
+    EXPECT_EQ(options.outputFolder, expand(expected[1]));
+    EXPECT_EQ(options.htmlFile, expand(expected[2]));
   }
+  EXPECT_EQ(CurrentFolder(), work);
+}
+
+TEST(ConvertCliTest, ARelativePathWithoutAWorkingDirectoryIsAUsageError) {
+  vellport::fakes::ScopedTempDir temp;  // gives the working directory back
+  const fs::path gone = temp.path() / "gone";
+  fs::create_directories(gone);
+  fs::current_path(gone);
+  std::error_code error;
+  fs::remove(gone, error);
+  if (error || !CurrentFolder().empty()) {
+    GTEST_SKIP() << "the working directory cannot be removed here (Windows keeps it)";
+  }
+  Options options;
+  options.webautoFolder = vellport::fakes::Utf8(temp.path() / "in");  // absolute: kept
+  options.outputFolder = "out";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ResolvePaths(options), kExitNotStarted);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            Ansi(cli_text::ErrorLine(cli_text::NotResolved("out")) + "\n" +
+                 cli_text::ErrorLine(cli_text::kSeeHelp) + "\n"));
+  EXPECT_EQ(options.webautoFolder, vellport::fakes::Utf8(temp.path() / "in"));
 }
 
 TEST(ConvertCliTest, NamesWebAutoDataFindsTheListAndBookmarkFilesOfTheFolder) {
@@ -308,12 +486,18 @@ TEST(ConvertCliTest, HelpShowsTheUsageAndVersionTheVersion) {
   ASSERT_EQ(ReadCapturing({"vellport-convert", "--help"}, options, help), kExitConverted);
   EXPECT_EQ(help.out, Ansi(std::string(cli_text::kUsage) + "\n"));
   EXPECT_EQ(help.out.rfind(Ansi("使い方: vellport-convert [--encoding 名前]"), 0), 0u) << help.out;
-  for (const char* option : {"--encoding", "--html", "--dry-run", "--help", "--version"}) {
-    EXPECT_NE(help.out.find(Ansi(std::string("  ") + option + " ")), std::string::npos) << option;
+  // Each option at the start of its line, short form first.
+  for (const char* option :
+       {"--encoding ", "--html ", "-n, --dry-run ", "-h, --help ", "-V, --version "}) {
+    EXPECT_NE(help.out.find(Ansi(std::string("\n  ") + option)), std::string::npos) << option;
   }
-  Printed version;
-  ASSERT_EQ(ReadCapturing({"vellport-convert", "--version"}, options, version), kExitConverted);
-  EXPECT_EQ(version.out, Ansi("vellport-convert " VELLPORT_VERSION_PLAIN "\n"));
+  for (const char* asked : {"--version", "-V"}) {
+    SCOPED_TRACE(asked);
+    Printed version;
+    ASSERT_EQ(ReadCapturing({"vellport-convert", asked}, options, version), kExitConverted);
+    EXPECT_EQ(version.out, Ansi("vellport-convert " VELLPORT_VERSION_PLAIN "\n"));
+    EXPECT_EQ(version.err, "");
+  }
 }
 
 TEST(ConvertCliTest, VersionTextIsTheProjectVersionAsUsersKnowIt) {

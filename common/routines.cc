@@ -123,12 +123,6 @@ std::size_t RootLength(std::string_view path, char sep) {
   return UncRootLength(path);
 }
 
-FsResult MakeFolderPathFullWalk(FileSystem& fs, const std::string& path, std::string* failedLevel) {
-  Levels levels;
-  if (FsResult cut = CutLevels(path, fs.Separator(), levels, failedLevel); !cut.ok()) return cut;
-  return WalkFromRoot(fs, levels, nullptr, failedLevel);
-}
-
 FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel) {
   return MakeFolderPathBelow(fs, path, {}, failedLevel);
 }

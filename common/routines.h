@@ -66,8 +66,10 @@ inline constexpr std::size_t kMaxFolderPath = 32767;
 /// kMaxFolderPath is refused with kPathTooLong, one that is not absolute with
 /// kNotAbsolute, both with an empty message and `failedLevel` set to `path`.
 ///
-/// The outcome is that of MakeFolderPathFullWalk, with fewer trips: the
-/// deepest level is entered directly, and only when that fails are the levels
+/// The outcome is that of the full walk, which enters every level as the
+/// working directory from the root inwards and creates each one that is not
+/// found, then enters it; only with fewer trips: the deepest level is entered
+/// directly, and only when that fails are the levels
 /// above tried, deepest first, and the walk resumed below the first one that
 /// can be entered (from the root when none can). Entering a folder directly
 /// succeeds only when every folder above it exists, so nothing is skipped that
@@ -84,11 +86,5 @@ FsResult MakeFolderPath(FileSystem& fs, const std::string& path,
 /// as MakeFolderPath's. The outcome is MakeFolderPath's.
 FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
                              std::string* failedLevel = nullptr);
-
-/// The reference walk, with the same contract as MakeFolderPath: enters every
-/// level as the working directory from the root inwards and creates each one
-/// that is not found, then enters it.
-FsResult MakeFolderPathFullWalk(FileSystem& fs, const std::string& path,
-                                std::string* failedLevel = nullptr);
 
 }  // namespace vellport

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/fake_file_system.h"
+#include "tests/folder_walk.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -21,6 +22,7 @@ using fakes::Failed;
 using fakes::FakeFileSystem;
 using fakes::FakeOp;
 using fakes::FromUtf8;
+using fakes::MakeFolderPathFullWalk;
 
 // The walk under test and the reference walk, each with its name.
 using Walk = FsResult (*)(FileSystem&, const std::string&, std::string*);
@@ -562,7 +564,6 @@ TEST(MakeFolderPathDiskTest, AFileInTheWayFailsWithoutLooping) {
 class RacingFileSystem : public FileSystem {
  public:
   char Separator() const override { return real_.Separator(); }
-  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     return real_.OpenForRead(path, reader);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
+#include "conversion/expected_bookmark_html.h"
 #include "conversion/problem_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
@@ -32,22 +33,10 @@ const std::string kIn = "C:\\WebAuto\\";
 const std::string kHtml = "D:\\Out\\bookmarks.html";
 const std::string kFffd = "\xEF\xBF\xBD";
 
-// The lines before and after the entries' folders.
-const std::vector<std::string> kHeader = {
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
-    "<TITLE>Bookmarks</TITLE>",
-    "<H1>Bookmarks</H1>",
-    "<DL><p>",
-    "    <DT><H3>WebAuto</H3>",
-    "    <DL><p>",
-};
-const std::vector<std::string> kFooter = {"    </DL><p>", "</DL><p>"};
-
 // A whole document with `body` inside the top folder, CR LF after each line.
 std::string Document(const std::vector<std::string>& body) {
   std::string text;
-  for (const auto* part : {&kHeader, &body, &kFooter}) {
+  for (const auto* part : {&fakes::kBookmarkHtmlHeader, &body, &fakes::kBookmarkHtmlFooter}) {
     for (const std::string& line : *part) text += line + "\r\n";
   }
   return text;
@@ -321,6 +310,20 @@ TEST_F(BookmarkExportTest, ATitleOrAddressThatNeededReplacementIsNoticedOncePerE
   EXPECT_NE(html.find("<DT><A HREF=\"4" + kFffd + "\">ok</A>"), std::string::npos) << html;
 }
 
+TEST_F(BookmarkExportTest, ANoticeSaysWhenNoNameOfTheListDecodes) {
+  List(
+      "name=\xFF"
+      "A\noya=-1\nname=\xFF"
+      "B\noya=-1\n");
+  const RunReport report = Export();
+  EXPECT_TRUE(report.started);
+  ASSERT_EQ(report.problems.size(), 3u) << Texts(report);
+  EXPECT_EQ(report.problems[2].file, kIn + "webauto.wfd");
+  EXPECT_EQ(report.problems[2].reason, text::NoNameDecoded());
+  EXPECT_FALSE(report.problems[2].failure);
+  EXPECT_TRUE(report.AnyFailure());  // the skips
+}
+
 TEST_F(BookmarkExportTest, AFileThatCannotBeCreatedOrCommittedLeavesThePreviousOne) {
   struct Case {
     const char* what;
@@ -458,6 +461,8 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
       {"the list missing", kIn, kHtml, false, false, kIn + "webauto.wfd: " + text::ListMissing()},
       {"the list unreadable", kIn, kHtml, true, true,
        kIn + "webauto.wfd: " + text::ListUnreadable(Failed("bad sector"))},
+      {"the list given as the WebAuto folder", kIn + "webauto.wfd", kHtml, true, false,
+       kIn + "webauto.wfd: " + text::FolderIsAFile()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -470,8 +475,12 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
     ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
     EXPECT_EQ(text::FormatProblem(report.problems[0]), c.problem);
     EXPECT_TRUE(progress.shown.empty());
+    // Only the list may be opened; when it is not found, also its folder,
+    // to tell whether that is a file.
+    const std::string folder = c.in.substr(0, c.in.find_last_not_of('\\') + 1);
     for (const std::string& entry : fs.log) {
-      EXPECT_EQ(entry, "open " + kIn + "webauto.wfd") << "only the list may be opened";
+      EXPECT_TRUE(entry == "open " + folder + "\\webauto.wfd" || entry == "open " + folder)
+          << entry;
     }
     EXPECT_FALSE(fs.HasFile(kHtml));
   }

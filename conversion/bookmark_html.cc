@@ -61,11 +61,6 @@ bool AppendHtmlText(std::string& out, std::string_view native) {
   return replaced;
 }
 
-bool AppendHtmlData(std::string& out, NameDecoder& decoder, std::string_view bytes) {
-  std::string decoded;
-  return AppendDecoded(out, decoder, bytes, decoded);
-}
-
 void BookmarkHtmlWriter::Indent(int extra) {
   line_.assign(static_cast<std::size_t>((depth_ + extra) * kIndentWidth), ' ');
 }

@@ -25,11 +25,6 @@ inline constexpr const char* kExportTopFolder = "WebAuto";
 /// replaced by U+FFFD (escaping does not count).
 bool AppendHtmlText(std::string& out, std::string_view native);
 
-/// Appends data bytes (a title or an address in the data code page) to `out`:
-/// decoded with `decoder`'s lossy decoding, then as AppendHtmlText. Returns
-/// true when anything became U+FFFD, in the decoding or after it.
-bool AppendHtmlData(std::string& out, NameDecoder& decoder, std::string_view bytes);
-
 /// Writes the export line by line through a LineWriter; each line ends in
 /// CR LF (LineWriter::WriteLine). Holds only the nesting depth and two
 /// reused buffers of one line, so memory stays flat however many bookmarks
@@ -46,8 +41,10 @@ class BookmarkHtmlWriter {
   /// Returns true when something in the name became U+FFFD.
   bool BeginFolder(std::string_view name);
   /// One bookmark of the current folder; `title` and `address` are data
-  /// bytes. A bookmark with an empty address is left out. Returns true when
-  /// something in the title or the address became U+FFFD.
+  /// bytes, decoded with the decoder's lossy decoding and then written as
+  /// AppendHtmlText writes. A bookmark with an empty address is left out.
+  /// Returns true when something in the title or the address became U+FFFD,
+  /// in the decoding or after it.
   bool Bookmark(std::string_view title, std::string_view address);
   /// For walking an ExportOrder: closes folders until `depth` - 1 are open,
   /// then opens `name` as BeginFolder does, so it is the `depth`-th level.
@@ -59,16 +56,13 @@ class BookmarkHtmlWriter {
   /// Closes every folder still open, the top folder and the document.
   void CloseDocument();
 
-  /// Folders opened with BeginFolder and not yet closed.
-  int depth() const { return depth_; }
-
  private:
   // Starts line_ with the indentation of the current level plus `extra`.
   void Indent(int extra);
 
   LineWriter& out_;
   NameDecoder& decoder_;
-  int depth_ = 0;
+  int depth_ = 0;        // folders opened with BeginFolder and not yet closed
   std::string line_;     // the line being put together, reused
   std::string decoded_;  // a title or address decoded, reused
 };

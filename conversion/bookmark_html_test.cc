@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/expected_bookmark_html.h"
 #include "tests/fake_file_system.h"
 
 namespace vellport {
@@ -58,40 +59,6 @@ TEST(HtmlTextTest, EscapesAndReplaces) {
   }
 }
 
-TEST(HtmlTextTest, DecodesDataBytesFromCp932) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string html;
-    bool replaced;
-  };
-  const std::string f = kFffd;
-  const Case cases[] = {
-      {"表 has 0x5C as its second byte", "\x95\x5C", "表", false},
-      {"ソ has 0x5C as its second byte", "\x83\x5C\x83\x74\x83\x67", "ソフト", false},
-      {"an address with a quote and an ampersand", "http://x/?a=\"1\"&b=2",
-       "http://x/?a=&quot;1&quot;&amp;b=2", false},
-      {"< and > around 表", "<\x95\x5C>", "&lt;表&gt;", false},
-      {"TAB inside a title", "a\tb", "a\tb", false},
-      {"NUL inside a title", std::string("a\0b", 3), "a" + f + "b", true},
-      {"a byte outside CP932",
-       "a\xFD"
-       "b",
-       "a" + f + "b", true},
-      {"a truncated last character", "\x95\x5C\x82", "表" + f, true},
-      // The 0x5C after a bad lead byte is its own character again.
-      {"an unassigned code ending in 0x5C", "\x82\x5C", f + "\\", true},
-  };
-  const std::unique_ptr<NameDecoder> decoder = Cp932();
-  ASSERT_NE(decoder, nullptr);
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.what);
-    std::string out;
-    EXPECT_EQ(AppendHtmlData(out, *decoder, row.bytes), row.replaced);
-    EXPECT_EQ(out, row.html);
-  }
-}
-
 // Lines of a document as the writer leaves them in a file: CR LF after each.
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -99,21 +66,11 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-const std::vector<std::string> kHeader = {
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
-    "<TITLE>Bookmarks</TITLE>",
-    "<H1>Bookmarks</H1>",
-    "<DL><p>",
-    "    <DT><H3>WebAuto</H3>",
-    "    <DL><p>",
-};
-const std::vector<std::string> kFooter = {"    </DL><p>", "</DL><p>"};
-
+// The lines of a whole document with `body` inside the top folder.
 std::vector<std::string> Document(const std::vector<std::string>& body) {
-  std::vector<std::string> lines = kHeader;
+  std::vector<std::string> lines = fakes::kBookmarkHtmlHeader;
   lines.insert(lines.end(), body.begin(), body.end());
-  lines.insert(lines.end(), kFooter.begin(), kFooter.end());
+  lines.insert(lines.end(), fakes::kBookmarkHtmlFooter.begin(), fakes::kBookmarkHtmlFooter.end());
   return lines;
 }
 
@@ -150,7 +107,6 @@ TEST_F(BookmarkHtmlWriterTest, NestedSiblingAndEmptyFolders) {
     EXPECT_FALSE(w.Bookmark("\x95\x5C", "http://a/?x=1&y=\"2\""));
     EXPECT_FALSE(w.Bookmark("no address", ""));
     EXPECT_FALSE(w.BeginFolder("スポーツ"));
-    EXPECT_EQ(w.depth(), 2);
     EXPECT_FALSE(w.Bookmark("\x83\x5C", "http://s/"));
     w.EndFolder();
     w.EndFolder();
@@ -195,6 +151,47 @@ TEST_F(BookmarkHtmlWriterTest, ReportsReplacementsPerCall) {
                   })));
 }
 
+// Titles and addresses are data bytes: decoded from CP932, then escaped,
+// each bookmark on its own line in the top folder.
+TEST_F(BookmarkHtmlWriterTest, DecodesTitlesAndAddressesFromCp932) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string html;
+    bool replaced;
+  };
+  const std::string f = kFffd;
+  const Case cases[] = {
+      {"表 has 0x5C as its second byte", "\x95\x5C", "表", false},
+      {"ソ has 0x5C as its second byte", "\x83\x5C\x83\x74\x83\x67", "ソフト", false},
+      {"an address with a quote and an ampersand", "http://x/?a=\"1\"&b=2",
+       "http://x/?a=&quot;1&quot;&amp;b=2", false},
+      {"< and > around 表", "<\x95\x5C>", "&lt;表&gt;", false},
+      {"TAB inside a title", "a\tb", "a\tb", false},
+      {"NUL inside a title", std::string("a\0b", 3), "a" + f + "b", true},
+      {"a byte outside CP932",
+       "a\xFD"
+       "b",
+       "a" + f + "b", true},
+      {"a truncated last character", "\x95\x5C\x82", "表" + f, true},
+      // The 0x5C after a bad lead byte is its own character again.
+      {"an unassigned code ending in 0x5C", "\x82\x5C", f + "\\", true},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    for (const bool asTitle : {true, false}) {
+      SCOPED_TRACE(asTitle ? "as the title" : "as the address");
+      const std::string html = Write([&](BookmarkHtmlWriter& w) {
+        EXPECT_EQ(asTitle ? w.Bookmark(row.bytes, "http://a/") : w.Bookmark("t", row.bytes),
+                  row.replaced);
+      });
+      const std::string line = asTitle ? "<DT><A HREF=\"http://a/\">" + row.html + "</A>"
+                                       : "<DT><A HREF=\"" + row.html + "\">t</A>";
+      EXPECT_EQ(html, Lines(Document({"        " + line})));
+    }
+  }
+}
+
 TEST_F(BookmarkHtmlWriterTest, CloseDocumentClosesOpenFoldersAndEndFolderStopsAtTheTop) {
   const std::string html = Write([](BookmarkHtmlWriter& w) {
     w.EndFolder();  // only the top folder is open: nothing happens
@@ -218,7 +215,6 @@ TEST_F(BookmarkHtmlWriterTest, BeginFolderAtClosesDownToTheLevel) {
     w.BeginFolderAt(3, "c");
     w.BeginFolderAt(2, "d");  // closes c and b
     w.BeginFolderAt(1, "e");  // closes d and a
-    EXPECT_EQ(w.depth(), 1);
   });
   EXPECT_EQ(html, Lines(Document({
                       "        <DT><H3>a</H3>",

@@ -52,7 +52,10 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
 
   std::string level;
   if (FsResult made = MakeFolderPathBelow(fs, folder, madeParent, &level); !made.ok()) {
-    report.problems.push_back({k, shown, level, text::FolderNotMade(made)});
+    Problem problem = FolderNotMadeProblem(fs, level, made);
+    problem.slot = k;
+    problem.entry = shown;
+    report.problems.push_back(std::move(problem));
     return EntryOutcome::kFolderNotMade;
   }
   if (!opened.ok()) {
@@ -102,7 +105,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   const std::string base = out + "webauto";
   std::string level;
   if (FsResult made = MakeFolderPath(fs, base, &level); !made.ok()) {
-    report.problems.push_back({0, "", level, text::FolderNotMade(made)});
+    report.problems.push_back(FolderNotMadeProblem(fs, level, made));
     return report;
   }
   report.started = true;

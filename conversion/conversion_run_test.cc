@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/buffered_io.h"
 #include "platform/dry_run_file_system.h"
+#include "platform/line_splitter.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 
@@ -263,6 +263,73 @@ TEST_F(ConversionRunTest, ABaseFolderThatCannotBeMadeStopsTheRun) {
   EXPECT_FALSE(Logged("open C:\\WebAuto\\A.wdt"));
 }
 
+// A file where a folder field, or a level of it, should be a folder is named
+// once, as a file, rather than the list inside it or the base folder below it.
+TEST_F(ConversionRunTest, AFileGivenAsAFolderIsNamedAsAFile) {
+  struct Case {
+    const char* what;
+    std::string file;  // made as a file
+    std::string in;
+    std::string out;
+    std::string problem;
+  } cases[] = {
+      {"the folder list given as the WebAuto folder", kIn + "webauto.wfd", kIn + "webauto.wfd",
+       kOut, kIn + "webauto.wfd: " + text::FolderIsAFile()},
+      {"a file given as the output folder", kOut + "out.txt", kIn, kOut + "out.txt\\",
+       kOut + "out.txt: " + text::FolderIsAFile()},
+      {"a file where the base folder goes", kBase, kIn, kOut, kBase + ": " + text::FolderIsAFile()},
+      {"a file above the output folder", kOut + "f", kIn, kOut + "f\\sub",
+       kOut + "f: " + text::FolderIsAFile()},
+      {"a file above the WebAuto folder: the list is missing", kIn + "f", kIn + "f\\sub\\", kOut,
+       kIn + "f\\sub\\webauto.wfd: " + text::ListMissing()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    List("name=A\noya=-1\n");
+    Bookmarks("A", "URL=a\n");
+    fs.AddFile(c.file, "a file");
+    const RunReport report = Run(c.in, c.out);
+    EXPECT_FALSE(report.started);
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(text::FormatProblem(report.problems[0]), c.problem);
+    EXPECT_EQ(fs.Content(c.file), "a file");
+    EXPECT_TRUE(progress.shown.empty());
+    for (const std::string& entry : fs.log) EXPECT_EQ(entry.rfind("make", 0), std::string::npos);
+  }
+}
+
+// The names of a list in another encoding than the decoder's all fail to
+// decode: besides each skip, one notice says so, and only then.
+TEST_F(ConversionRunTest, ANoticeSaysWhenNoNameOfTheListDecodes) {
+  List(
+      "name=\xFF"
+      "A\noya=-1\nname=\xFF"
+      "B\noya=1\n");
+  RunReport report = Run();
+  EXPECT_TRUE(report.started);
+  std::vector<std::string> texts;
+  for (const Problem& p : report.problems) {
+    texts.push_back(text::FormatProblem(p) + (p.failure ? "" : " (notice)"));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "1番目のフォルダー「\\xFFA」: " + text::SkipReason(NameFault::kUndecodable),
+                       "2番目のフォルダー「\\xFFB」: " + text::SkipReason(NameFault::kUndecodable),
+                       kIn + "webauto.wfd: " + text::NoNameDecoded() + " (notice)",
+                   }));
+  EXPECT_TRUE(report.AnyFailure());
+
+  // One name that decodes: the others are only skipped.
+  Reset();
+  List(
+      "name=\xFF"
+      "A\noya=-1\nname=B\noya=-1\n");
+  Bookmarks("B", "");
+  report = Run();
+  ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+  EXPECT_EQ(report.problems[0].reason, text::SkipReason(NameFault::kUndecodable));
+}
+
 TEST_F(ConversionRunTest, AMissingBookmarkFileStillMakesTheFolderAndKeepsAnOldItemFile) {
   List("name=A\noya=-1\nname=B\noya=-1\n");
   fs.AddFolder(kBase + "\\01-A");
@@ -317,7 +384,8 @@ TEST_F(ConversionRunTest, AnEntryFolderThatCannotBeMadeSkipsItAndTheEntriesInsid
   const RunReport report = Run();
   EXPECT_TRUE(report.started);
   ASSERT_EQ(report.problems.size(), 3u) << Texts(report);
-  EXPECT_EQ(report.problems[0].slot, 1);
+  EXPECT_EQ(text::FormatProblem(report.problems[0]),
+            "1番目のフォルダー「A」: " + kBase + "\\01-A: " + text::FolderIsAFile());
   EXPECT_EQ(report.problems[1].slot, 2);
   EXPECT_EQ(report.problems[2].slot, 3);
   EXPECT_EQ(fs.Content(kBase + "\\01-A"), "a file in the way");
@@ -737,32 +805,41 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
   }
 }
 
-// A reader over `bytes` through a LineSplitter of `capacity` bytes whose
-// reads hand out at most `chunk` bytes, giving lines in blocks as the real
-// readers do: every read overwrites the buffer the earlier lines viewed.
+// A reader over `bytes` through a LineSplitter whose reads go into one
+// buffer of `capacity` bytes, at most `chunk` bytes each, giving lines in
+// blocks as the real readers do: every read overwrites the buffer the
+// earlier lines viewed.
 class SplittingReader : public LineReader {
  public:
   SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk)
-      : bytes_(std::move(bytes)), chunk_(chunk), splitter_(capacity) {}
-  ReadStatus ReadLine(std::string_view& line) override { return splitter_.Next(line, Fill{this}); }
+      : source_(std::move(bytes), capacity, chunk) {}
+  ReadStatus ReadLine(std::string_view& line) override { return splitter_.NextFrom(line, source_); }
   ReadStatus ReadBlock(std::string_view& block, std::string& /*scratch*/) override {
-    return splitter_.NextBlock(block, Fill{this});
+    return splitter_.NextBlockFrom(block, source_);
   }
   const FsResult& error() const override { return error_; }
 
  private:
-  struct Fill {
-    SplittingReader* reader;
-    bool operator()(char* data, std::size_t room, std::size_t& got) const {
-      got = std::min({room, reader->chunk_, reader->bytes_.size() - reader->pos_});
-      std::copy_n(reader->bytes_.data() + reader->pos_, got, data);
-      reader->pos_ += got;
+  class Source final : public PieceSource {
+   public:
+    Source(std::string bytes, std::size_t capacity, std::size_t chunk)
+        : bytes_(std::move(bytes)), buffer_(capacity, '\0'), chunk_(chunk) {}
+    bool NextPiece(const char*& data, std::size_t& size) override {
+      size = std::min({buffer_.size(), chunk_, bytes_.size() - pos_});
+      std::copy_n(bytes_.data() + pos_, size, buffer_.data());
+      pos_ += size;
+      data = buffer_.data();
       return true;
     }
+
+   private:
+    std::string bytes_;
+    std::string buffer_;
+    std::size_t chunk_;
+    std::size_t pos_ = 0;
   };
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t pos_ = 0;
+
+  Source source_;
   LineSplitter splitter_;
   FsResult error_;
 };

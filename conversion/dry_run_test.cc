@@ -1,7 +1,7 @@
 // Dry runs on a real disk: a run or an export over the dry-run file system
 // reports, shows and decides exactly what a real one does on an identical
-// copy of the input, records what the real one makes, and leaves the disk as
-// it was.
+// copy of the input, is told its folders were made and its files written
+// where the real one makes them, and leaves the disk as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,12 +14,14 @@
 #include "conversion/conversion_run.h"
 #include "conversion/problem_text.h"
 #include "platform/dry_run_file_system.h"
+#include "tests/recording_file_system.h"
 #include "tests/test_util.h"
 
 namespace vellport {
 namespace {
 
 using fakes::FromUtf8;
+using fakes::RecordingFileSystem;
 using fakes::ScopedTempDir;
 using fakes::Utf8;
 
@@ -152,32 +154,35 @@ TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
 
   const auto dryBefore = fakes::TreeSnapshot(dry.dir.path());
   DryRunFileSystem dryFs(RealFileSystem());
+  RecordingFileSystem recorded(dryFs);
   RecordingProgress dryProgress;
-  const RunReport dryReport = RunConversion(dryFs, *decoder, table, dry.in, dry.out, dryProgress);
+  const RunReport dryReport =
+      RunConversion(recorded, *decoder, table, dry.in, dry.out, dryProgress);
 
   ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
   EXPECT_EQ(fakes::TreeSnapshot(dry.dir.path()), dryBefore) << "the dry run changed the disk";
 
-  // What the dry run recorded is what the real run left new on the disk, and
-  // it would have written an Item.dat wherever the real run did.
-  std::set<std::string> recorded;
-  std::size_t items = 0;
+  // The folders the dry run was told it made are those the real run left
+  // new on the disk, and it wrote an Item.dat, of the same size, wherever
+  // the real run did.
   auto relative = [&](const std::string& path) {
     return Utf8(FromUtf8(path).lexically_relative(dry.dir.path()));
   };
-  for (const std::string& folder : dryFs.madeFolders()) recorded.insert(relative(folder));
-  for (const auto& file : dryFs.writtenFiles()) {
-    ++items;
-    if (!GetParam().treeExists) recorded.insert(relative(file.path));
+  std::set<std::string> added;
+  for (const std::string& folder : recorded.made) added.insert(relative(folder));
+  std::map<std::string, std::size_t> items;
+  for (const auto& file : recorded.committed) {
+    items[relative(file.path)] = file.bytes;
+    if (!GetParam().treeExists) added.insert(relative(file.path));
   }
-  EXPECT_EQ(recorded, realAdded);
-  std::size_t realItems = 0;
+  EXPECT_EQ(added, realAdded);
+  std::map<std::string, std::size_t> realItems;
   for (const auto& [path, content] : fakes::TreeSnapshot(real.dir.path())) {
-    realItems += FromUtf8(path).filename() == "Item.dat" ? 1 : 0;
+    if (FromUtf8(path).filename() == "Item.dat") realItems[path] = content.size();
   }
   EXPECT_EQ(items, realItems);
   if (GetParam().treeExists) {
-    EXPECT_TRUE(dryFs.madeFolders().empty());
+    EXPECT_TRUE(recorded.made.empty());
   }
 }
 
@@ -191,16 +196,18 @@ TEST_P(DryRunTest, AnExportOverTheDryRunFileSystemMatchesARealOneAndWritesNothin
   const auto dryBefore = fakes::TreeSnapshot(dry.dir.path());
   const std::string dryHtml = dry.root + "bookmarks.html";
   DryRunFileSystem dryFs(RealFileSystem());
+  RecordingFileSystem recorded(dryFs);
   RecordingProgress dryProgress;
-  const RunReport dryReport = ExportBookmarks(dryFs, *decoder, table, dry.in, dryHtml, dryProgress);
+  const RunReport dryReport =
+      ExportBookmarks(recorded, *decoder, table, dry.in, dryHtml, dryProgress);
 
   ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
   EXPECT_EQ(fakes::TreeSnapshot(dry.dir.path()), dryBefore) << "the dry export changed the disk";
   EXPECT_FALSE(std::filesystem::exists(FromUtf8(dryHtml)));
-  ASSERT_EQ(dryFs.writtenFiles().size(), 1u);
-  EXPECT_EQ(dryFs.writtenFiles()[0].path, dryHtml);
-  EXPECT_EQ(dryFs.writtenFiles()[0].bytes, std::filesystem::file_size(FromUtf8(realHtml)));
-  EXPECT_TRUE(dryFs.madeFolders().empty());
+  ASSERT_EQ(recorded.committed.size(), 1u);
+  EXPECT_EQ(recorded.committed[0].path, dryHtml);
+  EXPECT_EQ(recorded.committed[0].bytes, std::filesystem::file_size(FromUtf8(realHtml)));
+  EXPECT_TRUE(recorded.made.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DryRunTest, ::testing::ValuesIn(kCases),

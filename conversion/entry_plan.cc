@@ -3,10 +3,35 @@
 #include "conversion/entry_plan.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/routines.h"
 
 namespace vellport {
+
+namespace {
+
+// True when `folder`, less its closing separators, names a regular file: it
+// opens for reading (a folder is refused as not regular). `shown` is then the
+// name without the separators.
+bool IsAFile(FileSystem& fs, const std::string& folder, std::string& shown) {
+  const char sep = fs.Separator();
+  std::size_t end = folder.size();
+  while (end > 0 && IsPathSeparator(folder[end - 1], sep)) --end;
+  if (end == 0) return false;
+  shown = folder.substr(0, end);
+  std::unique_ptr<LineReader> reader;
+  return fs.OpenForRead(shown, reader).ok();
+}
+
+// The folder part of `path`, up to and with its last separator.
+std::string FolderOf(const std::string& path, char sep) {
+  std::size_t end = path.size();
+  while (end > 0 && !IsPathSeparator(path[end - 1], sep)) --end;
+  return path.substr(0, end);
+}
+
+}  // namespace
 
 bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report) {
   if (folder.empty()) {
@@ -24,12 +49,20 @@ bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunRep
 FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::string& listPath,
                                  NameDecoder& decoder, RunReport& report) {
   FolderListRead list = ReadFolderList(fs, table, listPath, decoder);
-  if (!list.error.ok()) {
-    report.problems.push_back({0, "", listPath,
-                               list.error.status == FsStatus::kNotFound
-                                   ? text::ListMissing()
-                                   : text::ListUnreadable(list.error)});
+  if (list.error.ok()) return list;
+  // A file given as the WebAuto folder is named as such, rather than the
+  // list inside it that cannot be: opening the list then fails as not found
+  // (Windows) or not a folder (POSIX).
+  const bool maybeAFile =
+      list.error.status == FsStatus::kNotFound || list.error.kind == FsErrorKind::kNotAFolder;
+  if (std::string file; maybeAFile && IsAFile(fs, FolderOf(listPath, fs.Separator()), file)) {
+    report.problems.push_back({0, "", file, text::FolderIsAFile()});
+    return list;
   }
+  report.problems.push_back({0, "", listPath,
+                             list.error.status == FsStatus::kNotFound
+                                 ? text::ListMissing()
+                                 : text::ListUnreadable(list.error)});
   return list;
 }
 
@@ -37,13 +70,16 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, std::vector<Problem>& problems) {
   EntryPlan plan;
   const int16_t n = plan.count = list.count;
+  bool anyDecoded = false;
   for (int16_t k = 1; k <= n; ++k) {
     const NameFault fault = CheckEntryName(table[k]);
     plan.usable[k] = fault == NameFault::kNone;
+    if (fault != NameFault::kUndecodable) anyDecoded = true;
     if (plan.usable[k]) continue;
     ++plan.skipped;
     problems.push_back({k, ShownName(table[k]), "", text::SkipReason(fault)});
   }
+  if (n > 0 && !anyDecoded) problems.push_back({0, "", listPath, text::NoNameDecoded(), false});
   plan.links = ResolveParents(table, n, plan.usable);
   for (int16_t k = 1; k <= n; ++k) {
     if (!plan.links.movedToTop[k]) continue;
@@ -69,6 +105,11 @@ Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::strin
                        : result.status == FsStatus::kNotFound ? text::BookmarkMissing()
                                                               : text::BookmarkNotOpened(result);
   return {k, ShownName(table[k]), path, std::move(reason)};
+}
+
+Problem FolderNotMadeProblem(FileSystem& fs, const std::string& level, const FsResult& result) {
+  if (std::string file; IsAFile(fs, level, file)) return {0, "", file, text::FolderIsAFile()};
+  return {0, "", level, text::FolderNotMade(result)};
 }
 
 }  // namespace vellport

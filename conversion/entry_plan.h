@@ -25,8 +25,9 @@ namespace vellport {
 bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report);
 
 /// Reads the folder list `listPath` into `table` (ReadFolderList); when it is
-/// missing or unreadable, adds that problem to `report`. The result's `error`
-/// tells whether the read succeeded.
+/// missing or unreadable, adds that problem to `report`, or, when the folder
+/// that should hold it is a file, that problem instead (text::FolderIsAFile).
+/// The result's `error` tells whether the read succeeded.
 FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::string& listPath,
                                  NameDecoder& decoder, RunReport& report);
 
@@ -43,8 +44,10 @@ struct EntryPlan {
 
 /// Checks every name of the list just read into `table`, resolves the
 /// parents, and appends to `problems`, in this order: one skip per unusable
-/// name (list order), one notice per entry placed at the top level (list
-/// order), and the entries after the hundredth (naming `listPath`).
+/// name (list order), a notice naming `listPath` when there are names and none
+/// of them could be decoded (text::NoNameDecoded), one notice per entry placed
+/// at the top level (list order), and the entries after the hundredth (naming
+/// `listPath`).
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, std::vector<Problem>& problems);
 
@@ -57,6 +60,13 @@ void CountNotices(RunReport& report);
 /// read failed.
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
                             const FsResult& result, bool duringRead);
+
+/// The run's problem for the folder `level` that could not be made (the
+/// failed level of MakeFolderPath), `result` being why: when that level is a
+/// regular file, that it is a file (text::FolderIsAFile), naming it without
+/// its closing separators; else text::FolderNotMade, naming it as given.
+/// The problem is the run's (slot 0); the caller sets the entry's.
+Problem FolderNotMadeProblem(FileSystem& fs, const std::string& level, const FsResult& result);
 
 /// Copies what `view` shows into `kept` and makes `view` show `kept`, unless
 /// it does already; used to keep a view past the next read.

@@ -28,6 +28,47 @@ const char* StatusWords(FsStatus status) {
   return "";
 }
 
+// The core's words for a system error of a kind it knows; null for kNone.
+const char* KindWords(FsErrorKind kind) {
+  switch (kind) {
+    case FsErrorKind::kNoSuchFile:
+      return "ファイルまたはフォルダーが見つかりません";
+    case FsErrorKind::kNotAFolder:
+      return "フォルダーではないものがパスに含まれています";
+    case FsErrorKind::kIsAFolder:
+      return "ファイルではなくフォルダーです";
+    case FsErrorKind::kAccessDenied:
+      return "アクセスする権限がありません";
+    case FsErrorKind::kReadOnly:
+      return "読み取り専用のため書き込めません";
+    case FsErrorKind::kDiskFull:
+      return "ディスクの空きがありません";
+    case FsErrorKind::kQuotaExceeded:
+      return "ディスクの使用量の上限（クォータ）を超えています";
+    case FsErrorKind::kNameTooLong:
+      return "名前かパスが長すぎます";
+    case FsErrorKind::kTooManyLinks:
+      return "リンクの数が多すぎます";
+    case FsErrorKind::kLinkLoop:
+      return "シンボリックリンクが多すぎるか、循環しています";
+    case FsErrorKind::kIoError:
+      return "入出力エラーが起きました";
+    case FsErrorKind::kExists:
+      return "同じ名前のファイルかフォルダーがすでにあります";
+    case FsErrorKind::kBusy:
+      return "ほかのプログラムが使用中です";
+    case FsErrorKind::kTooManyOpenFiles:
+      return "開いているファイルが多すぎます";
+    case FsErrorKind::kFileTooLarge:
+      return "ファイルが大きすぎます";
+    case FsErrorKind::kInvalidName:
+      return "ファイル名かフォルダー名の書き方が正しくありません";
+    case FsErrorKind::kNone:
+      break;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const char kFinishedText[] = "終 了";
@@ -42,7 +83,17 @@ std::string FormatProblem(const Problem& problem) {
 }
 
 std::string Because(const FsResult& result) {
-  const std::string words = result.message.empty() ? StatusWords(result.status) : result.message;
+  std::string words;
+  if (const char* known = KindWords(result.kind)) {
+    words = known;
+  } else if (!result.message.empty()) {
+    // An error the core has no words for: the system's own, with its number.
+    words = result.systemCode == 0
+                ? result.message
+                : "エラー番号 " + std::to_string(result.systemCode) + ": " + result.message;
+  } else {
+    words = StatusWords(result.status);
+  }
   return words.empty() ? std::string() : "（" + words + "）";
 }
 
@@ -179,6 +230,13 @@ std::string ExportReplacedText() {
 
 std::string UnknownEncoding(std::string_view name) {
   return "文字コード「" + std::string(name) + "」は使えません。";
+}
+
+std::string FolderIsAFile() { return "フォルダーではなくファイルです。"; }
+
+std::string NoNameDecoded() {
+  return "どのフォルダー名も文字に変換できませんでした。名前の文字コードの指定が違うようです。"
+         "WebAutoのデータはふつうCP932です。";
 }
 
 std::string LeftoverFolders(int count, const std::vector<std::string>& shown) {

@@ -1,11 +1,13 @@
 // Every text the run and the bookmark export give the user, in one place:
 // the line of a problem and its parts, the reasons an entry was skipped or
 // placed at the top level, the refusals and failures of a run and of an
-// export, the words for the file statuses the core names itself, the
+// export, the words for the file statuses and system errors the core names
+// itself, a folder field that is a file, the notice that no name decoded, the
 // unknown-encoding sentence, the progress's last text, the mark that ends a
 // quoted text cut short, the notices about folders an earlier run left, and
-// the summary of a run and of an export. Both front ends and the run take their words here;
-// the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
+// the summary of a run and of an export. Both front ends and the run take
+// their words here; the front ends' own words are in cli/cli_text.h and
+// frontend/window_text.h.
 #pragma once
 
 #include <string>
@@ -114,11 +116,19 @@ std::string ExportReplacedText();
 /// The encoding `name` is not known (a sentence naming it).
 std::string UnknownEncoding(std::string_view name);
 
-/// Words for a failure's cause, in brackets: the operating system's own
-/// message when there is one, else the core's words for the statuses that
-/// carry none (not a regular file, a line too long, a path too long or not
-/// absolute); empty when there is nothing to say.
+/// Words for a failure's cause, in brackets: the core's own words for the
+/// system errors of a kind it knows (FsErrorKind), else the operating
+/// system's own message with its number, else the core's words for the
+/// statuses that carry none (not a regular file, a line too long, a path too
+/// long or not absolute); empty when there is nothing to say.
 std::string Because(const FsResult& result);
+
+/// A folder field that names a file.
+std::string FolderIsAFile();
+
+/// Said once when no name of the folder list could be decoded: the
+/// encoding is probably not the data's, which is CP932 as a rule.
+std::string NoNameDecoded();
 
 /// The output tree holds `count` numbered folders that are no folder of this
 /// run's entries (an earlier run's): `shown` are the first of their paths

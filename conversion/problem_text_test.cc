@@ -114,6 +114,10 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"export replaced text", text::ExportReplacedText(),
        "タイトルかアドレスに文字に変換できないバイトがあったため、「\xEF\xBF\xBD」に置き換えて"
        "書き出しました。"},
+      {"folder field that is a file", text::FolderIsAFile(), "フォルダーではなくファイルです。"},
+      {"no name decoded", text::NoNameDecoded(),
+       "どのフォルダー名も文字に変換できませんでした。名前の文字コードの指定が違うようです。"
+       "WebAutoのデータはふつうCP932です。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +217,47 @@ TEST(ProblemTextTest, BecauseWordsTheStatusesWithoutAMessage) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(text::Because(c.result), c.expected);
   }
+}
+
+// A system error of a kind the core knows is told in the core's words, not
+// the system's (which would be English on Linux), whatever message it came with.
+TEST(ProblemTextTest, BecauseWordsEveryKnownKindOfSystemErrorItself) {
+  struct Case {
+    FsErrorKind kind;
+    std::string expected;
+  } cases[] = {
+      {FsErrorKind::kNoSuchFile, "（ファイルまたはフォルダーが見つかりません）"},
+      {FsErrorKind::kNotAFolder, "（フォルダーではないものがパスに含まれています）"},
+      {FsErrorKind::kIsAFolder, "（ファイルではなくフォルダーです）"},
+      {FsErrorKind::kAccessDenied, "（アクセスする権限がありません）"},
+      {FsErrorKind::kReadOnly, "（読み取り専用のため書き込めません）"},
+      {FsErrorKind::kDiskFull, "（ディスクの空きがありません）"},
+      {FsErrorKind::kQuotaExceeded, "（ディスクの使用量の上限（クォータ）を超えています）"},
+      {FsErrorKind::kNameTooLong, "（名前かパスが長すぎます）"},
+      {FsErrorKind::kTooManyLinks, "（リンクの数が多すぎます）"},
+      {FsErrorKind::kLinkLoop, "（シンボリックリンクが多すぎるか、循環しています）"},
+      {FsErrorKind::kIoError, "（入出力エラーが起きました）"},
+      {FsErrorKind::kExists, "（同じ名前のファイルかフォルダーがすでにあります）"},
+      {FsErrorKind::kBusy, "（ほかのプログラムが使用中です）"},
+      {FsErrorKind::kTooManyOpenFiles, "（開いているファイルが多すぎます）"},
+      {FsErrorKind::kFileTooLarge, "（ファイルが大きすぎます）"},
+      {FsErrorKind::kInvalidName, "（ファイル名かフォルダー名の書き方が正しくありません）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    FsResult result = Status(FsStatus::kOther, "System words");
+    result.kind = c.kind;
+    result.systemCode = 28;
+    EXPECT_EQ(text::Because(result), c.expected);
+    result.message.clear();
+    EXPECT_EQ(text::Because(result), c.expected);
+  }
+  // Any other system error keeps the system's words, with its number.
+  FsResult other = Status(FsStatus::kOther, "the system's own words");
+  other.systemCode = 95;
+  EXPECT_EQ(text::Because(other), "（エラー番号 95: the system's own words）");
+  EXPECT_EQ(text::ListUnreadable(other),
+            "フォルダー一覧を読み込めません（エラー番号 95: the system's own words）。");
 }
 
 TEST(ProblemTextTest, FormatProblemNamesTheEntryTheFileAndTheReason) {

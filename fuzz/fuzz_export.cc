@@ -303,7 +303,9 @@ void Run(FuzzedDataProvider& input) {
   for (const std::string& entry : fs.log) {
     const auto [op, path] = SplitLogEntry(entry);
     if (op == "open") {
-      bool allowed = path == listPath;
+      // The list, a bookmark file, or, when the list is missing, the WebAuto
+      // folder, asked whether it is a file.
+      bool allowed = path == listPath || path == "C:\\WebAuto";
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
       FUZZ_CHECK(allowed);
     } else {
@@ -314,6 +316,7 @@ void Run(FuzzedDataProvider& input) {
              (listRead ? 1 : 0));
 
   auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
+  FUZZ_CHECK(RunNoticesAreRight(report, NoNameDecodesModel(names, n)));
   const bool committed = report.started && (runFlags & kCommitFails) == 0;
   // A problem of the export as a whole when it stopped or was not
   // committed, and none when all went well and the list fits the table.

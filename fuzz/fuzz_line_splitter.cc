@@ -1,6 +1,6 @@
-// Fuzz target of LineSplitter: a byte stream handed over in chunks whose
-// sizes the input chooses, with a read that may fail at a chosen call and a
-// line limit the input may make small. The lines must equal the reference
+// Fuzz target of LineSplitter: a byte stream read into one buffer in chunks
+// whose sizes the input chooses, with a read that may fail at a chosen call
+// and a line limit the input may make small. The lines must equal the reference
 // split of the bytes delivered; a failed read gives kError; a line over the
 // limit gives kError with lineTooLong() and no line after it; every later
 // call gives the same without reading again. The lines are taken one by one
@@ -16,17 +16,50 @@
 #include <vector>
 
 #include "fuzz/reference.h"
-#include "platform/buffered_io.h"
+#include "platform/io_buffer.h"
 #include "platform/line_scan.h"
+#include "platform/line_splitter.h"
 
 namespace vellport::fuzz {
 namespace {
 
+// The stream read into one buffer, each read overwriting the last.
+class Source final : public PieceSource {
+ public:
+  Source(const std::string& stream, std::size_t capacity, BufferHome* home,
+         const std::vector<std::size_t>& chunks, int failingCall)
+      : stream_(stream), buffer_(capacity, home), chunks_(chunks), failingCall_(failingCall) {}
+
+  bool NextPiece(const char*& data, std::size_t& size) override {
+    FUZZ_CHECK(!finished);  // never read again after the end or a failure
+    if (++calls_ == failingCall_) {
+      finished = failed = true;
+      return false;
+    }
+    size = std::min({chunks_[calls_ % chunks_.size()], buffer_.size(), stream_.size() - delivered});
+    stream_.copy(buffer_.data(), size, delivered);
+    delivered += size;
+    if (size == 0) finished = true;
+    data = buffer_.data();
+    return true;
+  }
+
+  std::size_t delivered = 0;
+  bool finished = false;  // the stream ended or a read failed
+  bool failed = false;
+
+ private:
+  const std::string& stream_;
+  IoBuffer buffer_;
+  const std::vector<std::size_t>& chunks_;
+  int failingCall_;
+  int calls_ = 0;
+};
+
 // The next line, copied out of the view that is valid only until the next call.
-template <typename Fill>
-ReadStatus NextLine(LineSplitter& splitter, std::string& line, Fill&& fill) {
+ReadStatus NextLine(LineSplitter& splitter, std::string& line, Source& source) {
   std::string_view view;
-  const ReadStatus status = splitter.Next(view, fill);
+  const ReadStatus status = splitter.NextFrom(view, source);
   FUZZ_CHECK(status == ReadStatus::kLine || view.empty());
   line.assign(view);
   return status;
@@ -52,37 +85,23 @@ void Run(FuzzedDataProvider& input) {
   const std::string stream = input.ConsumeRemainingBytesAsString();
 
   BufferHome home;
-  LineSplitter splitter(capacity, maxLine, lent ? &home : nullptr);
-  std::size_t delivered = 0;
-  int calls = 0;
-  bool finished = false;  // the stream ended or a read failed
-  bool failed = false;
-  auto fill = [&](char* data, std::size_t size, std::size_t& got) {
-    FUZZ_CHECK(!finished);  // never read again after the end or a failure
-    FUZZ_CHECK(data != nullptr && size == capacity);
-    if (++calls == failingCall) {
-      finished = failed = true;
-      return false;
-    }
-    got = std::min({chunks[calls % chunks.size()], size, stream.size() - delivered});
-    stream.copy(data, got, delivered);
-    delivered += got;
-    if (got == 0) finished = true;
-    return true;
-  };
+  Source source(stream, capacity, lent ? &home : nullptr, chunks, failingCall);
+  LineSplitter splitter(maxLine);
+  const std::size_t& delivered = source.delivered;
+  const bool& failed = source.failed;
 
   std::vector<std::string> lines;
   std::string line;
   ReadStatus status;
   // Every call returns a line or ends; more calls than bytes would be a loop.
   if (!blocks) {
-    while ((status = NextLine(splitter, line, fill)) == ReadStatus::kLine) {
+    while ((status = NextLine(splitter, line, source)) == ReadStatus::kLine) {
       lines.push_back(line);
       FUZZ_CHECK(lines.size() <= stream.size());
     }
   } else {
     std::string_view block;
-    while ((status = splitter.NextBlock(block, fill)) == ReadStatus::kLine) {
+    while ((status = splitter.NextBlockFrom(block, source)) == ReadStatus::kLine) {
       FUZZ_CHECK(!block.empty() && block.back() == '\n');  // whole lines only
       const char* rest =
           ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view each) {
@@ -127,7 +146,7 @@ void Run(FuzzedDataProvider& input) {
     FUZZ_CHECK(lines == SplitLines(stream));
   }
   for (int again = 0; again < 2; ++again) {
-    FUZZ_CHECK(NextLine(splitter, line, fill) == status);
+    FUZZ_CHECK(NextLine(splitter, line, source) == status);
   }
 }
 

@@ -17,11 +17,13 @@
 #include "common/routines.h"
 #include "fuzz/reference.h"
 #include "tests/fake_file_system.h"
+#include "tests/folder_walk.h"
 
 namespace vellport::fuzz {
 namespace {
 
 using fakes::FakeOp;
+using fakes::MakeFolderPathFullWalk;
 
 // True for a character that ends a level: the separator, and with '\\'
 // also '/'.

@@ -12,8 +12,9 @@
 // The same run over a DryRunFileSystem on a twin of the fake writes nothing
 // there, and wherever only refusals it can foresee are injected (no failed
 // make, create or commit; failed entering only of folders that exist) it
-// reports and shows what the real run did, records the folders the real run
-// made and the item files it committed, with their sizes.
+// reports and shows what the real run did, and the run is told it made the
+// folders the real run made and committed the item files it committed, with
+// their sizes.
 //
 // Input, in FuzzedDataProvider order: the list, then for each entry placed
 // its bookmark file and old Item.dat when its flags ask for them; from the
@@ -31,6 +32,7 @@
 #include "platform/dry_run_file_system.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/recording_file_system.h"
 
 namespace vellport::fuzz {
 namespace {
@@ -183,17 +185,22 @@ void Run(FuzzedDataProvider& input) {
   // What the run touched.
   for (const std::string& entry : fs.log) {
     const auto [op, path] = SplitLogEntry(entry);
+    // The output folder on the way to the base, or a level of an entry's folder.
+    auto aLevel = [&](const std::string& level) {
+      bool allowed = level == "D:\\Out" || level == kBase;
+      for (int k = 1; k <= n && !allowed; ++k) {
+        allowed = usable[k] && Within(folder[k], level) && Within(level, kBase);
+      }
+      return allowed;
+    };
     if (op == "open") {
-      bool allowed = path == listPath;
+      // The list, a bookmark file, or a folder asked whether it is a file:
+      // the WebAuto folder when the list is missing, a level not made.
+      bool allowed = path == listPath || path == "C:\\WebAuto" || aLevel(path);
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
       FUZZ_CHECK(allowed);
     } else if (op == "make") {
-      // The output folder on the way to the base, or a level of an entry's folder.
-      bool allowed = path == "D:\\Out" || path == kBase;
-      for (int k = 1; k <= n && !allowed; ++k) {
-        allowed = usable[k] && Within(folder[k], path) && Within(path, kBase);
-      }
-      FUZZ_CHECK(allowed);
+      FUZZ_CHECK(aLevel(path));
     } else if (op == "list") {
       // The base, or the folder of an entry; never a leftover.
       bool allowed = path == kBase;
@@ -209,23 +216,26 @@ void Run(FuzzedDataProvider& input) {
     }
   }
 
-  // What the run reported, entry by entry; the run's only notice is the one
-  // about the leftover folder, unless an entry of the list is that folder.
+  // What the run reported, entry by entry.
   auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
   const bool strayIsEntry =
       n >= 99 && usable[99] && kBase + FolderPathModel(names, links, 99, '\\') == stray;
   const bool leftover = report.started && (runFlags & kLeftover) != 0 && !strayIsEntry;
-  int runNotices = 0;
   for (const Problem& problem : report.problems) {
     FUZZ_CHECK(problem.slot >= 0 && problem.slot <= n && !problem.reason.empty());
-    if (!problem.failure && problem.slot == 0) {
-      ++runNotices;
-      FUZZ_CHECK(problem.file == kBase && problem.reason == text::LeftoverFolders(1, {"99-stray"}));
-    } else if (!problem.failure) {
-      FUZZ_CHECK(links.movedToTop[problem.slot]);
-    }
+    if (!problem.failure && problem.slot > 0) FUZZ_CHECK(links.movedToTop[problem.slot]);
   }
-  FUZZ_CHECK(runNotices == (leftover ? 1 : 0));
+  // The run's own notices: the one about the leftover folder, unless an
+  // entry of the list is that folder, and the others as for any run.
+  RunReport others = report;
+  const auto isLeftover = [&](const Problem& p) {
+    return p.slot == 0 && !p.failure && p.file == kBase &&
+           p.reason == text::LeftoverFolders(1, {"99-stray"});
+  };
+  const auto leftovers = std::count_if(others.problems.begin(), others.problems.end(), isLeftover);
+  std::erase_if(others.problems, isLeftover);
+  FUZZ_CHECK(leftovers == (leftover ? 1 : 0));
+  FUZZ_CHECK(RunNoticesAreRight(others, NoNameDecodesModel(names, n)));
   if ((runFlags & kLeftover) != 0) FUZZ_CHECK(fs.HasFolder(stray));
   if (report.started) {
     int notices = 0;
@@ -266,9 +276,10 @@ void Run(FuzzedDataProvider& input) {
 
   // The dry run: it writes nothing, and foresees what the real run met.
   DryRunFileSystem dryFs(twin);
+  fakes::RecordingFileSystem recorded(dryFs);
   EntryTable dryTable;
   ShownTexts dryShown;
-  const RunReport dryReport = RunConversion(dryFs, decoder, dryTable, kInput, kOutput, dryShown);
+  const RunReport dryReport = RunConversion(recorded, decoder, dryTable, kInput, kOutput, dryShown);
   FUZZ_CHECK(twin.openFiles == 0);
   for (const std::string& entry : twin.log) {
     FUZZ_CHECK(entry.starts_with("open ") || entry.starts_with("enter ") ||
@@ -290,11 +301,11 @@ void Run(FuzzedDataProvider& input) {
     if (entry.starts_with("make ")) madeByRun.push_back(entry.substr(5));
     if (entry.starts_with("commit ")) committedByRun.push_back(entry.substr(7));
   }
-  FUZZ_CHECK(dryFs.madeFolders() == madeByRun);
-  FUZZ_CHECK(dryFs.writtenFiles().size() == committedByRun.size());
+  FUZZ_CHECK(recorded.made == madeByRun);
+  FUZZ_CHECK(recorded.committed.size() == committedByRun.size());
   for (std::size_t i = 0; i < committedByRun.size(); ++i) {
-    FUZZ_CHECK(dryFs.writtenFiles()[i].path == committedByRun[i]);
-    FUZZ_CHECK(dryFs.writtenFiles()[i].bytes == fs.Content(committedByRun[i]).size());
+    FUZZ_CHECK(recorded.committed[i].path == committedByRun[i]);
+    FUZZ_CHECK(recorded.committed[i].bytes == fs.Content(committedByRun[i]).size());
   }
 }
 

@@ -1,32 +1,20 @@
 // The dry-run file system (see dry_run_file_system.h): reads go to the
-// underlying file system, folders made and files written are only recorded.
+// underlying file system, folders made are only remembered, writes dropped.
 #include "platform/dry_run_file_system.h"
 
 #include <algorithm>
 
 namespace vellport {
 
-// A writer that keeps only the number of bytes it was given.
+namespace {
+
+// A writer that drops what it is given.
 class DryRunWriter final : public LineWriter {
  public:
-  DryRunWriter(DryRunFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
-
-  void WriteLine(std::string_view text) override { bytes_ += text.size() + 2; }  // and CR LF
-  void WriteBytes(std::string_view bytes) override { bytes_ += bytes.size(); }
-  FsResult Commit() override {
-    if (!committed_) fs_.written_.push_back({path_, bytes_});
-    committed_ = true;
-    return FsResult::Ok();
-  }
-
- private:
-  DryRunFileSystem& fs_;
-  std::string path_;
-  std::size_t bytes_ = 0;
-  bool committed_ = false;
+  void WriteLine(std::string_view /*text*/) override {}
+  void WriteBytes(std::string_view /*bytes*/) override {}
+  FsResult Commit() override { return FsResult::Ok(); }
 };
-
-namespace {
 
 bool IsAbsolute(const std::string& path, char sep) {
   return (!path.empty() && path[0] == sep) || (sep == '\\' && path.size() >= 2 && path[1] == ':');
@@ -60,12 +48,6 @@ std::string DryRunFileSystem::ParentOf(const std::string& key) const {
   return key.substr(0, std::max<std::size_t>(last, 1));
 }
 
-bool DryRunFileSystem::FileExists(const std::string& path) {
-  const std::string key = Key(path);
-  if (IsMade(key) || BelowMade(key)) return false;
-  return underlying_.FileExists(path);
-}
-
 FsResult DryRunFileSystem::OpenForRead(const std::string& path,
                                        std::unique_ptr<LineReader>& reader) {
   reader.reset();
@@ -89,7 +71,7 @@ FsResult DryRunFileSystem::CreateForWrite(const std::string& path,
     }
     virtualFolder_.clear();
   }
-  writer = std::make_unique<DryRunWriter>(*this, key);
+  writer = std::make_unique<DryRunWriter>();
   return FsResult::Ok();
 }
 

@@ -1,10 +1,11 @@
 // A file system for dry runs: it reads through another file system (the real
-// one) but creates and writes nothing. Folders it is asked to make and files
-// it is asked to write are only recorded, and the operations on them succeed
-// as they would on a disk where everything can be written. It makes no
-// operating-system calls of its own.
+// one) but creates and writes nothing. Folders it is asked to make are only
+// remembered, files it is asked to write are dropped, and the operations on
+// them succeed as they would on a disk where everything can be written. It
+// makes no operating-system calls of its own.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,18 @@
 namespace vellport {
 
 /// What a dry run did, and how it answers:
-/// - FileExists, OpenForRead: asked of the underlying file system, except
-///   below a folder only this one made, which holds nothing (false, kNotFound).
-/// - MakeFolder: recorded and kOk, when the parent is a folder only this one
+/// - OpenForRead: asked of the underlying file system, except below a folder
+///   only this one made, which holds nothing (kNotFound), and of such a
+///   folder itself (kNotRegularFile).
+/// - MakeFolder: remembered and kOk, when the parent is a folder only this one
 ///   made or anything else (the underlying file system is not asked: a real
 ///   run calls it only where entering the folder failed). kNotFound when the
 ///   parent lies below a made folder and was not made itself; kOther with an
 ///   empty message when the folder was made already.
-/// - CreateForWrite: a writer that keeps nothing but the count of its bytes;
-///   its Commit records the path and returns kOk. kNotFound below a made
-///   folder when the file's folder was not made.
+/// - CreateForWrite: a writer that drops what it is given; its Commit
+///   returns kOk. kNotFound below a made folder when the file's folder was
+///   not made; in a folder of the underlying file system, the outcome of
+///   entering that folder when it fails.
 /// - EnterFolder: a made folder becomes a virtual working folder, and the
 ///   process's working directory stays as it was. Any other folder is entered
 ///   through the underlying file system, which changes the process's working
@@ -44,29 +47,13 @@ class DryRunFileSystem final : public FileSystem {
   explicit DryRunFileSystem(FileSystem& underlying) : underlying_(underlying) {}
 
   char Separator() const override { return underlying_.Separator(); }
-  bool FileExists(const std::string& path) override;
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override;
-  /// The writer refers to this file system and must not outlive it.
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
   FsResult ListFolder(const std::string& path, const ListVisitor& visit) override;
 
-  /// A file a dry run would have written: its path and its size in bytes.
-  struct WrittenFile {
-    std::string path;
-    std::size_t bytes = 0;
-  };
-
-  /// The folders made, in order. Paths here are as given, resolved against
-  /// the virtual working folder when relative and without trailing separators.
-  const std::vector<std::string>& madeFolders() const { return made_; }
-  /// The files committed, in order.
-  const std::vector<WrittenFile>& writtenFiles() const { return written_; }
-
  private:
-  friend class DryRunWriter;
-
   // `path` resolved against the virtual working folder and without trailing
   // separators.
   std::string Key(const std::string& path) const;
@@ -77,9 +64,8 @@ class DryRunFileSystem final : public FileSystem {
   std::string ParentOf(const std::string& key) const;
 
   FileSystem& underlying_;
-  std::vector<std::string> made_;
-  std::vector<WrittenFile> written_;
-  std::string virtualFolder_;  // empty while in a folder of the underlying file system
+  std::vector<std::string> made_;  // as Key gives them
+  std::string virtualFolder_;      // empty while in a folder of the underlying file system
 };
 
 }  // namespace vellport

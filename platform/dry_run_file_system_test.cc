@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/recording_file_system.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -18,6 +19,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using fakes::FromUtf8;
+using fakes::RecordingFileSystem;
 using fakes::ScopedTempDir;
 using fakes::Utf8;
 
@@ -105,6 +107,13 @@ class DryRunTest : public ::testing::Test {
     return trace;
   }
 
+  // Only reads and entering folders reach the file system under a dry one.
+  static void ExpectOnlyReadsAndEnters(const RecordingFileSystem& underlying) {
+    for (const std::string& entry : underlying.log) {
+      EXPECT_TRUE(entry.starts_with("open ") || entry.starts_with("enter ")) << entry;
+    }
+  }
+
   ScopedTempDir temp;
   const char sep = RealFileSystem().Separator();
   const std::vector<Entry> entries = {
@@ -118,27 +127,26 @@ class DryRunTest : public ::testing::Test {
 
 TEST_F(DryRunTest, AFirstRunGivesTheSameOutcomesAndWritesNothing) {
   const auto before = fakes::TreeSnapshot(temp.path());
-  DryRunFileSystem dry(RealFileSystem());
+  RecordingFileSystem underlying(RealFileSystem());
+  DryRunFileSystem dry(underlying);
   const std::vector<std::string> dryTrace = Convert(dry);
   EXPECT_EQ(fakes::TreeSnapshot(temp.path()), before) << "the dry run changed the disk";
+  ExpectOnlyReadsAndEnters(underlying);
 
   const std::vector<std::string> realTrace = Convert(RealFileSystem());
   EXPECT_NE(fakes::TreeSnapshot(temp.path()), before) << "the real run must have made something";
   EXPECT_EQ(dryTrace, realTrace);
-
-  EXPECT_EQ(dry.madeFolders(),
-            (std::vector<std::string>{At("out/webauto"), At("out/webauto/01-News"),
-                                      At("out/webauto/01-News/02-Sport"), At("out/webauto/03-Bad"),
-                                      At("out/webauto/04-天気")}));
-  // Both bookmark files that open are "written", with the sizes the real
-  // run gave them.
-  ASSERT_EQ(dry.writtenFiles().size(), 2u);
-  for (const DryRunFileSystem::WrittenFile& file : dry.writtenFiles()) {
-    SCOPED_TRACE(file.path);
-    EXPECT_EQ(file.bytes, stdfs::file_size(FromUtf8(file.path)));
+  // Every folder was made and both bookmark files that open were written,
+  // on both.
+  for (const char* step :
+       {"make out/webauto", "make out/webauto/01-News", "make out/webauto/01-News/02-Sport",
+        "make out/webauto/03-Bad", "make out/webauto/04-天気",
+        "commit out/webauto/01-News/Item.dat", "commit out/webauto/04-天気/Item.dat"}) {
+    std::string native = step;
+    std::replace(native.begin(), native.end(), '/', sep);
+    native += " -> 0 ";
+    EXPECT_EQ(std::count(dryTrace.begin(), dryTrace.end(), native), 1) << native;
   }
-  EXPECT_EQ(dry.writtenFiles()[0].path, At("out/webauto/01-News/Item.dat"));
-  EXPECT_EQ(dry.writtenFiles()[1].path, At("out/webauto/04-天気/Item.dat"));
 }
 
 TEST_F(DryRunTest, ARunOverExistingFoldersGivesTheSameOutcomesAndWritesNothing) {
@@ -147,11 +155,11 @@ TEST_F(DryRunTest, ARunOverExistingFoldersGivesTheSameOutcomesAndWritesNothing) 
   WriteFile(temp.path() / "out" / "webauto" / "01-News" / "Item.dat", "old\r\n");
   const auto before = fakes::TreeSnapshot(temp.path());
 
-  DryRunFileSystem dry(RealFileSystem());
+  RecordingFileSystem underlying(RealFileSystem());
+  DryRunFileSystem dry(underlying);
   const std::vector<std::string> dryTrace = Convert(dry);
   EXPECT_EQ(fakes::TreeSnapshot(temp.path()), before) << "the dry run changed the disk";
-  EXPECT_TRUE(dry.madeFolders().empty());
-  EXPECT_EQ(dry.writtenFiles().size(), 2u);
+  ExpectOnlyReadsAndEnters(underlying);
 
   EXPECT_EQ(dryTrace, Convert(RealFileSystem()));
 }
@@ -180,7 +188,6 @@ TEST_F(DryRunTest, MadeFoldersHoldNothingAndCanBeEntered) {
   EXPECT_EQ(dry.EnterFolder(deep + sep).status, FsStatus::kOk);
 
   std::unique_ptr<LineReader> reader;
-  EXPECT_FALSE(dry.FileExists(file));
   EXPECT_EQ(dry.OpenForRead(file, reader).status, FsStatus::kNotFound);
   EXPECT_EQ(dry.OpenForRead(deep, reader).status, FsStatus::kNotRegularFile);
   EXPECT_EQ(reader, nullptr);
@@ -189,18 +196,8 @@ TEST_F(DryRunTest, MadeFoldersHoldNothingAndCanBeEntered) {
   ASSERT_NE(writer, nullptr);
   writer->WriteLine("a\tb");
   writer->WriteBytes("\xEF\xBB\xBF");
-  EXPECT_TRUE(dry.writtenFiles().empty()) << "nothing counts before the commit";
   EXPECT_TRUE(writer->Commit().ok());
   EXPECT_TRUE(writer->Commit().ok());
-  // A writer dropped without a commit is not a written file.
-  std::unique_ptr<LineWriter> abandoned;
-  ASSERT_TRUE(dry.CreateForWrite(At("out/made/other.dat"), abandoned).ok());
-  abandoned.reset();
-
-  ASSERT_EQ(dry.writtenFiles().size(), 1u);
-  EXPECT_EQ(dry.writtenFiles()[0].path, file);
-  EXPECT_EQ(dry.writtenFiles()[0].bytes, 5u + 3u);
-  EXPECT_EQ(dry.madeFolders(), (std::vector<std::string>{made, deep}));
   EXPECT_FALSE(stdfs::exists(temp.path() / "out" / "made"));
   for (const auto& item : stdfs::directory_iterator(temp.path() / "out")) {
     ADD_FAILURE() << "left on disk: " << Utf8(item.path());
@@ -212,11 +209,9 @@ TEST_F(DryRunTest, RealFoldersAndFilesAreAskedOfTheRealFileSystem) {
   const std::string news = At("in/News.wdt");
   // A made folder whose name begins the file's name hides nothing.
   ASSERT_TRUE(dry.MakeFolder(At("in/News")).ok());
-  EXPECT_TRUE(dry.FileExists(news));
-  EXPECT_FALSE(dry.FileExists(At("in/Sport.wdt")));
-  EXPECT_FALSE(dry.FileExists(At("in/Bad.wdt")));
-
   std::unique_ptr<LineReader> reader;
+  EXPECT_EQ(dry.OpenForRead(At("in/Sport.wdt"), reader).status, FsStatus::kNotFound);
+  EXPECT_EQ(dry.OpenForRead(At("in/Bad.wdt"), reader).status, FsStatus::kNotRegularFile);
   ASSERT_TRUE(dry.OpenForRead(news, reader).ok());
   std::string line;
   ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);
@@ -228,7 +223,7 @@ TEST_F(DryRunTest, RealFoldersAndFilesAreAskedOfTheRealFileSystem) {
   EXPECT_TRUE(dry.EnterFolder(At("out/made")).ok());
   ASSERT_TRUE(dry.EnterFolder(At("in")).ok());
   EXPECT_TRUE(stdfs::equivalent(stdfs::current_path(), temp.path() / "in"));
-  EXPECT_TRUE(dry.FileExists("News.wdt"));
+  EXPECT_TRUE(dry.OpenForRead("News.wdt", reader).ok());
   EXPECT_EQ(dry.EnterFolder(At("in/News.wdt")).status,
             RealFileSystem().EnterFolder(At("in/News.wdt")).status);
 

@@ -1,6 +1,7 @@
 // The file system seam: the only file operations the core uses, with a status
 // instead of exceptions. A real implementation per operating system
-// (file_system_posix.cc, file_system_win32.cc) and an in-memory fake in tests/.
+// (file_system_posix.cc, file_system_win32.cc), one for dry runs over another
+// (dry_run_file_system.h) and an in-memory fake in tests/.
 //
 // Paths are native text (UTF-8) in the platform's own syntax; the Win32 half
 // turns them into UTF-16 at the API. File contents are bytes and never decoded.
@@ -28,11 +29,38 @@ enum class FsStatus {
 /// one is a read error (kLineTooLong), so memory stays bounded on any input.
 inline constexpr std::size_t kMaxLineLength = 16 * 1024 * 1024;
 
+/// The kinds of operating-system error the core words itself; each half maps
+/// its error numbers to them in one place (ErrnoResult, WinResult).
+enum class FsErrorKind {
+  kNone,              // no system error, or one without words of the core's
+  kNoSuchFile,        // ENOENT; ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND ...
+  kNotAFolder,        // ENOTDIR; ERROR_DIRECTORY
+  kIsAFolder,         // EISDIR
+  kAccessDenied,      // EACCES, EPERM; ERROR_ACCESS_DENIED
+  kReadOnly,          // EROFS; ERROR_WRITE_PROTECT
+  kDiskFull,          // ENOSPC; ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL
+  kQuotaExceeded,     // EDQUOT; ERROR_DISK_QUOTA_EXCEEDED
+  kNameTooLong,       // ENAMETOOLONG; ERROR_FILENAME_EXCED_RANGE
+  kTooManyLinks,      // EMLINK; ERROR_TOO_MANY_LINKS
+  kLinkLoop,          // ELOOP; ERROR_CANT_RESOLVE_FILENAME
+  kIoError,           // EIO; ERROR_IO_DEVICE, ERROR_CRC, ERROR_READ_FAULT ...
+  kExists,            // EEXIST; ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
+  kBusy,              // EBUSY, ETXTBSY; ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION ...
+  kTooManyOpenFiles,  // EMFILE, ENFILE; ERROR_TOO_MANY_OPEN_FILES
+  kFileTooLarge,      // EFBIG; ERROR_FILE_TOO_LARGE
+  kInvalidName,       // ERROR_INVALID_NAME, ERROR_BAD_PATHNAME
+};
+
 /// The outcome of one file system operation. `message` is the operating
-/// system's own description of a failure (localized), empty on success.
+/// system's own description of a failure (localized), empty on success;
+/// `kind` says which of the errors the core words itself it was, and
+/// `systemCode` is the system's number for it (errno or a Win32 error code;
+/// 0 when the failure is the program's own).
 struct FsResult {
   FsStatus status = FsStatus::kOk;
   std::string message;
+  FsErrorKind kind = FsErrorKind::kNone;
+  unsigned long systemCode = 0;
 
   bool ok() const { return status == FsStatus::kOk; }
   static FsResult Ok() { return {}; }
@@ -56,17 +84,6 @@ class LineReader {
     std::string_view view;
     const ReadStatus status = ReadLine(view);
     line.assign(view);
-    return status;
-  }
-  /// Reads the next lines, at most `capacity` (at least 1), into `lines` and
-  /// sets `count`: kLine with `count` >= 1, every view valid until the next
-  /// call or the reader's end; kEnd and kError as ReadLine, with `count` 0.
-  /// The lines are those ReadLine would give one by one. Lets a caller go
-  /// through a whole buffer of lines with one call; by default one line.
-  virtual ReadStatus ReadLines(std::string_view* lines, std::size_t /*capacity*/,
-                               std::size_t& count) {
-    const ReadStatus status = ReadLine(lines[0]);
-    count = status == ReadStatus::kLine ? 1 : 0;
     return status;
   }
   /// Reads the next lines as one piece: kLine with `block` viewing one or
@@ -96,8 +113,9 @@ class LineReader {
 /// and never harms the previous one. Destroying an uncommitted writer removes
 /// the temporary file. Writes are buffered; nothing is flushed per line. A
 /// successful Commit also removes the temporary files of that name shape in
-/// the same folder that no open writer holds (left by a killed run), except
-/// in the folder that the file system made last: made since, it holds none.
+/// the same folder that no open writer holds (left by a killed run); a
+/// writer created in the folder that the file system had made last skips
+/// that, as a folder made since holds none.
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -138,9 +156,6 @@ class FileSystem {
 
   /// The path separator of this file system: '\\' on Windows, '/' on POSIX.
   virtual char Separator() const = 0;
-
-  /// True when `path` names an existing regular file.
-  virtual bool FileExists(const std::string& path) = 0;
 
   /// Opens `path` for reading. Only a regular file is read: a FIFO, device
   /// or folder is refused with kNotRegularFile (no message) without waiting

@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/buffered_io.h"
+#include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
+#include "platform/temp_file_writer.h"
 
 namespace vellport {
 namespace {
@@ -32,6 +34,47 @@ namespace {
 [[maybe_unused]] const char* PickMessage(int, const char* buffer) { return buffer; }
 [[maybe_unused]] const char* PickMessage(const char* text, const char*) { return text; }
 
+// The kind of an errno value, for the core's own words.
+FsErrorKind KindOf(int err) {
+  switch (err) {
+    case ENOENT:
+      return FsErrorKind::kNoSuchFile;
+    case ENOTDIR:
+      return FsErrorKind::kNotAFolder;
+    case EISDIR:
+      return FsErrorKind::kIsAFolder;
+    case EACCES:
+    case EPERM:
+      return FsErrorKind::kAccessDenied;
+    case EROFS:
+      return FsErrorKind::kReadOnly;
+    case ENOSPC:
+      return FsErrorKind::kDiskFull;
+    case EDQUOT:
+      return FsErrorKind::kQuotaExceeded;
+    case ENAMETOOLONG:
+      return FsErrorKind::kNameTooLong;
+    case EMLINK:
+      return FsErrorKind::kTooManyLinks;
+    case ELOOP:
+      return FsErrorKind::kLinkLoop;
+    case EIO:
+      return FsErrorKind::kIoError;
+    case EEXIST:
+      return FsErrorKind::kExists;
+    case EBUSY:
+    case ETXTBSY:
+      return FsErrorKind::kBusy;
+    case EMFILE:
+    case ENFILE:
+      return FsErrorKind::kTooManyOpenFiles;
+    case EFBIG:
+      return FsErrorKind::kFileTooLarge;
+    default:
+      return FsErrorKind::kNone;
+  }
+}
+
 // The one place where an errno value becomes a result.
 FsResult ErrnoResult(int err) {
   char buffer[256] = "";
@@ -39,6 +82,8 @@ FsResult ErrnoResult(int err) {
   result.status = err == ENOENT ? FsStatus::kNotFound : FsStatus::kOther;
   const char* text = PickMessage(strerror_r(err, buffer, sizeof buffer), buffer);
   result.message = text != nullptr && *text != '\0' ? text : "error " + std::to_string(err);
+  result.kind = KindOf(err);
+  result.systemCode = static_cast<unsigned long>(err);
   return result;
 }
 
@@ -66,7 +111,7 @@ struct WindowSlot {
   std::atomic<bool> lost{false};
 };
 
-// More readers than slots read with read(2).
+// More readers than slots read with pread(2).
 WindowSlot g_windows[8];
 struct sigaction g_previousBusAction;
 std::size_t g_pageSize = 4096;
@@ -372,7 +417,7 @@ bool CreateTemporary(const std::string& temp, int& fd, int& lock, int& err) {
 // What a listed item is, from the type readdir gives or, when the file
 // system gives none, from lstat (through the open folder, so a name is never
 // looked up along another path); an item that has gone meanwhile is kOther.
-ListedKind KindOf(DIR* dir, const dirent& entry) {
+ListedKind ListedKindOf(DIR* dir, const dirent& entry) {
   unsigned char type = entry.d_type;
   if (type == DT_UNKNOWN) {
     struct stat info;
@@ -388,12 +433,6 @@ ListedKind KindOf(DIR* dir, const dirent& entry) {
 class PosixFileSystem final : public FileSystem {
  public:
   char Separator() const override { return '/'; }
-
-  bool FileExists(const std::string& path) override {
-    struct stat info;
-    FsResult unused;
-    return UsablePath(path, unused) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  }
 
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     reader.reset();
@@ -464,7 +503,7 @@ class PosixFileSystem final : public FileSystem {
       if (entry == nullptr) return errno == 0 ? result : ErrnoResult(errno);
       const std::string_view name(entry->d_name);
       if (name == "." || name == "..") continue;
-      if (!visit(name, KindOf(dir.get(), *entry))) return result;
+      if (!visit(name, ListedKindOf(dir.get(), *entry))) return result;
     }
   }
 

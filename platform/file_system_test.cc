@@ -1,6 +1,6 @@
 // Tests of the real file system of this platform on a real disk, in a scoped
-// temporary folder, plus the line splitting on chunked byte sources. The same
-// tests run natively and, cross-built, under Wine with the Japanese code page.
+// temporary folder. The same tests run natively and, cross-built, under Wine
+// with the Japanese code page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -20,9 +21,11 @@
 #include <unistd.h>
 #endif
 
-#include "platform/buffered_io.h"
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
+#include "platform/line_rule_cases.h"
 #include "platform/line_scan.h"
+#include "platform/temp_file_writer.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -98,329 +101,6 @@ Listing ListItems(const std::string& path) {
   return listing;
 }
 
-struct SplitCase {
-  const char* what;
-  std::string bytes;
-  std::vector<std::string> lines;
-};
-
-std::vector<SplitCase> SplitCases() {
-  using namespace std::string_literals;
-  return {
-      {"CR LF ends a line", "a\r\nb\r\n", {"a", "b"}},
-      {"LF alone ends a line", "a\nb\n", {"a", "b"}},
-      {"mixed line ends", "a\r\nb\nc\r\n", {"a", "b", "c"}},
-      {"a lone CR stays in the line", "a\rb\n", {"a\rb"}},
-      {"a CR before a CR LF stays", "\r\r\n", {"\r"}},
-      {"a lone CR at the very end stays", "a\r", {"a\r"}},
-      {"NUL passes through", "a\0b\r\n"s, {"a\0b"s}},
-      {"TAB passes through", "\ta\tb\t\n", {"\ta\tb\t"}},
-      {"the last line counts without a line end", "a\r\nlast", {"a", "last"}},
-      {"an empty file has no lines", "", {}},
-      {"a line end alone is one empty line", "\r\n", {""}},
-      {"empty lines are kept", "x\n\r\n\ny", {"x", "", "", "y"}},
-      {"bytes above 0x7F are kept", "\x95\x5C\x8E\xA6\r\n\xFF", {"\x95\x5C\x8E\xA6", "\xFF"}},
-  };
-}
-
-// What a splitter made of `bytes`: the lines, then what ended them.
-struct Split {
-  std::vector<std::string> lines;
-  ReadStatus status;
-  bool tooLong;
-};
-
-// `batch` for SplitAll: the lines come in blocks, split with ForEachLine.
-constexpr std::size_t kBlocks = static_cast<std::size_t>(-1);
-
-// Every line of `bytes` through a splitter of `capacity` bytes and a line
-// limit of `maxLine`, whose reads hand out `chunk(room)` bytes at a time;
-// one line per Next call, or with `batch` > 0 up to `batch` lines per
-// NextBatch call, copied only once the whole batch is in (so a read in the
-// middle of a batch, which would overwrite earlier views, shows), or with
-// `batch` kBlocks a block per NextBlock call. Checks that the end or error
-// repeats with no further read.
-template <typename Chunk>
-Split SplitAll(const std::string& bytes, std::size_t capacity, std::size_t maxLine, Chunk&& chunk,
-               std::size_t batch = 0) {
-  LineSplitter splitter(capacity, maxLine);
-  std::size_t pos = 0;
-  int calls = 0;
-  auto fill = [&](char* data, std::size_t room, std::size_t& got) {
-    ++calls;
-    got = std::min(chunk(room), bytes.size() - pos);
-    std::copy_n(bytes.data() + pos, got, data);
-    pos += got;
-    return true;
-  };
-  Split split;
-  std::string_view line;
-  if (batch == 0) {
-    while ((split.status = splitter.Next(line, fill)) == ReadStatus::kLine) {
-      split.lines.emplace_back(line);
-    }
-  } else if (batch == kBlocks) {
-    std::string_view block;
-    while ((split.status = splitter.NextBlock(block, fill)) == ReadStatus::kLine) {
-      EXPECT_FALSE(block.empty());
-      EXPECT_EQ(block.back(), '\n') << "a block is whole lines";
-      const char* rest =
-          ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view l) {
-            split.lines.emplace_back(l);
-            return true;
-          });
-      EXPECT_EQ(rest, block.data() + block.size());
-    }
-    EXPECT_TRUE(block.empty());
-  } else {
-    std::vector<std::string_view> views(batch);
-    std::size_t count = 0;
-    while ((split.status = splitter.NextBatch(views.data(), batch, count, fill)) ==
-           ReadStatus::kLine) {
-      EXPECT_GE(count, 1u);
-      EXPECT_LE(count, batch);
-      split.lines.insert(split.lines.end(), views.begin(), views.begin() + count);
-    }
-    EXPECT_EQ(count, 0u);
-  }
-  split.tooLong = splitter.lineTooLong();
-  const int before = calls;
-  EXPECT_EQ(splitter.Next(line, fill), split.status) << "the outcome repeats";
-  EXPECT_TRUE(line.empty());
-  std::string_view views[2];
-  std::size_t count = 5;
-  EXPECT_EQ(splitter.NextBatch(views, 2, count, fill), split.status) << "also in batches";
-  EXPECT_EQ(count, 0u);
-  EXPECT_EQ(calls, before) << "no more reads";
-  return split;
-}
-
-// The lines of `bytes` split the plain way.
-std::vector<std::string> PlainSplit(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t lf; (lf = bytes.find('\n', start)) != std::string::npos; start = lf + 1) {
-    std::string line = bytes.substr(start, lf - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
-}
-
-std::size_t WholeRoom(std::size_t room) { return room; }
-
-// The splitting itself, on sources that hand out a few bytes at a time, so
-// that every line end falls across a buffer boundary somewhere.
-TEST(LineSplitterTest, SplitsLinesWhateverTheChunkSize) {
-  for (const SplitCase& row : SplitCases()) {
-    for (std::size_t capacity : {1, 2, 3, 7, 64}) {
-      SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity));
-      const Split split = SplitAll(row.bytes, capacity, kMaxLineLength, WholeRoom);
-      EXPECT_EQ(split.status, ReadStatus::kEnd);
-      EXPECT_EQ(split.lines, row.lines);
-    }
-  }
-}
-
-// Reads of random sizes into buffers of random sizes, over the cases and over
-// random text made of the bytes that matter (CR, LF, NUL, text), checked
-// against a plain split of the whole text.
-TEST(LineSplitterTest, SplitsLinesWhateverTheReadSizes) {
-  std::mt19937 random(20261220);
-  std::vector<SplitCase> rows = SplitCases();
-  for (int n = 0; n < 200; ++n) {
-    std::string bytes;
-    const std::size_t size = random() % 40;
-    for (std::size_t i = 0; i < size; ++i) bytes += "\r\n\0ab"[random() % 5];
-    rows.push_back({"random text", bytes, PlainSplit(bytes)});
-  }
-  for (const SplitCase& row : rows) {
-    for (int round = 0; round < 5; ++round) {
-      const std::size_t capacity = 1 + random() % 12;
-      SCOPED_TRACE(std::string(row.what) + " \"" + row.bytes + "\", buffer " +
-                   std::to_string(capacity) + ", round " + std::to_string(round));
-      const Split split = SplitAll(row.bytes, capacity, kMaxLineLength,
-                                   [&](std::size_t room) { return 1 + random() % room; });
-      EXPECT_EQ(split.status, ReadStatus::kEnd);
-      EXPECT_EQ(split.lines, row.lines);
-    }
-  }
-}
-
-// Batches give the lines one by one reading gives, for every batch size:
-// lines of every length around the 16-byte blocks the search may take at a
-// time (several line ends in one block, none in many), reads of random size,
-// CR LF split between reads, lines longer than the buffer, the last line
-// with or without a line end, and batches that fill up in the middle of a
-// block.
-TEST(LineSplitterTest, BatchesAndBlocksGiveTheSameLinesAsOneByOne) {
-  std::mt19937 random(1220);
-  std::vector<SplitCase> rows = SplitCases();
-  for (int n = 0; n < 300; ++n) {
-    std::string bytes;
-    const int lines = static_cast<int>(random() % 30);
-    for (int k = 0; k < lines; ++k) {
-      // Mostly short lines, some around and past a block or a buffer.
-      const std::size_t length = random() % 4 == 0 ? random() % 80 : random() % 6;
-      for (std::size_t i = 0; i < length; ++i) bytes += "ab\r\0\x8E"[random() % 5];
-      bytes += random() % 2 == 0 ? "\r\n" : "\n";
-    }
-    if (random() % 2 == 0) bytes += "tail";
-    rows.push_back({"random lines", bytes, PlainSplit(bytes)});
-  }
-  for (const SplitCase& row : rows) {
-    for (std::size_t batch :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{256}, kBlocks}) {
-      const std::size_t capacity = 1 + random() % 70;
-      SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(row.bytes.size()) +
-                   " bytes, buffer " + std::to_string(capacity) + ", batch " +
-                   std::to_string(batch));
-      const Split split = SplitAll(
-          row.bytes, capacity, kMaxLineLength,
-          [&](std::size_t room) { return random() % 3 == 0 ? room : 1 + random() % room; }, batch);
-      EXPECT_EQ(split.status, ReadStatus::kEnd);
-      EXPECT_EQ(split.lines, row.lines);
-    }
-  }
-}
-
-TEST(LineSplitterTest, ABatchHoldsTheLinesOfOneReadAsViews) {
-  // One read of 40 bytes: the first batch is every line that ends inside
-  // it, viewing the buffer; the line that goes on past the read comes first
-  // in the next batch, assembled, and then the lines of the next read.
-  LineSplitter splitter(40);
-  const std::string bytes =
-      "a\r\nbb\ncccccccccccccccccccc\r\ndddddddd\r\ne\r"
-      "\nf\n";
-  std::size_t pos = 0;
-  auto fill = [&](char* data, std::size_t room, std::size_t& got) {
-    got = std::min(room, bytes.size() - pos);
-    std::copy_n(bytes.data() + pos, got, data);
-    pos += got;
-    return true;
-  };
-  std::string_view views[8];
-  std::size_t count = 0;
-  ASSERT_EQ(splitter.NextBatch(views, 8, count, fill), ReadStatus::kLine);
-  ASSERT_EQ(count, 4u);
-  EXPECT_EQ(views[0], "a");
-  EXPECT_EQ(views[1], "bb");
-  EXPECT_EQ(views[1].data(), views[0].data() + 3);
-  EXPECT_EQ(views[2], std::string(20, 'c'));
-  EXPECT_EQ(views[3], "dddddddd");
-  EXPECT_EQ(pos, 40u) << "one read only";
-  ASSERT_EQ(splitter.NextBatch(views, 8, count, fill), ReadStatus::kLine);
-  ASSERT_EQ(count, 2u);
-  EXPECT_EQ(views[0], "e") << "its CR came with the first read, its LF with the second";
-  EXPECT_EQ(views[1], "f");
-  EXPECT_EQ(splitter.NextBatch(views, 8, count, fill), ReadStatus::kEnd);
-  EXPECT_EQ(count, 0u);
-}
-
-TEST(LineSplitterTest, LinesWithinOneReadAreViewsOfTheBuffer) {
-  // Nothing is copied per line: the lines of one read follow one another in
-  // the read buffer, each view starting right after the previous line end.
-  LineSplitter splitter(64);
-  const std::string bytes = "first\r\nsecond\nthird";
-  bool filled = false;
-  auto fill = [&](char* data, std::size_t, std::size_t& got) {
-    got = filled ? 0 : bytes.size();
-    std::copy_n(bytes.data(), got, data);
-    filled = true;
-    return true;
-  };
-  std::string_view line;
-  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
-  EXPECT_EQ(line, "first");
-  const char* first = line.data();
-  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
-  EXPECT_EQ(line, "second");
-  EXPECT_EQ(line.data(), first + 7);
-  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
-  EXPECT_EQ(line, "third");
-}
-
-TEST(LineSplitterTest, ALineOverTheLimitIsAReadError) {
-  // The limit is 4 bytes without the line end; each case is split with
-  // buffers of several sizes, so the limit is met inside one read and
-  // across reads.
-  using namespace std::string_literals;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> lines;  // the lines before the end or the error
-    bool tooLong;
-  };
-  const Case cases[] = {
-      {"exactly the limit with LF", "abcd\nx\n", {"abcd", "x"}, false},
-      {"exactly the limit with CR LF: the CR does not count", "abcd\r\nx", {"abcd", "x"}, false},
-      {"exactly the limit without a line end", "a\nabcd", {"a", "abcd"}, false},
-      {"one byte over with LF", "ab\nabcde\nx\n", {"ab"}, true},
-      {"one byte over with CR LF", "abcde\r\n", {}, true},
-      {"one byte over at the end", "ab\nabcde", {"ab"}, true},
-      {"a CR kept at the end counts", "abcd\r", {}, true},
-      {"a lone CR inside counts", "ab\rcd\n", {}, true},
-      {"NUL bytes count", "\0\0\0\0\0"s, {}, true},
-  };
-  for (const Case& row : cases) {
-    for (std::size_t capacity : {1, 2, 3, 5, 64}) {
-      for (std::size_t batch : {std::size_t{0}, std::size_t{1}, std::size_t{4}, kBlocks}) {
-        SCOPED_TRACE(std::string(row.what) + ", buffer " + std::to_string(capacity) + ", batch " +
-                     std::to_string(batch));
-        const Split split = SplitAll(row.bytes, capacity, 4, WholeRoom, batch);
-        EXPECT_EQ(split.lines, row.lines);
-        EXPECT_EQ(split.status, row.tooLong ? ReadStatus::kError : ReadStatus::kEnd);
-        EXPECT_EQ(split.tooLong, row.tooLong);
-      }
-    }
-  }
-}
-
-TEST(LineSplitterTest, AnEndlessLineStopsAfterTheLimitAndOneBuffer) {
-  // A source that never ends and has no line end, like /dev/zero: the
-  // splitter gives up having read at most the limit, one byte and one buffer.
-  for (std::size_t capacity : {1, 7, 4096}) {
-    SCOPED_TRACE("buffer " + std::to_string(capacity));
-    const std::size_t limit = 10000;
-    LineSplitter splitter(capacity, limit);
-    std::size_t read = 0;
-    auto fill = [&](char* data, std::size_t room, std::size_t& got) {
-      std::fill_n(data, room, '\0');
-      got = room;
-      read += room;
-      return true;
-    };
-    std::string_view line;
-    EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
-    EXPECT_TRUE(splitter.lineTooLong());
-    EXPECT_GT(read, limit);
-    EXPECT_LE(read, limit + 1 + capacity);
-  }
-}
-
-TEST(LineSplitterTest, ReadErrorStopsAfterTheCompleteLines) {
-  LineSplitter splitter(4);
-  int calls = 0;
-  auto fill = [&](char* data, std::size_t, std::size_t& got) {
-    if (++calls > 2) return false;
-    std::copy_n(calls == 1 ? "ab\nc" : "d\ne", 4, data);
-    got = calls == 1 ? 4 : 3;
-    return true;
-  };
-  std::string_view line;
-  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
-  EXPECT_EQ(line, "ab");
-  ASSERT_EQ(splitter.Next(line, fill), ReadStatus::kLine);
-  EXPECT_EQ(line, "cd");
-  // "e" was read but its line never ended: the failed read decides.
-  EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
-  EXPECT_EQ(line, "");
-  EXPECT_FALSE(splitter.lineTooLong());
-  EXPECT_EQ(splitter.Next(line, fill), ReadStatus::kError);
-  EXPECT_EQ(calls, 3) << "no more reads after the failure";
-}
-
 TEST_F(TempFolderTest, ReadsLinesFromDisk) {
   std::vector<SplitCase> rows = SplitCases();
   // Around the real buffer's edges: a CR LF split between two reads, a lone
@@ -458,20 +138,25 @@ TEST_F(TempFolderTest, OpenForReadFailures) {
     const char* what;
     std::string path;
     FsStatus status;
+    FsErrorKind kind;
   };
   const char sep = Real().Separator();
   const Case cases[] = {
-      {"missing file", At("missing.txt"), FsStatus::kNotFound},
-      {"missing folder on the way", At("missing") + sep + "a.txt", FsStatus::kNotFound},
-      {"a folder is no text file", At("folder"), FsStatus::kNotRegularFile},
+      {"missing file", At("missing.txt"), FsStatus::kNotFound, FsErrorKind::kNoSuchFile},
+      {"missing folder on the way", At("missing") + sep + "a.txt", FsStatus::kNotFound,
+       FsErrorKind::kNoSuchFile},
+      {"a folder is no text file", At("folder"), FsStatus::kNotRegularFile, FsErrorKind::kNone},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     std::unique_ptr<LineReader> reader;
     const FsResult result = Real().OpenForRead(row.path, reader);
     EXPECT_EQ(result.status, row.status);
-    // The system's words for a system failure; none for a refusal of ours.
+    // The system's words and number for a system failure; none for a
+    // refusal of ours.
     EXPECT_EQ(result.message.empty(), row.status == FsStatus::kNotRegularFile) << result.message;
+    EXPECT_EQ(result.systemCode == 0, row.status == FsStatus::kNotRegularFile);
+    EXPECT_EQ(result.kind, row.kind) << result.message;
     EXPECT_EQ(reader, nullptr);
   }
 }
@@ -508,7 +193,6 @@ TEST(SpecialFileTest, OnlyRegularFilesAreRead) {
       EXPECT_EQ(result.message, "");
     }
     EXPECT_EQ(reader, nullptr);
-    EXPECT_FALSE(Real().FileExists(path));
   }
 }
 
@@ -578,9 +262,9 @@ TEST_F(TempFolderTest, AHugeFileOfNulBytesEndsWithLineTooLong) {
   }
 }
 
-// Many short lines over several mapped windows or buffers, read in batches
-// as the run reads them: the lines of the plain rule, in order.
-TEST_F(TempFolderTest, BatchesFromDiskGiveEveryLine) {
+// Many short lines over several mapped windows or buffers, read one by one
+// and in blocks as the run reads them: the lines of the plain rule, in order.
+TEST_F(TempFolderTest, LinesAndBlocksFromDiskGiveEveryLine) {
   std::mt19937 random(7);
   std::string bytes;
   std::vector<std::string> expected;
@@ -596,12 +280,9 @@ TEST_F(TempFolderTest, BatchesFromDiskGiveEveryLine) {
   std::unique_ptr<LineReader> reader;
   ASSERT_TRUE(Real().OpenForRead(At("many.wdt"), reader).ok());
   std::vector<std::string> got;
-  std::string_view batch[300];
-  std::size_t count = 0;
+  std::string_view line;
   ReadStatus status;
-  while ((status = reader->ReadLines(batch, std::size(batch), count)) == ReadStatus::kLine) {
-    got.insert(got.end(), batch, batch + count);
-  }
+  while ((status = reader->ReadLine(line)) == ReadStatus::kLine) got.emplace_back(line);
   EXPECT_EQ(status, ReadStatus::kEnd) << reader->error().message;
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
@@ -612,8 +293,8 @@ TEST_F(TempFolderTest, BatchesFromDiskGiveEveryLine) {
   std::string_view block;
   std::string scratch;
   while ((status = reader->ReadBlock(block, scratch)) == ReadStatus::kLine) {
-    ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view line) {
-      got.emplace_back(line);
+    ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view each) {
+      got.emplace_back(each);
       return true;
     });
   }
@@ -632,20 +313,15 @@ TEST_F(TempFolderTest, AFileShortenedWhileReadIsAReadErrorNotACrash) {
     bytes += "line " + std::to_string(i) + "\r\n";
   }
   for (const bool blocks : {false, true}) {
-    SCOPED_TRACE(blocks ? "in blocks" : "in batches");
+    SCOPED_TRACE(blocks ? "in blocks" : "one by one");
     WriteRaw(root_ / "shrinks.wdt", bytes);
     std::unique_ptr<LineReader> reader;
     ASSERT_TRUE(Real().OpenForRead(At("shrinks.wdt"), reader).ok());
-    std::string_view batch[16];
-    std::size_t count = 0;
-    std::string_view block;
+    std::string_view view;
     std::string scratch;
-    auto next = [&] {
-      return blocks ? reader->ReadBlock(block, scratch)
-                    : reader->ReadLines(batch, std::size(batch), count);
-    };
+    auto next = [&] { return blocks ? reader->ReadBlock(view, scratch) : reader->ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
-    EXPECT_EQ(blocks ? block.substr(0, 8) : batch[0], blocks ? "line 0\r\n" : "line 0");
+    EXPECT_EQ(view.substr(0, blocks ? 8 : 6), blocks ? "line 0\r\n" : "line 0");
     fs::resize_file(root_ / "shrinks.wdt", 4096);
     ReadStatus status;
     while ((status = next()) == ReadStatus::kLine) {
@@ -654,8 +330,43 @@ TEST_F(TempFolderTest, AFileShortenedWhileReadIsAReadErrorNotACrash) {
     EXPECT_EQ(reader->error().status, FsStatus::kOther);
     EXPECT_FALSE(reader->error().message.empty());
     EXPECT_EQ(next(), ReadStatus::kError);
-    EXPECT_TRUE(blocks ? block.empty() : count == 0);
+    EXPECT_TRUE(view.empty());
   }
+}
+
+// Another program saves the file anew while the reader still hands out the
+// lines of a mapped window: it shortens the file, the caller touches a line
+// past the new end (the handler puts zeros there), and the file grows back.
+// The next line would be those zeros run into the new bytes; the reader
+// fails instead, with the system's words for an I/O error.
+TEST_F(TempFolderTest, AFileSavedAnewWhileItsLinesAreHandedOutIsAReadError) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  std::string saved = bytes;
+  std::transform(saved.begin(), saved.end(), saved.begin(),
+                 [](char c) { return c == 'l' ? 'L' : c; });
+  WriteRaw(root_ / "saved.wdt", bytes);
+  std::unique_ptr<LineReader> reader;
+  ASSERT_TRUE(Real().OpenForRead(At("saved.wdt"), reader).ok());
+  std::string_view line;
+  ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);
+  const char* start = line.data();
+  while (static_cast<std::size_t>(line.data() - start) < 3 * page) {
+    ASSERT_EQ(reader->ReadLine(line), ReadStatus::kLine);
+  }
+  fs::resize_file(root_ / "saved.wdt", page);
+  // The caller reads the line: the handler maps zeros past the new end.
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    static_cast<void>(static_cast<const volatile char*>(line.data())[i]);
+  }
+  WriteRaw(root_ / "saved.wdt", saved);
+  EXPECT_EQ(reader->ReadLine(line), ReadStatus::kError) << "handed out: " << std::string(line);
+  EXPECT_EQ(reader->error().status, FsStatus::kOther);
+  EXPECT_FALSE(reader->error().message.empty());
+  EXPECT_EQ(reader->ReadLine(line), ReadStatus::kError);
 }
 
 // Lines written after the file was opened are read too.
@@ -780,6 +491,7 @@ TEST_F(TempFolderTest, CreateForWriteInAMissingFolderCreatesNothing) {
   std::unique_ptr<LineWriter> writer;
   const FsResult result = Real().CreateForWrite(At("missing") + sep + "item.dat", writer);
   EXPECT_EQ(result.status, FsStatus::kNotFound);
+  EXPECT_EQ(result.kind, FsErrorKind::kNoSuchFile);
   EXPECT_FALSE(result.message.empty());
   EXPECT_EQ(writer, nullptr);
   EXPECT_TRUE(List(root_).empty());
@@ -795,6 +507,9 @@ TEST_F(TempFolderTest, FailedCommitKeepsWhatIsInTheWay) {
   const FsResult committed = writer->Commit();
   EXPECT_EQ(committed.status, FsStatus::kOther);
   EXPECT_FALSE(committed.message.empty());
+  // A folder (POSIX) or access denied (Windows): either way a kind the core
+  // words itself.
+  EXPECT_NE(committed.kind, FsErrorKind::kNone) << committed.message;
   writer.reset();
   EXPECT_TRUE(fs::is_directory(root_ / u8"item.dat"));
   EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
@@ -877,7 +592,6 @@ TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {
   writer->WriteLine("here");
   ASSERT_TRUE(writer->Commit().ok());
   EXPECT_EQ(ReadBytes(root_ / u8"relative.dat"), "here\r\n");
-  EXPECT_TRUE(Real().FileExists("relative.dat"));
   EXPECT_EQ(ReadLines("relative.dat"), std::vector<std::string>{"here"});
   EXPECT_EQ(List(root_), std::vector<std::string>{"relative.dat"});
 }
@@ -891,13 +605,20 @@ TEST_F(TempFolderTest, EnterFolder) {
     std::string path;
     bool ok;
     bool notFound;  // kNotFound expected; otherwise any failure
+    // The kind on POSIX and on Windows.
+    FsErrorKind posixKind;
+    FsErrorKind windowsKind;
   };
   const Case cases[] = {
-      {"an existing folder", At("sub"), true, false},
-      {"a missing folder", At("missing"), false, true},
-      {"a missing folder on the way", At("missing") + sep + "deeper", false, true},
-      {"a file is no folder", At("file.txt"), false, false},
-      {"a file in the way", At("file.txt") + sep + "sub", false, false},
+      {"an existing folder", At("sub"), true, false, FsErrorKind::kNone, FsErrorKind::kNone},
+      {"a missing folder", At("missing"), false, true, FsErrorKind::kNoSuchFile,
+       FsErrorKind::kNoSuchFile},
+      {"a missing folder on the way", At("missing") + sep + "deeper", false, true,
+       FsErrorKind::kNoSuchFile, FsErrorKind::kNoSuchFile},
+      {"a file is no folder", At("file.txt"), false, false, FsErrorKind::kNotAFolder,
+       FsErrorKind::kNotAFolder},
+      {"a file in the way", At("file.txt") + sep + "sub", false, false, FsErrorKind::kNotAFolder,
+       FsErrorKind::kNoSuchFile},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -905,6 +626,7 @@ TEST_F(TempFolderTest, EnterFolder) {
     const FsResult result = Real().EnterFolder(row.path);
     EXPECT_EQ(result.ok(), row.ok) << result.message;
     EXPECT_EQ(result.message.empty(), row.ok);
+    EXPECT_EQ(result.kind, sep == '/' ? row.posixKind : row.windowsKind) << result.message;
     if (row.notFound) {
       EXPECT_EQ(result.status, FsStatus::kNotFound);
     }
@@ -922,13 +644,16 @@ TEST_F(TempFolderTest, MakeFolder) {
     std::string path;
     FsStatus status;
     bool anyFailure;  // the exact failure differs between systems
+    FsErrorKind kind;
   };
   const Case cases[] = {
-      {"a new folder", At("new"), FsStatus::kOk, false},
-      {"an existing folder", At("existing"), FsStatus::kOther, false},
-      {"an existing file", At("file.txt"), FsStatus::kOther, false},
-      {"a missing parent", At("missing") + sep + "new", FsStatus::kNotFound, false},
-      {"a file in the way", At("file.txt") + sep + "new", FsStatus::kOther, true},
+      {"a new folder", At("new"), FsStatus::kOk, false, FsErrorKind::kNone},
+      {"an existing folder", At("existing"), FsStatus::kOther, false, FsErrorKind::kExists},
+      {"an existing file", At("file.txt"), FsStatus::kOther, false, FsErrorKind::kExists},
+      {"a missing parent", At("missing") + sep + "new", FsStatus::kNotFound, false,
+       FsErrorKind::kNoSuchFile},
+      {"a file in the way", At("file.txt") + sep + "new", FsStatus::kOther, true,
+       FsErrorKind::kNone},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -937,6 +662,7 @@ TEST_F(TempFolderTest, MakeFolder) {
       EXPECT_FALSE(result.ok());
     } else {
       EXPECT_EQ(result.status, row.status) << result.message;
+      EXPECT_EQ(result.kind, row.kind) << result.message;
     }
     EXPECT_EQ(result.message.empty(), result.ok());
   }
@@ -945,14 +671,127 @@ TEST_F(TempFolderTest, MakeFolder) {
   EXPECT_EQ(List(root_), (std::vector<std::string>{"existing", "file.txt", "new"}));
 }
 
-TEST_F(TempFolderTest, FileExistsOnlyForRegularFiles) {
-  WriteRaw(root_ / u8"file.txt", "x");
-  fs::create_directory(root_ / u8"folder");
+// The line limit is 16 MiB, 16777216 bytes, on the disk as well: a line of
+// exactly that length is read whole, one byte more is kLineTooLong; one by
+// one and in blocks, as the run reads.
+TEST_F(TempFolderTest, ALineOfSixteenMebibytesIsReadAndOneByteMoreIsNot) {
+  for (const std::size_t length : {std::size_t{16777216}, std::size_t{16777217}}) {
+    const std::string name = "long" + std::to_string(length) + ".wdt";
+    WriteRaw(root_ / FromUtf8(name), "first\r\n" + std::string(length, 'x') + "\r\nlast\r\n");
+    for (const bool blocks : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (blocks ? " bytes, in blocks" : " bytes, one by one"));
+      std::unique_ptr<LineReader> reader;
+      ASSERT_TRUE(Real().OpenForRead(At(name), reader).ok());
+      std::vector<std::string> lines;
+      std::string_view view;
+      std::string scratch;
+      ReadStatus status;
+      while ((status = blocks ? reader->ReadBlock(view, scratch) : reader->ReadLine(view)) ==
+             ReadStatus::kLine) {
+        if (!blocks) {
+          lines.emplace_back(view);
+          continue;
+        }
+        ForEachLine(view.data(), view.data() + view.size(), [&](std::string_view line) {
+          lines.emplace_back(line);
+          return true;
+        });
+      }
+      if (length == 16777216) {
+        EXPECT_EQ(status, ReadStatus::kEnd) << reader->error().message;
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "first");
+        EXPECT_EQ(lines[1], std::string(length, 'x'));
+        EXPECT_EQ(lines[2], "last");
+      } else {
+        EXPECT_EQ(status, ReadStatus::kError);
+        EXPECT_EQ(reader->error().status, FsStatus::kLineTooLong);
+        EXPECT_EQ(lines, std::vector<std::string>{"first"});
+      }
+    }
+  }
+}
+
+// A NUL in a path would cut it short at the system call: every operation
+// refuses such a path, and nothing is opened, entered, made or written under
+// the name before the NUL.
+TEST_F(TempFolderTest, APathWithANulIsRefused) {
+  using namespace std::string_literals;
+  WriteRaw(root_ / u8"cut.wdt", "line\r\n");
+  fs::create_directory(root_ / u8"sub");
+  ASSERT_TRUE(Real().EnterFolder(Utf8(root_)).ok());
+  const auto before = fakes::TreeSnapshot(root_);
+  const std::string tail = "\0tail"s;
+  std::unique_ptr<LineReader> reader;
+  std::unique_ptr<LineWriter> writer;
+  struct Case {
+    const char* what;
+    std::function<FsResult()> call;
+  };
+  const Case cases[] = {
+      {"open an existing file", [&] { return Real().OpenForRead(At("cut.wdt") + tail, reader); }},
+      {"enter an existing folder", [&] { return Real().EnterFolder(At("sub") + tail); }},
+      {"make a new folder", [&] { return Real().MakeFolder(At("new") + tail); }},
+      {"write a new file", [&] { return Real().CreateForWrite(At("item.dat") + tail, writer); }},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const FsResult result = row.call();
+    EXPECT_EQ(result.status, FsStatus::kOther);
+    EXPECT_FALSE(result.message.empty());
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_EQ(writer, nullptr);
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), root_)) << Utf8(fs::current_path());
+    EXPECT_EQ(fakes::TreeSnapshot(root_), before);
+  }
+}
+
+// Windows keeps the working directory in MAX_PATH (260) characters, a
+// trailing backslash included (one is added when the path has none), and
+// the terminating NUL: a folder of 258 characters can be entered, one of
+// 259 only when written with its backslash. Wine does not refuse longer
+// ones, so the Windows half refuses them itself. POSIX has no such limit.
+TEST_F(TempFolderTest, EnterFolderKeepsToTheWorkingDirectoryLimit) {
   const char sep = Real().Separator();
-  EXPECT_TRUE(Real().FileExists(At("file.txt")));
-  EXPECT_FALSE(Real().FileExists(At("folder")));
-  EXPECT_FALSE(Real().FileExists(At("missing.txt")));
-  EXPECT_FALSE(Real().FileExists(At("missing") + sep + "file.txt"));
+  const bool windows = sep == '\\';
+  const std::string root = Utf8(root_);
+  ASSERT_LT(root.size(), 150u) << root;
+  // A folder whose path is `length` characters long, in two levels.
+  auto folder = [&](std::size_t length) {
+    const std::string first(50, 'a');
+    return root + sep + first + sep + std::string(length - root.size() - first.size() - 2, 'b');
+  };
+  for (std::size_t length = 257; length <= 261; ++length) {
+    ASSERT_TRUE(fs::create_directories(FromUtf8(folder(length)))) << length;
+  }
+  struct Case {
+    std::size_t length;  // the path's characters, its trailing separator included
+    bool separator;      // written with a trailing separator
+    bool okOnWindows;
+  };
+  const Case cases[] = {
+      {258, false, true}, {259, false, false}, {260, false, false}, {261, false, false},
+      {258, true, true},  {259, true, true},   {260, true, false},  {261, true, false},
+  };
+  for (const Case& row : cases) {
+    const std::string named = folder(row.separator ? row.length - 1 : row.length);
+    const std::string path = row.separator ? named + sep : named;
+    ASSERT_EQ(path.size(), row.length);
+    SCOPED_TRACE(std::to_string(row.length) + (row.separator ? " with" : " without") +
+                 " the separator");
+    ASSERT_TRUE(Real().EnterFolder(root).ok());
+    const FsResult result = Real().EnterFolder(path);
+    const bool ok = !windows || row.okOnWindows;
+    EXPECT_EQ(result.ok(), ok) << result.message;
+    if (ok) {
+      EXPECT_TRUE(fs::equivalent(fs::current_path(), FromUtf8(named)));
+    } else {
+      EXPECT_EQ(result.status, FsStatus::kOther);
+      EXPECT_FALSE(result.message.empty());
+      EXPECT_TRUE(fs::equivalent(fs::current_path(), root_));
+    }
+  }
+  ASSERT_TRUE(Real().EnterFolder(root).ok());
 }
 
 TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
@@ -961,7 +800,6 @@ TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
   const char sep = Real().Separator();
   const std::string folder = At("表示");
   ASSERT_TRUE(Real().MakeFolder(folder).ok());
-  EXPECT_FALSE(Real().FileExists(folder));
   const std::string file = folder + sep + "ソ.txt";
   std::unique_ptr<LineWriter> writer;
   ASSERT_TRUE(Real().CreateForWrite(file, writer).ok());
@@ -971,7 +809,6 @@ TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
   EXPECT_EQ(List(root_), std::vector<std::string>{"表示"});
   EXPECT_EQ(List(root_ / u8"表示"), std::vector<std::string>{"ソ.txt"});
   EXPECT_EQ(ReadBytes(root_ / u8"表示" / u8"ソ.txt"), "\x95\x5C\x8E\xA6\r\n");
-  EXPECT_TRUE(Real().FileExists(file));
   EXPECT_EQ(ReadLines(file), std::vector<std::string>{"\x95\x5C\x8E\xA6"});
 
   ASSERT_TRUE(Real().EnterFolder(folder).ok());

@@ -14,12 +14,70 @@
 #include <string>
 #include <vector>
 
-#include "platform/buffered_io.h"
+#include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
+#include "platform/temp_file_writer.h"
 #include "platform/utf16_win32.h"
 
 namespace vellport {
 namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED, which the MinGW headers lack.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+// The kind of a Win32 error code, for the core's own words.
+FsErrorKind KindOf(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return FsErrorKind::kNoSuchFile;
+    case ERROR_DIRECTORY:
+      return FsErrorKind::kNotAFolder;
+    case ERROR_ACCESS_DENIED:
+      return FsErrorKind::kAccessDenied;
+    case ERROR_WRITE_PROTECT:
+      return FsErrorKind::kReadOnly;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return FsErrorKind::kDiskFull;
+    case kErrorDiskQuotaExceeded:
+      return FsErrorKind::kQuotaExceeded;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FsErrorKind::kNameTooLong;
+    case ERROR_TOO_MANY_LINKS:
+      return FsErrorKind::kTooManyLinks;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return FsErrorKind::kLinkLoop;
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+      return FsErrorKind::kIoError;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return FsErrorKind::kExists;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_BUSY:
+      return FsErrorKind::kBusy;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FsErrorKind::kTooManyOpenFiles;
+    case ERROR_FILE_TOO_LARGE:
+      return FsErrorKind::kFileTooLarge;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return FsErrorKind::kInvalidName;
+    default:
+      return FsErrorKind::kNone;
+  }
+}
 
 // The one place where a Win32 error code becomes a result.
 FsResult WinResult(DWORD code) {
@@ -27,6 +85,8 @@ FsResult WinResult(DWORD code) {
   result.status = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? FsStatus::kNotFound
                                                                                : FsStatus::kOther;
   result.message = win32::ErrorText(code);
+  result.kind = KindOf(code);
+  result.systemCode = code;
   return result;
 }
 
@@ -273,7 +333,7 @@ std::wstring ExtendedLengthPath(const std::wstring& path) {
 
 // What a found item is: a reparse point (a symbolic link, a junction) before
 // a folder, since that is what it is first.
-ListedKind KindOf(DWORD attributes) {
+ListedKind ListedKindOf(DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return ListedKind::kLink;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ListedKind::kFolder;
   return ListedKind::kOther;
@@ -282,15 +342,6 @@ ListedKind KindOf(DWORD attributes) {
 class Win32FileSystem final : public FileSystem {
  public:
   char Separator() const override { return '\\'; }
-
-  bool FileExists(const std::string& path) override {
-    std::wstring wide;
-    FsResult unused;
-    if (!WidePath(path, wide, unused)) return false;
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-  }
 
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     reader.reset();
@@ -383,7 +434,7 @@ class Win32FileSystem final : public FileSystem {
     do {
       const std::wstring_view name(found.cFileName);
       if (name == L"." || name == L"..") continue;
-      if (!visit(win32::NarrowKeepingSurrogates(name), KindOf(found.dwFileAttributes))) {
+      if (!visit(win32::NarrowKeepingSurrogates(name), ListedKindOf(found.dwFileAttributes))) {
         return result;
       }
     } while (FindNextFileW(search.get(), &found));

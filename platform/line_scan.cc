@@ -26,13 +26,6 @@ std::size_t SplitLines(const char* from, const char* end, std::string_view* line
   return store.n;
 }
 
-std::size_t SplitLinesPortable(const char* from, const char* end, std::string_view* lines,
-                               std::size_t capacity, const char*& rest) {
-  Store store{lines, capacity};
-  rest = line_scan::EachLinePortable(from, from, end, store);
-  return store.n;
-}
-
 #if defined(__SSE2__)
 
 bool SplitLinesUsesSse2() { return true; }

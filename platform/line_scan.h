@@ -1,10 +1,11 @@
 // Finding the lines in a block of bytes: the inner loop of every read. Where
-// the processor has SSE2 the line ends are found 64 bytes at a time (the
-// 32-bit Windows build asks the processor once and otherwise uses the
-// portable routine), because a library search per line costs more than the
-// lines themselves and the Windows C library under Wine searches byte by byte.
-// ForEachLine hands each line to its caller inline, so that the work on a
-// line is done while it is in the cache.
+// the processor has SSE2 the line ends are found a machine word's worth of
+// bytes at a time (64 natively, 32 in the 32-bit Windows build, which asks
+// the processor once and otherwise uses the portable routine), because a
+// library search per line costs more than the lines themselves and the
+// Windows C library under Wine searches byte by byte. ForEachLine hands each
+// line to its caller inline, so that the work on a line is done while it is
+// in the cache.
 #pragma once
 
 #include <bit>
@@ -113,10 +114,5 @@ const char* ForEachLine(const char* from, const char* end, OnLine&& onLine) {
 /// the range, or `capacity` was reached).
 std::size_t SplitLines(const char* from, const char* end, std::string_view* lines,
                        std::size_t capacity, const char*& rest);
-
-/// The same without SSE2, a line end at a time with the C library; used on a
-/// processor without SSE2, and by tests to check that both agree.
-std::size_t SplitLinesPortable(const char* from, const char* end, std::string_view* lines,
-                               std::size_t capacity, const char*& rest);
 
 }  // namespace vellport

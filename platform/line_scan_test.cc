@@ -1,6 +1,6 @@
-// Tests of the line scan: the fast routine and the portable one give the
-// lines of the reading rule, wherever the line ends fall in the blocks the
-// fast routine looks at, and stop at the capacity.
+// Tests of the line scan: SplitLines, the SSE2 routine and the portable one
+// give the lines of the reading rule, wherever the line ends fall in the
+// blocks the SSE2 routine looks at, and stop at the capacity.
 #include "platform/line_scan.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vellport {
@@ -20,6 +21,46 @@ struct Split {
 
 using Routine = std::size_t (*)(const char*, const char*, std::string_view*, std::size_t,
                                 const char*&);
+
+// The lines `scan(take)` hands to `take`, at most `capacity` of them, into
+// `lines`, as SplitLines takes them from ForEachLine.
+template <typename Scan>
+std::size_t Take(Scan scan, std::string_view* lines, std::size_t capacity, const char*& rest) {
+  std::size_t n = 0;
+  auto take = [&](std::string_view line) {
+    if (n == capacity) return false;
+    lines[n++] = line;
+    return true;
+  };
+  rest = scan(take);
+  return n;
+}
+
+// SplitLines with each of the two routines ForEachLine chooses from.
+std::size_t PortableSplit(const char* from, const char* end, std::string_view* lines,
+                          std::size_t capacity, const char*& rest) {
+  return Take([&](auto& take) { return line_scan::EachLinePortable(from, from, end, take); }, lines,
+              capacity, rest);
+}
+
+#if defined(VELLPORT_SSE2_ROUTINE)
+std::size_t Sse2Split(const char* from, const char* end, std::string_view* lines,
+                      std::size_t capacity, const char*& rest) {
+  return Take([&](auto& take) { return line_scan::EachLineSse2(from, end, take); }, lines, capacity,
+              rest);
+}
+#endif
+
+// The routines to compare: what the build uses, the portable one, and the
+// SSE2 one where the processor has it.
+std::vector<std::pair<const char*, Routine>> Routines() {
+  std::vector<std::pair<const char*, Routine>> routines = {{"SplitLines", SplitLines},
+                                                           {"portable", PortableSplit}};
+#if defined(VELLPORT_SSE2_ROUTINE)
+  if (SplitLinesUsesSse2()) routines.push_back({"SSE2", Sse2Split});
+#endif
+  return routines;
+}
 
 Split Run(Routine routine, const std::string& bytes, std::size_t capacity) {
   std::vector<std::string_view> views(capacity + 1);
@@ -50,8 +91,7 @@ Split Reference(const std::string& bytes, std::size_t capacity) {
 
 void ExpectBothGive(const std::string& bytes, std::size_t capacity, const Split& expected,
                     const std::string& what) {
-  for (const auto& [name, routine] : {std::pair<const char*, Routine>{"SplitLines", SplitLines},
-                                      {"SplitLinesPortable", SplitLinesPortable}}) {
+  for (const auto& [name, routine] : Routines()) {
     const Split got = Run(routine, bytes, capacity);
     EXPECT_EQ(got.lines, expected.lines) << name << ": " << what;
     EXPECT_EQ(got.restOffset, expected.restOffset) << name << ": " << what;
@@ -121,8 +161,10 @@ TEST(SplitLinesTest, AgreesWithThePlainRuleOnGeneratedBytes) {
 
 TEST(SplitLinesTest, TheFastRoutineIsUsedWhereTheProcessorHasIt) {
 #if defined(__x86_64__) || defined(__i386__)
-  // Every machine the tests run on (x86-64, and Wine on it) has SSE2.
+  // Every machine the tests run on (x86-64, and Wine on it) has SSE2, so the
+  // comparisons above include the SSE2 routine.
   EXPECT_TRUE(SplitLinesUsesSse2());
+  EXPECT_EQ(Routines().size(), 3u);
 #else
   GTEST_SKIP() << "not an x86 processor";
 #endif

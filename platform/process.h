@@ -1,6 +1,6 @@
 // What the program learns from, and tells to, its own process: the program
-// folder, the working directory, the console streams and the start-up of a
-// command-line program.
+// folder, the working directory and relative paths resolved against it, the
+// console streams and the start-up of a command-line program.
 #pragma once
 
 #include <string>
@@ -24,8 +24,10 @@ bool SetCurrentFolder(const std::string& folder);
 enum class ConsoleStream { kOut, kErr };
 
 /// Writes `text` (native text) and a line end to standard output or error, in
-/// the form the terminal reads: UTF-8 on POSIX; on Windows UTF-16 to a
-/// console window, or the ANSI code page when the stream is redirected.
+/// the form the terminal reads: UTF-8 and LF on POSIX; on Windows UTF-16 to a
+/// console window, or the ANSI code page when the stream is redirected, and
+/// CR LF. The line is flushed before the call returns, so lines on the two
+/// streams keep their order.
 /// False when the line could not be written whole: the stream is closed (a
 /// pipe whose reader has gone), full or missing. The process is never
 /// stopped by it; command-line programs ignore SIGPIPE (entry_posix.cc).
@@ -34,6 +36,18 @@ bool PrintLine(ConsoleStream stream, std::string_view text);
 /// Keeps a crashing or failing process from waiting on an error dialog
 /// (Windows); does nothing elsewhere. Test mains call it first.
 void SuppressErrorDialogs();
+
+/// `path` as an absolute path, resolved against the working directory now,
+/// as the system resolves a relative name. An absolute path ("/x" on POSIX;
+/// "C:\x", "C:/x" or "\\server\share\x" on Windows) is returned as it is.
+/// On POSIX any other path is joined to the working directory with a "/",
+/// its own spelling kept ("." and ".." levels too). On Windows
+/// GetFullPathNameW resolves it: a drive-relative "Z:name" against that
+/// drive's working directory, a root-relative "\name" against the root of
+/// the working directory's drive, with "/", "." and ".." levels and trailing
+/// dots and blanks folded as the system folds them. Empty when the working
+/// directory cannot be read or the system cannot resolve the path (also "").
+std::string AbsolutePath(const std::string& path);
 
 }  // namespace vellport
 

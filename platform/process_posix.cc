@@ -1,6 +1,6 @@
 // The POSIX half of the process services: the program folder from
-// /proc/self/exe, the working directory, and lines of UTF-8 text on stdout
-// and stderr.
+// /proc/self/exe, the working directory and relative paths joined to it, and
+// lines of UTF-8 text on stdout and stderr.
 #include <errno.h>
 #include <limits.h>
 #include <unistd.h>
@@ -43,9 +43,8 @@ bool SetCurrentFolder(const std::string& folder) {
 
 bool PrintLine(ConsoleStream stream, std::string_view text) {
   std::FILE* file = stream == ConsoleStream::kOut ? stdout : stderr;
-  // Whatever is still buffered for stdout comes before a line on stderr, and
-  // every line is out before the call returns, so both streams stay in order.
-  if (file == stderr) std::fflush(stdout);
+  // Every line is out before the call returns, so lines on both streams
+  // stay in the order they were printed.
   // A stream that failed once (EPIPE) keeps its error flag; each line is
   // judged on its own.
   std::clearerr(file);
@@ -55,5 +54,13 @@ bool PrintLine(ConsoleStream stream, std::string_view text) {
 }
 
 void SuppressErrorDialogs() {}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return std::string();
+  if (path[0] == '/') return path;
+  const std::string working = CurrentFolder();
+  if (working.empty()) return std::string();
+  return working.back() == '/' ? working + path : working + '/' + path;
+}
 
 }  // namespace vellport

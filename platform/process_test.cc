@@ -1,9 +1,19 @@
 // Tests of the process services: the program folder, the working directory,
-// and what PrintLine puts on standard output and error.
+// and what PrintLine puts on standard output and error, as text and as the
+// raw bytes of a redirected stream.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -49,6 +59,22 @@ TEST(ProcessTest, CurrentFolderIsGivenBackBySetCurrentFolder) {
   EXPECT_EQ(CurrentFolder(), start);
 }
 
+TEST(ProcessTest, AbsolutePathResolvesARelativePathAgainstTheWorkingDirectory) {
+  vellport::fakes::ScopedTempDir temp;  // restores the working directory
+  const fs::path japanese = temp.path() / u8"作業 フォルダー";
+  fs::create_directories(japanese);
+  fs::current_path(japanese);
+  const std::string work = CurrentFolder();
+  ASSERT_FALSE(work.empty());
+  const char sep = RealFileSystem().Separator();
+  const std::string absolute = sep == '/' ? "/x/表" : "C:\\x\\表";
+  EXPECT_EQ(AbsolutePath(absolute), absolute);
+  EXPECT_EQ(AbsolutePath("表示"), work + sep + "表示");
+  EXPECT_EQ(AbsolutePath("a" + std::string(1, sep) + "b"), work + sep + "a" + sep + "b");
+  EXPECT_EQ(AbsolutePath(""), "");
+  EXPECT_EQ(CurrentFolder(), work);
+}
+
 TEST(ProcessTest, PrintLineWritesAnsiTextAndALineEnd) {
   // Captured output is a file, not a console: the bytes are the ANSI code
   // page's (the capture reads them back in text mode, so a CR LF arrives as
@@ -69,6 +95,76 @@ TEST(ProcessTest, PrintLineWritesAnsiTextAndALineEnd) {
                                      ? ::testing::internal::GetCapturedStdout()
                                      : ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(captured, ansi + "\n\n");
+  }
+}
+
+#if defined(_WIN32)
+constexpr const char* kLineEnd = "\r\n";
+int Dup(int fd) { return _dup(fd); }
+bool Dup2(int from, int to) { return _dup2(from, to) == 0; }
+int Close(int fd) { return _close(fd); }
+int Read(int fd, char* data, unsigned size) { return _read(fd, data, size); }
+bool Pipe(int fds[2]) { return _pipe(fds, 4096, _O_BINARY) == 0; }
+#else
+constexpr const char* kLineEnd = "\n";
+int Dup(int fd) { return dup(fd); }
+bool Dup2(int from, int to) { return dup2(from, to) == to; }
+int Close(int fd) { return close(fd); }
+int Read(int fd, char* data, unsigned size) { return static_cast<int>(read(fd, data, size)); }
+bool Pipe(int fds[2]) { return pipe(fds) == 0; }
+#endif
+
+// Calls PrintLine(`stream`, ...) for each of `lines` with the stream's file
+// descriptor put on `fd` for the time being (the system's standard handle
+// follows it on Windows).
+void PrintRedirected(ConsoleStream stream, int fd, const std::vector<std::string>& lines) {
+  const int target = stream == ConsoleStream::kOut ? 1 : 2;
+  std::fflush(stream == ConsoleStream::kOut ? stdout : stderr);
+  const int saved = Dup(target);
+  ASSERT_GE(saved, 0);
+  if (!Dup2(fd, target)) {
+    ADD_FAILURE() << "cannot redirect " << target;
+    Close(saved);
+    return;
+  }
+  for (const std::string& line : lines) EXPECT_TRUE(PrintLine(stream, line));
+  std::fflush(stream == ConsoleStream::kOut ? stdout : stderr);
+  EXPECT_TRUE(Dup2(saved, target));
+  Close(saved);
+}
+
+// The bytes a redirected stream receives: the ANSI code page's, and the
+// platform's line end, CR LF on Windows, LF on POSIX; through a file and
+// through a pipe.
+TEST(ProcessTest, PrintLineWritesTheBytesOfTheLineAndThePlatformsLineEnd) {
+  const std::string text = "表示 ソ ok";
+  std::string ansi;
+  ASSERT_TRUE(NativeToAnsi(text, ansi));
+  const std::string expected = ansi + kLineEnd + kLineEnd;
+  vellport::fakes::ScopedTempDir temp;
+  for (ConsoleStream stream : {ConsoleStream::kOut, ConsoleStream::kErr}) {
+    SCOPED_TRACE(stream == ConsoleStream::kOut ? "stdout" : "stderr");
+    {
+      SCOPED_TRACE("to a file");
+      const fs::path path = temp.path() / "out.txt";
+      std::FILE* file = std::fopen(vellport::fakes::Utf8(path).c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      PrintRedirected(stream, fileno(file), {text, ""});
+      std::fclose(file);
+      EXPECT_EQ(vellport::fakes::ReadBytes(path), expected);
+    }
+    {
+      SCOPED_TRACE("to a pipe");
+      int fds[2];
+      ASSERT_TRUE(Pipe(fds));
+      PrintRedirected(stream, fds[1], {text, ""});
+      Close(fds[1]);
+      std::string got;
+      char buffer[256];
+      for (int n; (n = Read(fds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+      Close(fds[0]);
+      EXPECT_EQ(got, expected);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The Win32 half of the process services: the program folder from
-// GetModuleFileNameW, the working directory, lines on the console in UTF-16
-// or, when redirected, in the ANSI code page, and no error dialogs.
+// GetModuleFileNameW, the working directory and relative paths resolved by
+// GetFullPathNameW, lines on the console in UTF-16 or, when redirected, in
+// the ANSI code page, and no error dialogs.
 #include <windows.h>
 
 #include <cstdio>
@@ -48,6 +49,25 @@ bool WriteToFile(HANDLE file, std::wstring_view text) {
   return true;
 }
 
+// The text that `fill(size, buffer)` puts into a buffer of `size` characters,
+// as GetCurrentDirectoryW and GetFullPathNameW do: the size asked for
+// includes the terminating null, the length returned by a successful call
+// does not, and a buffer too small is answered with the size needed. Empty
+// when the call fails.
+template <typename Fill>
+std::string GrownText(Fill fill) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = fill(static_cast<DWORD>(text.size()), text.data());
+    if (length == 0) return std::string();
+    if (length < text.size()) {
+      text.resize(length);
+      return win32::Narrow(text);
+    }
+    text.resize(length);
+  }
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -69,18 +89,7 @@ std::string ProgramFolder() {
 }
 
 std::string CurrentFolder() {
-  // The size asked for includes the terminating null; the size returned by
-  // a successful call does not.
-  std::wstring folder(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
-    if (length == 0) return std::string();
-    if (length < folder.size()) {
-      folder.resize(length);
-      return win32::Narrow(folder);
-    }
-    folder.resize(length);
-  }
+  return GrownText([](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); });
 }
 
 bool SetCurrentFolder(const std::string& folder) {
@@ -113,6 +122,22 @@ bool PrintLine(ConsoleStream stream, std::string_view text) {
     kind.handle = handle;
   }
   return kind.console ? WriteToConsole(handle, line) : WriteToFile(handle, line);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const bool drivePath =
+      path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2]);
+  const bool networkPath = path.size() >= 2 && separator(path[0]) && separator(path[1]);
+  if (drivePath || networkPath) return path;
+  std::wstring wide;
+  if (path.empty() || path.find('\0') != std::string::npos || !win32::Widen(path, wide)) {
+    return std::string();
+  }
+  return GrownText([&wide](DWORD size, wchar_t* buffer) {
+    return GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+  });
 }
 
 void SuppressErrorDialogs() {

@@ -29,7 +29,7 @@ class NameDecoder {
 /// Opens a decoder for `encoding`. An empty name chooses the platform's
 /// default: the system ANSI code page on Windows, CP932 on POSIX. Otherwise
 /// the name is an iconv encoding name (on Windows the common names of the
-/// code pages are accepted: CP932, SHIFT_JIS, UTF-8, CPnnnn ...).
+/// code pages are accepted: CP932, SHIFT_JIS, EUC-JP, UTF-8, CPnnnn ...).
 /// Returns null when the encoding is unknown; the caller words that for the
 /// user.
 std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding);
@@ -46,5 +46,12 @@ bool NativeToAnsi(std::string_view native, std::string& bytes);
 /// True when the system ANSI code page is UTF-8 itself (POSIX), so the
 /// settings file never needs a byte-order mark.
 bool AnsiIsUtf8();
+
+/// Which names OpenNameDecoder takes.
+enum class EncodingNames {
+  kIconv,             // every name `iconv -l` lists (POSIX)
+  kWindowsCodePages,  // CP932 and its other names, EUC-JP, UTF-8, CPnnnn (Windows)
+};
+EncodingNames EncodingNamesTaken();
 
 }  // namespace vellport

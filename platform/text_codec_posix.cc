@@ -106,4 +106,6 @@ bool NativeToAnsi(std::string_view native, std::string& bytes) {
 
 bool AnsiIsUtf8() { return true; }
 
+EncodingNames EncodingNamesTaken() { return EncodingNames::kIconv; }
+
 }  // namespace vellport

@@ -110,6 +110,9 @@ TEST(NameDecoderTest, OtherEncodingNames) {
       {"UTF-8", "\xC3", false, ""},
       {"UTF-8", "a\xFF", false, ""},
       {"utf8", "\xE8\xA1\xA8", true, "表"},
+      {"EUC-JP", "\xC6\xFC\xCB\xDC", true, "日本"},
+      {"eucjp", "\xC9\xBD", true, "表"},
+      {"EUC-JP", "\xC6", false, ""},  // a character cut short
       {"CP1252", "caf\xE9", true, "café"},
       {"WINDOWS-1252", "\x80", true, "€"},
   };
@@ -152,6 +155,9 @@ TEST(AnsiTextTest, ConversionsOfTheAnsiCodePage) {
       {"wave dash", "〜", false, ""},
       {"€ is not in CP932", "€", false, ""},
       {"emoji", "\xF0\x9F\x98\x80", false, ""},
+      // U+F8F0 is mapped to the byte A0 with no default character used, but
+      // A0 alone is no valid character when read back.
+      {"U+F8F0 becomes a byte that does not read back", "\xEF\xA3\xB0", false, ""},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);

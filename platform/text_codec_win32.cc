@@ -101,6 +101,8 @@ UINT CodePageOf(const std::string& encoding) {
     if (upper == name) return 932;
   }
   if (upper == "UTF-8" || upper == "UTF8") return CP_UTF8;
+  // 20932 is the EUC-JP code page of Windows (JIS X 0208 and JIS X 0212).
+  if (upper == "EUC-JP" || upper == "EUCJP") return 20932;
   UINT number = NumberAfter(upper, "CP");
   if (number == 0) number = NumberAfter(upper, "WINDOWS-");
   return number;
@@ -145,12 +147,15 @@ bool NativeToAnsi(std::string_view native, std::string& bytes) {
     bytes.clear();
     return false;
   }
-  // Some characters map one way only (¥ to the byte 0x5C, which reads back
-  // as a backslash); the bytes count only when they decode to the same text.
+  // The system's table maps U+F8F0 to U+F8F3 to the single bytes A0, FD, FE
+  // and FF without a default character, yet those bytes are no characters
+  // when read back; the bytes count only when they decode to the same text.
   std::wstring back;
   return win32::ToWide(CP_ACP, MB_ERR_INVALID_CHARS, bytes, back) && back == wide;
 }
 
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
+
+EncodingNames EncodingNamesTaken() { return EncodingNames::kWindowsCodePages; }
 
 }  // namespace vellport

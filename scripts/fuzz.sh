@@ -4,7 +4,7 @@
 # from the committed seeds in fuzz/corpus/<target>/ and keeps what it finds
 # in build/fuzz/corpus/<target>/; an input that crashes or breaks a property
 # is written to build/fuzz/artifacts/ and makes the script fail at the end.
-# Usage: bash scripts/fuzz.sh [SECONDS]
+# Usage: bash scripts/fuzz.sh [SECONDS]   (VELLPORT_JOBS=N builds with N jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -20,8 +20,8 @@ targets=(
   "fuzz_export 8192"
 )
 
-cmake --preset fuzz >/dev/null
-cmake --build build/fuzz --target fuzzers -j2
+. scripts/build-lib.sh
+vellport_build fuzz fuzzers
 
 mkdir -p build/fuzz/artifacts build/fuzz/logs
 failed=()

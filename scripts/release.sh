@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
 # Makes the releases: for Windows users dist/Vellport-VERSION-win32.zip with
 # Vellport.exe, vellport-convert.exe and the Japanese user guide; for Debian
-# and Ubuntu dist/vellport-convert_VERSION_ARCH.deb with the Linux converter
-# and its manual page (CPack, from the native preset's build/native), which
-# is installed into a temporary root and checked on the sample before it
-# is kept (tests/install_test.sh).
+# and Ubuntu dist/vellport-convert_DEBIAN-VERSION_ARCH.deb with the Linux
+# converter, its manual pages, bash completion, copyright file and changelog
+# (CPack, from the native preset's build/native). The package is kept only
+# after tests/package_test.sh passed on it: installed into a temporary root
+# with dpkg-deb -x, the installed program run on the sample and its files
+# checked (tests/install_test.sh), and no error or warning from lintian.
 #
 #   scripts/release.sh      (VELLPORT_JOBS=N builds with N jobs)
 #
 # The two programs are built with the win32 preset (build/win32) and stripped
-# in the zip; VERSION ("1.00") is the one of the generated version.h. The guide is converted
-# to Shift_JIS (CP932) with CR LF line ends, which every Notepad reads. Names
-# in the zip are ASCII, so every unzip tool shows them alike.
+# in the zip; VERSION ("1.00") is the one of the generated version.h, and the
+# release script writes it into the first line of the user guide. The guide
+# is converted to Shift_JIS (CP932) with CR LF line ends, which every Notepad
+# reads. Names in the zip are ASCII, so every unzip tool shows them alike.
+# Dates in the package (manual pages, changelog) are SOURCE_DATE_EPOCH's, by
+# default the time of the last commit, so the same commit gives the same
+# pages.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+. "$root/scripts/build-lib.sh"
 cd "$root"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target Vellport vellport-convert -j"${VELLPORT_JOBS:-$(nproc)}" \
-  >/dev/null
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  export SOURCE_DATE_EPOCH
+fi
+
+vellport_build win32 Vellport vellport-convert >/dev/null
 build=$root/build/win32
 version=$(sed -n 's/^#define VELLPORT_VERSION_SHORT "\(.*\)"$/\1/p' "$build/generated/version.h")
 if [ -z "$version" ]; then
@@ -32,7 +42,14 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 i686-w64-mingw32-strip -o "$stage/Vellport.exe" "$build/frontend/Vellport.exe"
 i686-w64-mingw32-strip -o "$stage/vellport-convert.exe" "$build/cli/vellport-convert.exe"
-sed 's/\r$//; s/$/\r/' "$root/docs/ユーザーガイド.txt" | iconv -f UTF-8 -t CP932 >"$stage/README_ja.txt"
+# The guide's title line is "Vellport ユーザーガイド"; the zip's names the version.
+guide=$root/docs/ユーザーガイド.txt
+if [ "$(head -n 1 "$guide")" != "Vellport ユーザーガイド" ]; then
+  echo "release: the first line of $guide is not the title \"Vellport ユーザーガイド\"" >&2
+  exit 1
+fi
+sed "1s/^Vellport /Vellport $version /; s/\r\$//; s/\$/\r/" "$guide" |
+  iconv -f UTF-8 -t CP932 >"$stage/README_ja.txt"
 
 mkdir -p "$root/dist"
 zip="$root/dist/$name.zip"
@@ -41,16 +58,9 @@ rm -f "$zip"
 echo "release: $zip"
 unzip -l "$zip"
 
-cmake --preset native >/dev/null
-cmake --build --preset native --target vellport-convert -j"${VELLPORT_JOBS:-$(nproc)}" >/dev/null
-(cd "$root/build/native" && cpack -G DEB -B "$stage/deb" >/dev/null)
+vellport_build native vellport-convert >/dev/null
+bash "$root/tests/package_test.sh" "$root/build/native" "$root" "$stage/deb"
 debs=("$stage"/deb/*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "release: cpack made no single .deb in $stage/deb" >&2
-  exit 1
-fi
-bash "$root/tests/install_test.sh" --deb "${debs[0]}" "$root/build/native/cli/vellport-convert" \
-  "$root/examples/webauto" "$root/cli/vellport-convert.1"
 deb="$root/dist/$(basename "${debs[0]}")"
 cp "${debs[0]}" "$deb"
 echo "release: $deb"

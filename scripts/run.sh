@@ -10,8 +10,8 @@ out="${1:-$top/out}"
 case "$out" in /*) ;; *) out="$top/$out" ;; esac
 
 bash scripts/setup.sh
-cmake --preset native >/dev/null
-cmake --build --preset native --target vellport-convert -j"${VELLPORT_JOBS:-$(nproc)}" >/dev/null
+. scripts/build-lib.sh
+vellport_build native vellport-convert >/dev/null
 
 mkdir -p "$out"
 echo "== vellport-convert $top/examples/webauto/ $out/"

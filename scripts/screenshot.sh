@@ -12,11 +12,11 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+. "$root/scripts/build-lib.sh"
 app=${1:-}
 output=${2:-$root/docs/screenshot.png}
 if [ -z "$app" ]; then
-  (cd "$root" && cmake --preset win32 >/dev/null &&
-    cmake --build --preset win32 --target Vellport -j"${VELLPORT_JOBS:-$(nproc)}" >/dev/null)
+  vellport_build win32 Vellport >/dev/null
   app=$root/build/win32/frontend/Vellport.exe
 fi
 app=$(realpath "$app")

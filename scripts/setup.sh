@@ -4,7 +4,8 @@
 # a Japanese font, and clang 14 with its libFuzzer and sanitizer runtimes
 # (libclang-rt-14-dev, which clang-14 does not pull in) for the fuzz targets;
 # Python 3 for the bookmark reader of the export tests, man-db for the manual
-# page check, and dpkg-dev (dpkg-shlibdeps) for the Debian package.
+# page check, dpkg-dev (dpkg-shlibdeps) for the Debian package and lintian to
+# check it.
 # Idempotent: when everything is present it only checks.
 set -euo pipefail
 
@@ -23,7 +24,7 @@ need_root() {
 
 packages=(cmake g++ make libgtest-dev googletest g++-mingw-w64-i686 wine wine32:i386
   xvfb xauth locales fonts-ipafont-gothic fonts-wine zip unzip x11-apps imagemagick
-  clang-14 libclang-rt-14-dev python3 man-db dpkg-dev)
+  clang-14 libclang-rt-14-dev python3 man-db dpkg-dev lintian)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,28 +5,26 @@
 #   2. the native build, with the end-to-end tests of both vellport-convert
 #      programs (the Windows one under Wine);
 #   3. the native tests once more with AddressSanitizer + UBSan;
-#   4. a short run of every fuzz target (clang, libFuzzer), 10 s each.
+#   4. a short run of every fuzz target (clang, libFuzzer), 7 s each.
 # Usage: bash scripts/test.sh      (VELLPORT_JOBS=N builds and tests with N jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${VELLPORT_JOBS:-$(nproc)}
 
 bash scripts/setup.sh
+. scripts/build-lib.sh
 
 step() { printf '\n==== %s\n' "$*"; }
 
 step "Windows build (MinGW-w64 i686)"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j"$jobs"
+vellport_build win32
 # Make the Wine prefix once before tests run in parallel.
 cmake/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 
 step "Windows tests under Wine (code page 932)"
-ctest --test-dir build/win32 --output-on-failure -j"$((jobs < 4 ? jobs : 4))"
+ctest --test-dir build/win32 --output-on-failure -j"$((vellport_jobs < 4 ? vellport_jobs : 4))"
 
 step "Native build"
-cmake --preset native -DVELLPORT_WIN32_CONVERT="$PWD/build/win32/cli/vellport-convert.exe" >/dev/null
-cmake --build --preset native -j"$jobs"
+vellport_build native -DVELLPORT_WIN32_CONVERT="$PWD/build/win32/cli/vellport-convert.exe"
 
 step "Native tests, and the end-to-end tests of both programs"
 # One wine server for the whole step, ending a minute after its last program:
@@ -34,12 +32,11 @@ step "Native tests, and the end-to-end tests of both programs"
 # seconds after its last program by default, can drop a program that is just
 # connecting ("wine client error: recvmsg").
 (. cmake/wine-env.sh && wineserver -p60) || true
-ctest --test-dir build/native --output-on-failure -j"$jobs"
+ctest --test-dir build/native --output-on-failure -j"$vellport_jobs"
 
 step "Native tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j"$jobs"
-ctest --test-dir build/asan --output-on-failure -j"$jobs"
+vellport_build asan
+ctest --test-dir build/asan --output-on-failure -j"$vellport_jobs"
 
 step "Fuzz targets, 7 s each"
 bash scripts/fuzz.sh 7

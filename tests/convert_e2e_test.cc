@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_text.h"
 #include "cli/convert_cli.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
@@ -42,6 +42,7 @@ using vellport::RunCounts;
 using vellport::RunReport;
 using vellport::fakes::FromUtf8;
 using vellport::fakes::ReadBytes;
+using vellport::fakes::ScopedTempDir;
 using vellport::fakes::TreeSnapshot;
 using vellport::fakes::WriteBytes;
 
@@ -137,15 +138,12 @@ bool HasSummary(const std::string& err) {
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vellport-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    top_ = tmpl;
+    ASSERT_TRUE(fs::is_directory(top_)) << top_;
     webauto = top_ / FromUtf8("ウェブ") / "WebAuto";
     output = top_ / FromUtf8("出力");
     fs::create_directories(webauto);
     fs::create_directories(output);
   }
-  void TearDown() override { fs::remove_all(top_); }
 
   // The path as the program under test takes it: a Windows path on drive Z:
   // under Wine, the POSIX path otherwise; folders end with a separator.
@@ -167,11 +165,24 @@ class ConvertTest : public ::testing::Test {
   // already closed, as after `| head -c 1`.
   Result Run(std::vector<std::string> args, bool closedStdout = false,
              const fs::path& workingFolder = {}) {
-    std::vector<std::string> argv;
+    return RunAfter({}, std::move(args), closedStdout, workingFolder);
+  }
+
+  // Run, with the program started by the command `before` (a program and its
+  // arguments; the program under test and its arguments follow them). Every
+  // line the program writes to standard error begins with its name.
+  Result RunAfter(const std::vector<std::string>& before, std::vector<std::string> args,
+                  bool closedStdout = false, const fs::path& workingFolder = {}) {
+    std::vector<std::string> argv = before;
     if (UnderWine()) argv.push_back(gWine);
     argv.push_back(gConvert);
     argv.insert(argv.end(), args.begin(), args.end());
-    return Spawn(argv, closedStdout, workingFolder, /*console=*/true);
+    Result result = Spawn(argv, closedStdout, workingFolder, /*console=*/true);
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.rfind("vellport-convert: ", 0), 0u) << line;
+    }
+    return result;
   }
 
   // Runs `argv` (the program first), its output read as the program under
@@ -220,6 +231,8 @@ class ConvertTest : public ::testing::Test {
   }
 
   Result Convert() { return Run({Arg(webauto), Arg(output)}); }
+  // The separator of the program under test.
+  std::string Sep() const { return UnderWine() ? "\\" : "/"; }
 
   // The folder list, written in CP932 from UTF-8 text.
   void List(const std::string& utf8) { WriteBytes(webauto / "webauto.wfd", Cp932(utf8)); }
@@ -266,7 +279,8 @@ class ConvertTest : public ::testing::Test {
   // The progress of one pass over SmallTree.
   const std::string kSmallProgress = "ニュース\n表示\nTools\n終 了\n";
 
-  fs::path top_;
+  ScopedTempDir temp_;  // removed with everything in it after each test
+  const fs::path top_ = temp_.path();
   fs::path webauto;
   fs::path output;
 };
@@ -397,8 +411,11 @@ TEST_F(ConvertTest, AFileInTheWayFailsThatEntryOnly) {
   WriteBytes(output / "webauto" / "01-A", "a file");
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitSomeFailed);
-  EXPECT_NE(r.err.find("「A」"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("「B」"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) + "webauto" + Sep() +
+                       "01-A: " + vellport::text::FolderIsAFile() +
+                       "\nvellport-convert: 2番目のフォルダー「B」: " +
+                       vellport::text::ParentFolderFailed() + "\n" +
+                       RunSummaryLine({1, 1, 2, 0, 0, 0}) + "\n");
   EXPECT_EQ(ReadBytes(output / "webauto" / "01-A"), "a file");
   EXPECT_EQ(Item("03-C"), "\tx\r\n");
   EXPECT_EQ(r.out.substr(r.out.size() - std::string("終 了\n").size()), "終 了\n");
@@ -415,13 +432,19 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
       {"three folders", {Arg(webauto), Arg(output), Arg(output)}},
       {"unknown option", {"--fast", Arg(webauto), Arg(output)}},
       {"unknown encoding", {"--encoding", "NO-SUCH-CODE", Arg(webauto), Arg(output)}},
-      {"encoding after the folders", {Arg(webauto), Arg(output), "--encoding", "CP932"}},
-      {"relative folder", {"WebAuto", Arg(output)}},
+      {"no folder list, options after the folders",
+       {Arg(webauto), Arg(output), "--encoding", "CP932", "-n"}},
+      {"no folder list, a relative folder", {"WebAuto", Arg(output)}},
       {"empty folder", {"", Arg(output)}},
+      {"empty output folder", {Arg(webauto), ""}},
+      {"-- followed by nothing", {"--"}},
+      {"unknown short option", {Arg(webauto), "-x", Arg(output)}},
+      {"--encoding after the folders without a name", {Arg(webauto), Arg(output), "--encoding"}},
       {"--html and no folder", {"--html", Arg(top_ / "b.html", false)}},
       {"--html and two output folders",
        {"--html", Arg(top_ / "b.html", false), Arg(webauto), Arg(output), Arg(output)}},
-      {"--html after the folders", {Arg(webauto), Arg(output), "--html", "b.html"}},
+      {"no folder list, --html after the folders",
+       {Arg(webauto), Arg(output), "--html", Arg(top_ / "b.html", false)}},
       {"--html with an empty file", {"--html=", Arg(webauto), Arg(output)}},
       {"--dry-run and one folder", {"--dry-run", Arg(webauto)}},
       {"no folder list, with --html", {"--html", Arg(top_ / "b.html", false), Arg(webauto)}},
@@ -790,7 +813,7 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
     const std::string sep = UnderWine() ? "\\" : "/";
-    const std::string notice = Arg(output) + "webauto: " +
+    const std::string notice = "vellport-convert: " + Arg(output) + "webauto: " +
                                vellport::text::LeftoverFolders(3, {"01-ニュース" + sep + "03-天気",
                                                                    "02-ソフトウェア", "07-link"});
     EXPECT_EQ(Lines(r.err),
@@ -820,19 +843,290 @@ TEST_F(ConvertTest, ALeftoverFolderWhoseNameIsNotTextIsShownByItsBytes) {
   // Natively the byte as \xFF; Wine shows it as U+FFFD, which the Windows
   // program writes in the ANSI code page as "?".
   const std::string shown = UnderWine() ? "02-?" : "02-\\xFF";
-  EXPECT_EQ(lines[0], Arg(output) + "webauto: " + vellport::text::LeftoverFolders(1, {shown}));
+  EXPECT_EQ(lines[0], "vellport-convert: " + Arg(output) +
+                          "webauto: " + vellport::text::LeftoverFolders(1, {shown}));
   EXPECT_EQ(lines[1], RunSummaryLine({1, 0, 0, 0, 0, 1}));
   EXPECT_TRUE(fs::is_directory(output / "webauto" / "02-\xFF"));
 }
 
 TEST_F(ConvertTest, AnswersHelpAndVersion) {
-  const Result help = Run({"--help"});
-  EXPECT_EQ(help.exitCode, kExitConverted);
-  EXPECT_NE(help.out.find("vellport-convert"), std::string::npos);
-  EXPECT_EQ(help.err, "");
-  const Result version = Run({"--version"});
-  EXPECT_EQ(version.exitCode, kExitConverted);
-  EXPECT_EQ(version.out, "vellport-convert " VELLPORT_VERSION_PLAIN "\n");
+  for (const char* asked : {"--help", "-h"}) {
+    SCOPED_TRACE(asked);
+    const Result help = Run({asked});
+    EXPECT_EQ(help.exitCode, kExitConverted);
+    EXPECT_EQ(help.out, std::string(vellport::cli_text::kUsage) + "\n");
+    for (const char* option : {"-n, --dry-run", "-h, --help", "-V, --version"}) {
+      EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(help.err, "");
+  }
+  for (const char* asked : {"--version", "-V"}) {
+    SCOPED_TRACE(asked);
+    const Result version = Run({asked});
+    EXPECT_EQ(version.exitCode, kExitConverted);
+    EXPECT_EQ(version.out, "vellport-convert " VELLPORT_VERSION_PLAIN "\n");
+    EXPECT_EQ(version.err, "");
+  }
+  EXPECT_TRUE(fs::is_empty(output));
+}
+
+// Relative folders and export files are taken from the folder the program
+// was started in: plain, with "./" and with "../", with the options before
+// or after them; under Wine also the drive-relative ("Z:name") and the
+// root-relative ("\tmp\...") forms, where the system puts them.
+TEST_F(ConvertTest, RelativePathsAreTakenFromTheStartingFolder) {
+  SmallTree();
+  const fs::path inside = top_ / FromUtf8("作業");
+  fs::create_directories(inside);
+  const std::string s = Sep();
+  struct Case {
+    std::string what;
+    fs::path start;
+    std::vector<std::string> args;
+    fs::path html;  // where the export must land
+  };
+  std::vector<Case> cases = {
+      {"plain", top_, {"--html", "b.html", "ウェブ" + s + "WebAuto", "出力"}, top_ / "b.html"},
+      {"./ and closing separators",
+       top_,
+       {"./ウェブ/WebAuto/", "./出力/", "--html=./b.html"},
+       top_ / "b.html"},
+      {"../, options after the folders",
+       inside,
+       {".." + s + "ウェブ" + s + "WebAuto", ".." + s + "出力", "--html", "../b.html", "--encoding",
+        "CP932"},
+       top_ / "b.html"},
+      {"an option between the folders",
+       inside,
+       {"../ウェブ/WebAuto", "--html", "b.html", "../出力"},
+       inside / "b.html"},
+  };
+  if (UnderWine()) {
+    // The program's working directory is the starting folder on drive Z:.
+    auto rootRelative = [this](const fs::path& p, bool folder) { return Arg(p, folder).substr(2); };
+    cases.push_back({"drive-relative",
+                     top_,
+                     {"Z:ウェブ\\WebAuto", "Z:出力", "--html", "Z:b.html"},
+                     top_ / "b.html"});
+    cases.push_back({"root-relative",
+                     inside,
+                     {rootRelative(webauto, true), rootRelative(output, false), "--html",
+                      rootRelative(top_ / "c.html", false)},
+                     top_ / "c.html"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(output / "webauto");
+    fs::remove(top_ / "b.html");
+    fs::remove(inside / "b.html");
+    const Result r = Run(c.args, /*closedStdout=*/false, c.start);
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    // The run's summary, then the export's, which names the file as the
+    // program resolved it.
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], RunSummaryLine({3, 2, 0, 0, 0, 0}));
+    const std::string exported = ExportSummaryLine({3, 2, 0, 0, 0, 0}, "\x01");
+    const std::size_t file = exported.find('\x01');
+    EXPECT_TRUE(lines[1].starts_with(exported.substr(0, file)) &&
+                lines[1].ends_with(c.html.filename().string() + exported.substr(file + 1)))
+        << lines[1];
+    EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);
+    EXPECT_EQ(Item("01-ニュース"), Cp932("毎日新聞") + "\thttp://example.jp/?a=1&b=2\r\n");
+    EXPECT_TRUE(fs::exists(c.html)) << c.html;
+  }
+}
+
+TEST_F(ConvertTest, ShortFormsAndOptionsAfterTheFolders) {
+  SmallTree();
+  const auto before = TreeSnapshot(top_);
+  // -n after the folders is the dry run: the progress, nothing made.
+  const Result dry = Run({Arg(webauto), Arg(output), "-n"});
+  EXPECT_EQ(dry.exitCode, kExitConverted) << dry.err;
+  EXPECT_EQ(dry.out, kSmallProgress);
+  EXPECT_EQ(dry.err, RunSummaryLine({3, 2, 0, 0, 0, 0}, /*dryRun=*/true) + "\n");
+  EXPECT_EQ(TreeSnapshot(top_), before);
+  // After "--", "-n" is a folder.
+  const Result folder = Run({"--", Arg(webauto), "-n"}, /*closedStdout=*/false, output);
+  EXPECT_EQ(folder.exitCode, kExitConverted) << folder.err;
+  EXPECT_TRUE(fs::is_directory(output / "-n" / "webauto" / FromUtf8("01-ニュース")));
+}
+
+// Every command line that is refused exits with 2, writes nothing and names
+// what is wrong with it, then where to read more.
+TEST_F(ConvertTest, ARefusedCommandLineNamesTheOffendingArgument) {
+  SmallTree();
+  const std::string html = Arg(top_ / "b.html", false);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string named;  // in the first line
+  };
+  const Case cases[] = {
+      {"an unknown option", {"--fast", Arg(webauto), Arg(output)}, "--fast"},
+      {"an unknown short option after the folders", {Arg(webauto), Arg(output), "-x"}, "-x"},
+      {"a value missing after the folders",
+       {Arg(webauto), Arg(output), "--encoding"},
+       "--encoding"},
+      {"an empty value", {"--html=", Arg(webauto)}, "--html"},
+      {"an unknown encoding", {Arg(webauto), Arg(output), "--encoding", "cp-932"}, "cp-932"},
+      {"a third folder", {Arg(webauto), Arg(output), "extra"}, "extra"},
+      {"an empty WebAuto folder", {"", Arg(output)}, "WEBAUTOフォルダー"},
+      {"an empty output folder", {"--html", html, Arg(webauto), ""}, "出力フォルダー"},
+      {"the export over the folder list",
+       {Arg(webauto), "--html", Arg(webauto) + "webauto.wfd"},
+       "--html"},
+  };
+  const auto before = TreeSnapshot(webauto);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, kExitNotStarted);
+    EXPECT_EQ(r.out, "");
+    const std::string firstLine = r.err.substr(0, r.err.find('\n'));
+    EXPECT_NE(firstLine.find(c.named), std::string::npos) << r.err;
+    const std::string last = vellport::cli_text::ErrorLine(vellport::cli_text::kSeeHelp) + "\n";
+    EXPECT_TRUE(r.err.size() > last.size() && r.err.ends_with(last)) << r.err;
+    EXPECT_TRUE(fs::is_empty(output));
+    EXPECT_FALSE(fs::exists(top_ / "b.html"));
+    EXPECT_EQ(TreeSnapshot(webauto), before);
+  }
+  // An unknown encoding: the names to try, and where the others are listed.
+  const Result r = Run({"--encoding", "cp-932", Arg(webauto), Arg(output)});
+  using vellport::cli_text::ErrorLine;
+  EXPECT_EQ(r.err, ErrorLine(vellport::text::UnknownEncoding("cp-932")) + "\n" +
+                       ErrorLine(vellport::cli_text::EncodingHint(
+                           UnderWine() ? vellport::EncodingNames::kWindowsCodePages
+                                       : vellport::EncodingNames::kIconv)) +
+                       "\n" + ErrorLine(vellport::cli_text::kSeeHelp) + "\n");
+}
+
+// The run makes only "webauto" in the output folder and writes no .wfd or
+// .wdt, so the WebAuto folder itself, or a folder inside it, may be the
+// output folder; the WebAuto data stays as it was.
+TEST_F(ConvertTest, TheOutputFolderMayBeTheWebAutoFolderOrInsideIt) {
+  SmallTree();
+  const auto before = TreeSnapshot(webauto);
+  for (const fs::path& out : {webauto, webauto / "sub"}) {
+    SCOPED_TRACE(out.string());
+    fs::remove_all(webauto / "webauto");
+    fs::remove_all(webauto / "sub");
+    const Result r = Run({Arg(webauto), Arg(out)});
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    EXPECT_EQ(r.err, RunSummaryLine({3, 2, 0, 0, 0, 0}) + "\n");
+    EXPECT_TRUE(
+        fs::exists(out / "webauto" / FromUtf8("01-ニュース") / FromUtf8("02-表示") / "Item.dat"));
+    auto after = TreeSnapshot(webauto);
+    // Everything but the folders the run made is as it was.
+    std::erase_if(after, [](const auto& entry) {
+      const std::string& path = entry.first;
+      return path == "webauto" || path.starts_with("webauto/") || path == "sub" ||
+             path.starts_with("sub/");
+    });
+    EXPECT_EQ(after, before);
+  }
+}
+
+// The reasons for a failure are the program's own Japanese words, never the
+// system's text (English on Linux): for a file given as a folder in both
+// builds, and natively, where the machine allows it, a read-only file system,
+// a full disk and a folder the user may not write to.
+TEST_F(ConvertTest, SystemErrorsAreToldInTheProgramsOwnWords) {
+  SmallTree();
+  WriteBytes(top_ / "out.txt", "a file");
+  const std::string list = Arg(webauto / "webauto.wfd", false);
+  const Result inputIsAFile = Run({list, Arg(output)});
+  EXPECT_EQ(inputIsAFile.exitCode, kExitNotStarted);
+  EXPECT_EQ(inputIsAFile.err,
+            "vellport-convert: " + list + ": " + vellport::text::FolderIsAFile() + "\n");
+  // Named without the separator it was given with.
+  const Result outputIsAFile = Run({Arg(webauto), Arg(top_ / "out.txt", true)});
+  EXPECT_EQ(outputIsAFile.exitCode, kExitNotStarted);
+  EXPECT_EQ(outputIsAFile.err, "vellport-convert: " + Arg(top_ / "out.txt", false) + ": " +
+                                   vellport::text::FolderIsAFile() + "\n");
+  EXPECT_TRUE(fs::is_empty(output));
+  EXPECT_EQ(ReadBytes(top_ / "out.txt"), "a file");
+}
+
+// Why a mount namespace of the program's own cannot be had here, or empty.
+// Under Wine the wine server, which opens the files for the program, stays
+// outside it; without root, or without unshare, there is none.
+std::string NoOwnMounts() {
+  if (UnderWine()) return "the wine server opens the files, outside the program's mounts";
+  if (geteuid() != 0) return "needs root";
+  if (access("/usr/bin/unshare", X_OK) != 0 ||
+      std::system("/usr/bin/unshare -m true >/dev/null 2>&1") != 0) {
+    return "needs unshare -m";
+  }
+  return "";
+}
+
+// The command before the program that runs it in a mount namespace of its
+// own, where `script` has prepared the folder given to it as "$1".
+std::vector<std::string> InOwnMounts(const std::string& script, const fs::path& folder) {
+  return {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script + " && shift && exec \"$@\"", "sh",
+          folder.string()};
+}
+
+vellport::FsResult Failure(vellport::FsErrorKind kind) {
+  vellport::FsResult result;
+  result.status = vellport::FsStatus::kOther;
+  result.kind = kind;
+  return result;
+}
+
+TEST_F(ConvertTest, AReadOnlyFileSystemIsToldInJapanese) {
+  SmallTree();
+  if (const std::string why = NoOwnMounts(); !why.empty()) GTEST_SKIP() << why;
+  const Result r =
+      RunAfter(InOwnMounts(R"(mount --bind "$1" "$1" && mount -o remount,bind,ro "$1")", output),
+               {Arg(webauto), Arg(output)});
+  EXPECT_EQ(r.exitCode, kExitNotStarted);
+  EXPECT_EQ(r.err, "vellport-convert: " + Arg(output) + "webauto: " +
+                       vellport::text::FolderNotMade(Failure(vellport::FsErrorKind::kReadOnly)) +
+                       "\n");
+}
+
+TEST_F(ConvertTest, AFullDiskIsToldInJapanese) {
+  List("name=A\r\noya=-1\r\n");
+  std::string big;
+  // An Item.dat of about 256 KiB, on a disk of 64 KiB.
+  while (big.size() < 256 * 1024)
+    big += "name=title\r\nURL=http://example.jp/" + std::string(80, 'x') + "\r\n";
+  Bookmarks("A", big);
+  if (const std::string why = NoOwnMounts(); !why.empty()) GTEST_SKIP() << why;
+  const Result r = RunAfter(InOwnMounts(R"(mount -t tmpfs -o size=64k vellport-full "$1")", output),
+                            {Arg(webauto), Arg(output)});
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
+  EXPECT_EQ(r.out, "A\n終 了\n");
+  EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) +
+                       "webauto/01-A/Item.dat: " +
+                       vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull)) +
+                       "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0}) + "\n");
+  EXPECT_TRUE(fs::is_empty(output));  // the disk was in the namespace only
+}
+
+TEST_F(ConvertTest, AFolderTheUserMayNotWriteToIsToldInJapanese) {
+  // Wine runs only for the owner of its prefix.
+  if (UnderWine()) GTEST_SKIP() << "the Wine prefix is root's";
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv";
+  }
+  SmallTree();
+  // The user "nobody" may read the WebAuto folder, but not write the output.
+  fs::permissions(top_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(output, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const Result r =
+      RunAfter({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"},
+               {Arg(webauto), Arg(output)});
+  fs::permissions(output, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(r.exitCode, kExitNotStarted) << r.err;
+  EXPECT_EQ(r.err,
+            "vellport-convert: " + Arg(output) + "webauto: " +
+                vellport::text::FolderNotMade(Failure(vellport::FsErrorKind::kAccessDenied)) +
+                "\n");
   EXPECT_TRUE(fs::is_empty(output));
 }
 

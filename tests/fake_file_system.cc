@@ -161,8 +161,6 @@ std::string FakeFileSystem::Content(const std::string& path) const {
   return it == files_.end() ? std::string() : it->second;
 }
 
-bool FakeFileSystem::FileExists(const std::string& path) { return HasFile(path); }
-
 FsResult FakeFileSystem::OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) {
   std::string p = Normal(path);
   log.push_back("open " + p);

@@ -22,7 +22,6 @@ class FakeFileSystem : public FileSystem {
   explicit FakeFileSystem(char sep = '\\');
 
   char Separator() const override { return sep_; }
-  bool FileExists(const std::string& path) override;
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override;
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override;

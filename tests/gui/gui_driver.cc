@@ -585,6 +585,12 @@ TEST_F(GuiTest, ProgramCarriesVersionIconAndManifest) {
     EXPECT_NE(manifest.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos) << "the ANSI code page stays";
+  // The program's own identity carries the project's version (the common
+  // controls' one is 6.0.0.0).
+  const std::string version = "version=\"" + std::to_string(VELLPORT_VERSION_MAJOR) + "." +
+                              std::to_string(VELLPORT_VERSION_MINOR) + "." +
+                              std::to_string(VELLPORT_VERSION_PATCH) + ".0\"";
+  EXPECT_NE(manifest.find(version), std::string::npos) << version;
 }
 
 // ---- The run ----
@@ -1109,18 +1115,19 @@ TEST_F(GuiTest, CloseGoesOnWhenTheSettingsCannotBeSaved) {
   EXPECT_TRUE(stdfs::is_directory(exe.parent_path() / L"config.ini"));
 }
 
+// The work root for the whole run: one temporary folder, made before the
+// first test and removed with everything in it after the last.
 class WorkFolder : public ::testing::Environment {
  public:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, temp);
-    WorkRoot() = stdfs::path(temp) / (L"vellport-gui-" + std::to_wstring(GetCurrentProcessId()));
-    stdfs::create_directories(WorkRoot());
+    folder_ = std::make_unique<fakes::ScopedTempDir>();
+    WorkRoot() = folder_->path();
+    ASSERT_TRUE(stdfs::is_directory(WorkRoot())) << Utf8(WorkRoot().wstring());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    stdfs::remove_all(WorkRoot(), ignored);
-  }
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::unique_ptr<fakes::ScopedTempDir> folder_;
 };
 
 const auto* const kWorkFolder = ::testing::AddGlobalTestEnvironment(new WorkFolder);

@@ -1,12 +1,11 @@
-// Tests of the buffering both file system halves share, on scripted byte
-// sinks: the temporary-file writer's success and failure paths, the write
-// buffer's pieces, the reused buffers and the temporary file names.
+// Tests of the temporary-file writer on scripted operating system calls:
+// its success and failure paths, and the names of its temporary files.
+#include "platform/temp_file_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/buffered_io.h"
 
 namespace vellport {
 namespace {
@@ -154,69 +153,6 @@ TEST(TempFileWriterTest, FieldsGoInOnePieceOrSpillLikeThePieces) {
   }
 }
 
-TEST(WriteBufferTest, PiecesReachTheSinkInOrderAndWhole) {
-  // Short pieces are collected, a long one fills the buffer and goes on
-  // straight through, and what each write receives adds up to the input.
-  struct Case {
-    const char* what;
-    std::vector<std::string> pieces;
-    std::vector<std::string> writes;  // before the final Flush, then after it
-  };
-  const Case cases[] = {
-      {"short pieces stay in the buffer", {"ab", "cd"}, {"abcd"}},
-      {"an exact fit is kept until more comes", {"abcd", "efgh", "i"}, {"abcdefgh", "i"}},
-      {"a piece across the edge fills the buffer first", {"abcdef", "ghijk"}, {"abcdefgh", "ijk"}},
-      {"a piece longer than the buffer goes straight through after the full buffer",
-       {"ab", "0123456789abcdefghij", "x"},
-       {"ab012345", "6789abcdefghij", "x"}},
-      {"empty pieces change nothing", {"", "ab", ""}, {"ab"}},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.what);
-    WriteBuffer buffer(8);
-    std::vector<std::string> writes;
-    auto write = [&](const char* data, std::size_t size) {
-      writes.emplace_back(data, size);
-      return true;
-    };
-    for (const std::string& piece : row.pieces) EXPECT_TRUE(buffer.Append(piece, write));
-    EXPECT_TRUE(buffer.Flush(write));
-    EXPECT_EQ(writes, row.writes);
-    EXPECT_TRUE(buffer.Flush(write));
-    EXPECT_EQ(writes, row.writes) << "an empty buffer writes nothing";
-  }
-}
-
-TEST(WriteBufferTest, AFailedWriteIsReported) {
-  WriteBuffer buffer(4);
-  int calls = 0;
-  auto failing = [&](const char*, std::size_t) {
-    ++calls;
-    return false;
-  };
-  EXPECT_TRUE(buffer.Append("ab", failing));
-  EXPECT_FALSE(buffer.Append("cdef", failing));
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(buffer.Append("0123456789", failing)) << "a later piece fails too";
-}
-
-TEST(BufferHomeTest, OneBufferIsReusedAndASecondUserGetsItsOwn) {
-  BufferHome home;
-  const char* first = nullptr;
-  {
-    IoBuffer a(kIoBufferSize, &home);
-    first = a.data();
-    IoBuffer b(kIoBufferSize, &home);
-    EXPECT_NE(b.data(), first) << "the home's buffer is lent once at a time";
-    EXPECT_EQ(b.size(), kIoBufferSize);
-  }
-  IoBuffer again(kIoBufferSize, &home);
-  EXPECT_EQ(again.data(), first) << "given back and lent again";
-  IoBuffer small(16, &home);
-  EXPECT_NE(small.data(), first);
-  EXPECT_EQ(small.size(), 16u);
-}
-
 TEST(TempFileNameTest, ShapeOfTheNames) {
   EXPECT_EQ(TempFileName(0x0123abcdu), "~vp0123abcd.tmp");
   EXPECT_EQ(TempFileName(0u), "~vp00000000.tmp");
@@ -245,28 +181,6 @@ TEST(TempFileNameTest, ShapeOfTheNames) {
     EXPECT_EQ(IsTempFileName(row.name), row.temporary);
   }
   EXPECT_TRUE(IsTempFileName(TempFileName(MixTempValue(12345))));
-}
-
-}  // namespace
-}  // namespace vellport
-
-namespace vellport {
-namespace {
-
-// Every size of piece, up to and past the sizes copied inline: exactly the
-// bytes of the piece arrive and nothing around them is touched.
-TEST(CopyPieceTest, CopiesExactlyThePieceWhateverItsSize) {
-  std::string source(300, '\0');
-  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('!' + i % 90);
-  for (std::size_t size = 0; size <= 260; ++size) {
-    for (std::size_t offset : {0u, 1u, 3u}) {
-      std::string target(size + 2 * 8, '#');
-      CopyPiece(target.data() + 8, source.data() + offset, size);
-      EXPECT_EQ(target.substr(0, 8), std::string(8, '#')) << size << " at " << offset;
-      EXPECT_EQ(target.substr(8, size), source.substr(offset, size)) << size << " at " << offset;
-      EXPECT_EQ(target.substr(8 + size), std::string(8, '#')) << size << " at " << offset;
-    }
-  }
 }
 
 }  // namespace
