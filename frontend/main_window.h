@@ -31,6 +31,14 @@ enum class Control : int {
   kLabel5 = 115,    // status
 };
 
+/// The controls of the problem list (Form1Port::ShowProblemList), by their
+/// window ids, as the GUI tests find them; its OK button is IDOK (1).
+enum class ProblemListControl : int {
+  kSummary = 201,  // how it went and the summary
+  kIcon = 202,
+  kLines = 203,  // the problems, one a line
+};
+
 enum class MessageKind { kInformation, kWarning, kError };
 
 /// The file type a Save As dialog offers: its description shown in the list

@@ -209,9 +209,9 @@ void DropQueuedInput(HWND window) {
 
 // ---- The problem list: a dialog box sized from the work area and the DPI ----
 
-constexpr int kListSummaryId = 201;
-constexpr int kListIconId = 202;
-constexpr int kListLinesId = 203;
+constexpr int kListSummaryId = static_cast<int>(ProblemListControl::kSummary);
+constexpr int kListIconId = static_cast<int>(ProblemListControl::kIcon);
+constexpr int kListLinesId = static_cast<int>(ProblemListControl::kLines);
 
 // The size the list would like, and its spacing, in pixels at 96 dpi; the
 // dialog is never larger than the work area, however many lines it holds.

@@ -334,9 +334,9 @@ class RunningApp {
 // The text of a message box (its static text has the id 0xFFFF).
 std::string MessageBoxText(HWND box) { return Utf8(TextOf(GetDlgItem(box, 0xFFFF))); }
 
-// The problem list's controls: the summary and the list (the program's ids).
-constexpr int kListSummary = 201;
-constexpr int kListLines = 203;
+// The problem list's controls: the summary and the list.
+constexpr int kListSummary = static_cast<int>(ProblemListControl::kSummary);
+constexpr int kListLines = static_cast<int>(ProblemListControl::kLines);
 
 bool IsProblemList(HWND dialog) { return GetDlgItem(dialog, kListLines) != nullptr; }
 
