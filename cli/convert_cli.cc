@@ -1,7 +1,7 @@
 // vellport-convert: reads the options, runs one conversion with a progress
-// that prints each entry's name, and turns the report into stderr lines and
-// an exit code. The words it prints are in cli_text.cc and, for the run's
-// problems, conversion/problem_text.cc.
+// that prints each entry's name, and turns the report into stderr lines (the
+// problems, then the summary) and an exit code. The words it prints are in cli_text.cc and, for the
+// run's problems, conversion/problem_text.cc.
 #include "cli/convert_cli.h"
 
 #include <algorithm>
@@ -30,10 +30,16 @@ class PrintingProgress : public ProgressSink {
   void Show(const std::string& text) override {
     if (!lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
   }
-  bool lost() const { return lost_; }
+  // True once, the first time it is asked after a line was lost.
+  bool TakeLost() {
+    if (!lost_ || told_) return false;
+    told_ = true;
+    return true;
+  }
 
  private:
   bool lost_ = false;
+  bool told_ = false;
 };
 
 void PrintUsageError(const std::string& message) {
@@ -247,13 +253,20 @@ int CombinedExitCode(int runCode, int exportCode) {
 
 namespace {
 
-// Prints the problems of a run or an export and turns its report into an
+// Prints the problems of a run or an export and, when it started, the line
+// about a progress that could not be shown (in the first block that lost
+// some) and its summary as the block's last line; turns the report into an
 // exit code.
-int Finish(const RunReport& report) {
+int Finish(const RunReport& report, std::string (*summary)(const RunReport&, bool), bool dryRun,
+           PrintingProgress& progress) {
   for (const Problem& problem : report.problems) {
     PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(text::FormatProblem(problem)));
   }
   if (!report.started) return kExitNotStarted;
+  if (progress.TakeLost()) {
+    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(cli_text::kProgressNotShown));
+  }
+  PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(summary(report, dryRun)));
   return report.AnyFailure() ? kExitSomeFailed : kExitConverted;
 }
 
@@ -285,6 +298,7 @@ int ConvertMain(const std::vector<std::string>& args) {
 
   DryRunFileSystem dryRun(real);
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
+  PrintingProgress progress;
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
     // run, so that a refused export leaves the output as it was too.
@@ -293,18 +307,17 @@ int ConvertMain(const std::vector<std::string>& args) {
             ExportTargetRefusal(fs, *decoder, checked, options.webautoFolder, htmlPath)) {
       RunReport report;
       report.problems.push_back(std::move(*refused));
-      return Finish(report);
+      return Finish(report, text::ExportSummary, options.dryRun, progress);
     }
   }
   EntryTable table;
-  PrintingProgress progress;
   int code = kExitNotStarted;
   bool ran = false;
   if (options.convert) {
     const RunReport report =
         RunConversion(fs, *decoder, table, options.webautoFolder, options.outputFolder, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
-    code = Finish(report);
+    code = Finish(report, text::RunSummary, options.dryRun, progress);
     ran = true;
   }
   if (!htmlPath.empty()) {
@@ -312,11 +325,9 @@ int ConvertMain(const std::vector<std::string>& args) {
     const RunReport report =
         ExportBookmarks(fs, *decoder, exportTable, options.webautoFolder, htmlPath, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
-    const int exportCode = Finish(report);
+    const int exportCode = Finish(report, text::ExportSummary, options.dryRun, progress);
     code = ran ? CombinedExitCode(code, exportCode) : exportCode;
   }
-  if (progress.lost())
-    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(cli_text::kProgressNotShown));
   return code;
 }
 

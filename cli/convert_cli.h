@@ -66,11 +66,14 @@ int CombinedExitCode(int runCode, int exportCode);
 /// the export refuses for what it is (NamesWebAutoData first, then
 /// ExportTargetRefusal: the WebAuto data by its identity, a stream) is
 /// refused before the run, with exit code 2 and nothing written. Progress
-/// goes to standard output, problems to standard error, after each of the
-/// two; every line on standard error begins with "vellport-convert: ". When
-/// the progress cannot be written (standard output closed), the run goes on
-/// to its end, standard error says so once, and the exit code is the run's
-/// own. The working directory is the same afterwards as before.
+/// goes to standard output; to standard error go, after each of the two, its
+/// problems and, when it started, its summary (text::RunSummary,
+/// text::ExportSummary) as the last line, so that the last line of a run that
+/// started is a summary; every line on standard error begins with
+/// "vellport-convert: ". When the progress cannot be written (standard output
+/// closed), the run goes on to its end, and standard error says so once,
+/// before the summary of the first of the two that lost some; the exit code
+/// is the run's own. The working directory is the same afterwards as before.
 int ConvertMain(const std::vector<std::string>& args);
 
 }  // namespace vellport

@@ -581,6 +581,10 @@ class RacingFileSystem : public FileSystem {
     return real_.IdentifyFile(path, identity);
   }
 
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override {
+    return real_.ListFolder(path, visit);
+  }
+
   std::vector<FsResult> ourMakes;
 
  private:

@@ -19,14 +19,16 @@ namespace vellport {
 namespace {
 
 // Writes the folder of the entry at `step` and the bookmarks of its bookmark
-// file. The folder is left open, so the entries inside it can follow; the
-// next BeginFolderAt closes it.
-void ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& table,
+// file, counting them in the report. The folder is left open, so the entries
+// inside it can follow; the next BeginFolderAt closes it. Returns false when
+// a failure was reported for it.
+bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& table,
                  const ExportStep& step, const std::string& in, RunReport& report) {
   const int16_t k = step.slot;
   bool replaced = html.BeginFolderAt(step.depth, table[k].Name);
   const std::string path = BookmarkFilePath(in, table[k]);
   std::unique_ptr<LineReader> bookmarks;
+  bool failed = true;
   if (FsResult opened = fs.OpenForRead(path, bookmarks); !opened.ok()) {
     report.problems.push_back({k, ShownName(table[k]), path,
                                opened.status == FsStatus::kNotFound
@@ -34,14 +36,18 @@ void ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
                                    : text::ExportBookmarkNotOpened(opened)});
   } else if (ForEachBookmark(*bookmarks, [&](std::string_view title, std::string_view address) {
                replaced = html.Bookmark(title, address) || replaced;
+               ++report.counts.bookmarks;
              }) == ReadStatus::kError) {
     // What was read before the failure is written already and stays.
     report.problems.push_back(
         {k, ShownName(table[k]), path, text::ExportBookmarkUnreadable(bookmarks->error())});
+  } else {
+    failed = false;
   }
   if (replaced) {
     report.problems.push_back({k, ShownName(table[k]), path, text::ExportReplacedText(), false});
   }
+  return !failed;
 }
 
 // True when `path` names a stream of a file: on Windows a ":" after the
@@ -79,6 +85,7 @@ std::optional<Problem> TargetRefusal(FileSystem& fs, const EntryTable& table, co
 struct ExportStart {
   std::string in;  // the WebAuto folder, ending with a separator
   std::string listPath;
+  int notRead = 0;  // entries after the hundredth
   EntryPlan plan;
   std::vector<Problem> planProblems;  // PlanEntries's, reported once the export starts
 };
@@ -110,6 +117,7 @@ StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table
   start.listPath = start.in + "webauto.wfd";
   const FolderListRead list = ReadListReporting(fs, table, start.listPath, decoder, report);
   if (!list.error.ok()) return StartOutcome::kNotRead;
+  start.notRead = list.notRead;
   start.plan = PlanEntries(table, list, start.listPath, start.planProblems);
   if (std::optional<Problem> refused =
           TargetRefusal(fs, table, start.plan, start.in, start.listPath, htmlPath)) {
@@ -159,16 +167,21 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   // reserved now, so reporting a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() + 2 * static_cast<std::size_t>(plan.count));
   const ExportOrder order = BookmarkExportOrder(plan.links, plan.count, plan.usable);
+  RunCounts& counts = report.counts;
+  counts.notRead = start.notRead;
+  counts.skipped = plan.skipped;
+  counts.folders = order.count;
   BookmarkHtmlWriter html(*out, decoder);
   html.OpenDocument();
   for (int16_t i = 0; i < order.count; ++i) {
     const ExportStep& step = order.steps[i];
     progress.Show(table[step.slot].Name);
     try {
-      ExportEntry(fs, html, table, step, in, report);
+      if (!ExportEntry(fs, html, table, step, in, report)) ++counts.failed;
     } catch (const std::bad_alloc&) {
       // The reader is gone; the lines written so far are whole, and the
       // folder is closed by the next entry's BeginFolderAt as usual.
+      ++counts.failed;
       report.problems.push_back(
           {step.slot, ShownName(table[step.slot]), "", text::ExportOutOfMemory()});
     }
@@ -176,7 +189,10 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   html.CloseDocument();
   if (FsResult committed = out->Commit(); !committed.ok()) {
     report.problems.push_back({0, "", htmlPath, text::ExportNotWritten(committed)});
+  } else {
+    report.exportedFile = htmlPath;
   }
+  CountNotices(report);
   progress.Show(text::kFinishedText);
   return report;
 }

@@ -46,7 +46,8 @@ namespace vellport {
 /// entry (failure); a title or address that needed U+FFFD gives one notice
 /// for the entry (failure = false). Memory stays flat however large the
 /// bookmark files are: only the reader's current block, the bookmark being
-/// read and the line being written are held.
+/// read and the line being written are held. The report's counts are those
+/// of this export, and `exportedFile` is `htmlPath` once it is committed.
 RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                           const std::string& inputFolder, const std::string& htmlPath,
                           ProgressSink& progress);

@@ -67,6 +67,13 @@ std::string Texts(const RunReport& report) {
   return all;
 }
 
+// The counts as one text, for comparing a table's rows.
+std::string Show(const RunCounts& c) {
+  return "folders " + std::to_string(c.folders) + ", bookmarks " + std::to_string(c.bookmarks) +
+         ", failed " + std::to_string(c.failed) + ", skipped " + std::to_string(c.skipped) +
+         ", not read " + std::to_string(c.notRead) + ", notices " + std::to_string(c.notices);
+}
+
 class BookmarkExportTest : public ::testing::Test {
  protected:
   BookmarkExportTest() { Reset(); }
@@ -350,6 +357,89 @@ TEST_F(BookmarkExportTest, AFileThatCannotBeCreatedOrCommittedLeavesThePreviousO
     const std::vector<std::string> shown =
         c.started ? std::vector<std::string>{"A", text::kFinishedText} : std::vector<std::string>{};
     EXPECT_EQ(progress.shown, shown);
+  }
+}
+
+TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<std::pair<std::string, std::string>> files;
+    FakeOp failOp;  // kOpen: nothing fails
+    std::string failPath;
+    int afterLines;
+    // folders, bookmarks, failed, skipped, not read, notices
+    RunCounts counts;
+    bool written;
+  };
+  std::string hundredAndTwo;
+  std::vector<std::pair<std::string, std::string>> hundredFiles;
+  for (int k = 1; k <= 102; ++k) {
+    hundredAndTwo += "name=E" + std::to_string(k) + "\noya=-1\n";
+    hundredFiles.push_back({"E" + std::to_string(k), "URL=u\nURL=v\nname=t\nURL=w\n"});
+  }
+  const Case cases[] = {
+      {"clean",
+       "name=A\noya=-1\nname=B\noya=1\n",
+       {{"A", "name=1\nURL=1\nname=2\nURL=2\n"}, {"B", "URL=b\n"}},
+       FakeOp::kOpen,
+       "",
+       0,
+       {2, 3, 0, 0, 0, 0},
+       true},
+      {"a missing file and a read failure part-way: what was read counts",
+       "name=A\noya=-1\nname=B\noya=-1\nname=C\noya=-1\n",
+       {{"B", "name=1\nURL=1\nname=2\nURL=2\nname=3\nURL=3\n"}, {"C", "URL=c\n"}},
+       FakeOp::kRead,
+       kIn + "B.wdt",
+       4,
+       {3, 2, 2, 0, 0, 0},
+       true},
+      {"skipped names, a child placed at the top, a replaced title",
+       "name=CON\noya=-1\nname=Kid\noya=1\nname=a|b\noya=-1\n",
+       {{"Kid", "name=\x01\nURL=k\n"}},
+       FakeOp::kOpen,
+       "",
+       0,
+       {1, 1, 0, 2, 0, 2},
+       true},
+      {"beyond the hundredth",
+       hundredAndTwo,
+       hundredFiles,
+       FakeOp::kOpen,
+       "",
+       0,
+       {100, 200, 0, 0, 2, 0},
+       true},
+      {"a commit that fails: the counts stay, no file is written",
+       "name=A\noya=-1\n",
+       {{"A", "URL=a\n"}},
+       FakeOp::kCommit,
+       kHtml,
+       0,
+       {1, 1, 0, 0, 0, 0},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    List(c.list);
+    for (const auto& [name, content] : c.files) Bookmarks(name, content);
+    if (!c.failPath.empty()) fs.FailOn(c.failOp, c.failPath, Failed("trouble"), c.afterLines);
+    const RunReport report = Export();
+    ASSERT_TRUE(report.started) << Texts(report);
+    EXPECT_EQ(Show(report.counts), Show(c.counts)) << Texts(report);
+    EXPECT_EQ(report.exportedFile, c.written ? kHtml : "");
+    // The bookmarks counted are the links in the file.
+    if (c.written) {
+      const std::string html = fs.Content(kHtml);
+      std::uint64_t links = 0;
+      for (std::size_t at = html.find("<A HREF="); at != std::string::npos;
+           at = html.find("<A HREF=", at + 1)) {
+        ++links;
+      }
+      EXPECT_EQ(links, report.counts.bookmarks) << html;
+    }
   }
 }
 

@@ -1,11 +1,14 @@
 // The conversion run (see conversion_run.h): the folder list is read, the base
-// folder made, and each entry's bookmark file turned into its "Item.dat".
+// folder made, each entry's bookmark file turned into its "Item.dat", and the
+// tree looked through for folders an earlier run left.
 #include "conversion/conversion_run.h"
 
+#include <cstdint>
 #include <new>
 
 #include "common/routines.h"
 #include "conversion/entry_plan.h"
+#include "conversion/leftover_folders.h"
 #include "conversion/problem_text.h"
 
 namespace vellport {
@@ -13,20 +16,34 @@ namespace vellport {
 namespace {
 
 // Copies the bookmarks of one bookmark file into its item file, each line
-// copied straight into the writer's buffer.
-ReadStatus ConvertBookmarks(LineReader& bookmarks, LineWriter& items) {
-  return ForEachBookmark(bookmarks, [&items](std::string_view title, std::string_view address) {
-    items.WriteFields(title, '\t', address);
-  });
+// copied straight into the writer's buffer, and counts them in `count`.
+ReadStatus ConvertBookmarks(LineReader& bookmarks, LineWriter& items, std::uint64_t& count) {
+  // Counted in a local of its own, which no call can reach, so the count
+  // stays in a register.
+  std::uint64_t written = 0;
+  const ReadStatus status = ForEachBookmark(
+      bookmarks, [&items, &written](std::string_view title, std::string_view address) {
+        items.WriteFields(title, '\t', address);
+        ++written;
+      });
+  count = written;
+  return status;
 }
+
+// How the conversion of one entry ended.
+enum class EntryOutcome {
+  kFolderNotMade,  // reported; the entries inside it are not converted either
+  kFailed,         // reported; its folder is there
+  kConverted,      // its Item.dat is written
+};
 
 // Converts entry k into `folder`, making the levels of it that are missing
 // (those of a parent that comes later in the list, too); `madeParent` is the
-// folder holding it when this run has made that already (else empty).
-// Returns false when the folder itself could not be made, so the entries
-// inside it that come later are not converted either.
-bool ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std::string& in,
-                  const std::string& folder, std::string_view madeParent, RunReport& report) {
+// folder holding it when this run has made that already (else empty). A
+// converted entry's bookmarks are added to the report's count.
+EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std::string& in,
+                          const std::string& folder, std::string_view madeParent,
+                          RunReport& report) {
   const char sep = fs.Separator();
   const std::string shown = ShownName(table[k]);
   const std::string bookmarkPath = BookmarkFilePath(in, table[k]);
@@ -39,29 +56,32 @@ bool ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std:
     problem.slot = k;
     problem.entry = shown;
     report.problems.push_back(std::move(problem));
-    return false;
+    return EntryOutcome::kFolderNotMade;
   }
   if (!opened.ok()) {
     report.problems.push_back(BookmarkFileProblem(table, k, bookmarkPath, opened, false));
-    return true;
+    return EntryOutcome::kFailed;
   }
 
   const std::string itemPath = folder + sep + "Item.dat";
   std::unique_ptr<LineWriter> items;
   if (FsResult created = fs.CreateForWrite(itemPath, items); !created.ok()) {
     report.problems.push_back({k, shown, itemPath, text::ItemNotCreated(created)});
-    return true;
+    return EntryOutcome::kFailed;
   }
-  if (ConvertBookmarks(*bookmarks, *items) == ReadStatus::kError) {
+  std::uint64_t written = 0;
+  if (ConvertBookmarks(*bookmarks, *items, written) == ReadStatus::kError) {
     report.problems.push_back(
         BookmarkFileProblem(table, k, bookmarkPath, bookmarks->error(), true));
-    return true;
+    return EntryOutcome::kFailed;
   }
   bookmarks.reset();
   if (FsResult committed = items->Commit(); !committed.ok()) {
     report.problems.push_back({k, shown, itemPath, text::ItemNotWritten(committed)});
+    return EntryOutcome::kFailed;
   }
-  return true;
+  report.counts.bookmarks += written;
+  return EntryOutcome::kConverted;
 }
 
 }  // namespace
@@ -92,6 +112,9 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   report.started = true;
 
   const EntryPlan plan = PlanEntries(table, list, listPath, report.problems);
+  RunCounts& counts = report.counts;
+  counts.notRead = list.notRead;
+  counts.skipped = plan.skipped;
   // One problem per entry at most from here on: reserved now, so reporting
   // a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() + static_cast<std::size_t>(plan.count));
@@ -107,6 +130,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
     }
     if (underFailed) {
       folderFailed[k] = true;
+      ++counts.failed;
       report.problems.push_back({k, ShownName(table[k]), "", text::ParentFolderFailed()});
       continue;
     }
@@ -116,14 +140,25 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       // when that has been made in this run already.
       const int16_t p = plan.links.parent[k];
       const std::string& madeParent = p < 1 ? base : madeFolder[p];
-      folderFailed[k] = !ConvertEntry(fs, table, k, in, folder, madeParent, report);
+      const EntryOutcome outcome = ConvertEntry(fs, table, k, in, folder, madeParent, report);
+      folderFailed[k] = outcome == EntryOutcome::kFolderNotMade;
       if (!folderFailed[k]) madeFolder[k] = folder;
+      ++(outcome == EntryOutcome::kConverted ? counts.folders : counts.failed);
     } catch (const std::bad_alloc&) {
       // The reader and the uncommitted writer are gone, so the old Item.dat
       // is as it was; the next entry may well fit.
+      ++counts.failed;
       report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory()});
     }
   }
+  std::array<bool, kMaxEntries + 1> used{};
+  for (int16_t k = 1; k <= plan.count; ++k) used[k] = !madeFolder[k].empty();
+  try {
+    ReportLeftoverFolders(fs, table, plan, base, used, report.problems);
+  } catch (const std::bad_alloc&) {
+    // Only the notice is lost; the tree is as the entries left it.
+  }
+  CountNotices(report);
   progress.Show(text::kFinishedText);
   return report;
 }

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/dry_run_file_system.h"
 #include "platform/line_splitter.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
@@ -621,6 +623,96 @@ TEST_F(ConversionRunTest, ConvertsTheFirstHundredEntriesAndReportsTheRest) {
   EXPECT_EQ(progress.shown.size(), 101u);
   EXPECT_TRUE(fs.HasFolder(kBase + "\\00-E100"));
   EXPECT_FALSE(Logged("open C:\\WebAuto\\E101.wdt"));
+}
+
+// The counts as one text, for comparing a table's rows.
+std::string Show(const RunCounts& c) {
+  return "folders " + std::to_string(c.folders) + ", bookmarks " + std::to_string(c.bookmarks) +
+         ", failed " + std::to_string(c.failed) + ", skipped " + std::to_string(c.skipped) +
+         ", not read " + std::to_string(c.notRead) + ", notices " + std::to_string(c.notices);
+}
+
+TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
+  // A list of `n` entries E1..En at the top, each with one bookmark.
+  auto entries = [this](int n) {
+    std::string list;
+    for (int k = 1; k <= n; ++k) {
+      const std::string name = "E" + std::to_string(k);
+      list += "name=" + name + "\noya=-1\n";
+      Bookmarks(name, "name=t\nURL=u\n");
+    }
+    List(list);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    RunCounts counts;  // folders, bookmarks, failed, skipped, not read, notices
+    bool dryRunToo;    // the dry run foresees the same
+    int entries;       // in the first 100 of the list
+  };
+  const Case cases[] = {
+      {"clean: every bookmark of every file",
+       [&] {
+         List("name=A\noya=-1\nname=B\noya=1\nname=C\noya=-1\n");
+         Bookmarks("A", "name=1\nURL=1\nname=2\nURL=2\nname=none\n");
+         Bookmarks("B", "URL=b\n");
+         Bookmarks("C", "");
+       },
+       {3, 3, 0, 0, 0, 0},
+       true,
+       3},
+      {"failures: a missing file, a failed read, a folder not made with one inside",
+       [&] {
+         List("name=A\noya=-1\nname=B\noya=-1\nname=C\noya=-1\nname=D\noya=3\nname=E\noya=-1\n");
+         Bookmarks("B", "name=1\nURL=1\nname=2\nURL=2\n");
+         Bookmarks("C", "URL=c\n");
+         Bookmarks("D", "URL=d\n");
+         Bookmarks("E", "URL=e\nURL=f\n");
+         fs.FailOn(FakeOp::kRead, kIn + "B.wdt", Failed("bad sector"), 3);
+         fs.AddFolder(kBase);
+         fs.AddFile(kBase + "\\03-C", "a file in the way");
+       },
+       {1, 1, 4, 0, 0, 0},
+       true,
+       5},
+      {"a commit that fails: its bookmarks are not counted",
+       [&] {
+         List("name=A\noya=-1\nname=B\noya=-1\n");
+         Bookmarks("A", "URL=a\n");
+         Bookmarks("B", "URL=b\nURL=c\nname=x\nURL=d\n");
+         fs.FailOn(FakeOp::kCommit, kBase + "\\01-A\\Item.dat", Failed("disk full"));
+       },
+       {1, 2, 1, 0, 0, 0},
+       false,
+       2},
+      {"skipped names, and a child of one placed at the top",
+       [&] {
+         List("name=CON\noya=-1\nname=Kid\noya=1\nname=a*b\noya=-1\n");
+         Bookmarks("Kid", "URL=k\n");
+       },
+       {1, 1, 0, 2, 0, 1},
+       true,
+       3},
+      {"beyond the hundredth", [&] { entries(103); }, {100, 100, 0, 0, 3, 0}, true, 100},
+      {"an empty list", [&] { List(""); }, {0, 0, 0, 0, 0, 0}, true, 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool dry : {false, true}) {
+      if (dry && !c.dryRunToo) continue;
+      SCOPED_TRACE(std::string(c.what) + (dry ? ", dry run" : ""));
+      Reset();
+      c.arrange();
+      DryRunFileSystem dryFs(fs);
+      const RunReport report = RunConversion(dry ? static_cast<FileSystem&>(dryFs) : fs, decoder,
+                                             table, kIn, kOut, progress);
+      ASSERT_TRUE(report.started) << Texts(report);
+      EXPECT_EQ(Show(report.counts), Show(c.counts)) << Texts(report);
+      EXPECT_EQ(report.exportedFile, "");
+      // Every entry of the first 100 is converted, failed or skipped.
+      const RunCounts& n = report.counts;
+      EXPECT_EQ(n.folders + n.failed + n.skipped, c.entries);
+    }
+  }
 }
 
 TEST(PlanEntriesTest, ReportsSkipsThenMovedLinksThenTheEntriesBeyondAHundred) {

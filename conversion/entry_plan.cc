@@ -1,7 +1,8 @@
-// The folder fields, the entry plan and the bookmark-file problems
-// (see entry_plan.h).
+// The folder fields, the entry plan, the count of notices and the
+// bookmark-file problems (see entry_plan.h).
 #include "conversion/entry_plan.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/routines.h"
@@ -73,8 +74,10 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
   for (int16_t k = 1; k <= n; ++k) {
     const NameFault fault = CheckEntryName(table[k]);
     plan.usable[k] = fault == NameFault::kNone;
-    if (!plan.usable[k]) problems.push_back({k, ShownName(table[k]), "", text::SkipReason(fault)});
     if (fault != NameFault::kUndecodable) anyDecoded = true;
+    if (plan.usable[k]) continue;
+    ++plan.skipped;
+    problems.push_back({k, ShownName(table[k]), "", text::SkipReason(fault)});
   }
   if (n > 0 && !anyDecoded) problems.push_back({0, "", listPath, text::NoNameDecoded(), false});
   plan.links = ResolveParents(table, n, plan.usable);
@@ -90,6 +93,11 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
   }
   if (list.notRead > 0) problems.push_back({0, "", listPath, text::OverHundred(list.notRead)});
   return plan;
+}
+
+void CountNotices(RunReport& report) {
+  report.counts.notices = static_cast<int>(std::count_if(
+      report.problems.begin(), report.problems.end(), [](const Problem& p) { return !p.failure; }));
 }
 
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,

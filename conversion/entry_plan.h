@@ -39,6 +39,8 @@ struct EntryPlan {
   /// False for the entries skipped for their names.
   std::array<bool, kMaxEntries + 1> usable{};
   ParentLinks links;
+  /// How many entries are skipped for their names.
+  int skipped = 0;
 };
 
 /// Checks every name of the list just read into `table`, resolves the
@@ -49,6 +51,10 @@ struct EntryPlan {
 /// `listPath`).
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, std::vector<Problem>& problems);
+
+/// Sets the count of notices in `report` from its problems, when a run or an
+/// export is done with them.
+void CountNotices(RunReport& report);
 
 /// The bookmark file of `entry` in the prepared WebAuto folder `in` (ending
 /// with a separator): its name and ".wdt".

@@ -229,13 +229,16 @@ NameFault CheckEntryName(const FolderEntry& entry) {
   return NameFault::kNone;
 }
 
-std::string ShownName(const FolderEntry& entry) {
-  const std::string_view name = entry.Name;
+namespace {
+
+// `name` made safe to show; with `undecodable`, every byte from 0x80 on is
+// no text either.
+std::string Shown(std::string_view name, bool undecodable) {
   std::string shown;
   for (std::size_t i = 0; i < name.size();) {
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(name, i);
-    const bool text = !(entry.Undecodable && cp >= 0x80) && cp != kNotText && !IsControl(cp);
+    const bool text = !(undecodable && cp >= 0x80) && cp != kNotText && !IsControl(cp);
     if (text) {
       shown.append(name.substr(start, i - start));
     } else {
@@ -244,6 +247,12 @@ std::string ShownName(const FolderEntry& entry) {
   }
   return shown;
 }
+
+}  // namespace
+
+std::string ShownName(const FolderEntry& entry) { return Shown(entry.Name, entry.Undecodable); }
+
+std::string ShownText(std::string_view text) { return Shown(text, false); }
 
 ParentLinks ResolveParents(const EntryTable& table, int16_t n,
                            const std::array<bool, kMaxEntries + 1>& usable) {

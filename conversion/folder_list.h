@@ -97,6 +97,10 @@ std::size_t Utf8SequenceLength(std::string_view text);
 /// not text (all bytes from 0x80 on of an undecoded name), appear as \xNN.
 std::string ShownName(const FolderEntry& entry);
 
+/// Native text made safe to show as ShownName shows a decoded name: control
+/// characters and bytes that are not valid UTF-8 appear as \xNN.
+std::string ShownText(std::string_view text);
+
 /// Effective parent of every slot 1..n: the entry's Parent when that names a
 /// usable slot 1..n and the entry is not on a cycle of parent links, else -1.
 struct ParentLinks {

@@ -241,6 +241,82 @@ std::string NoNameDecoded() {
          "WebAutoのデータはふつうCP932です。";
 }
 
+std::string LeftoverFolders(int count, const std::vector<std::string>& shown) {
+  std::string text = "今回の変換にない番号付きのフォルダーが" + std::to_string(count) +
+                     "個あります（以前の変換の残りと思われます。削除も移動もしていません）: ";
+  for (const std::string& path : shown) text += "「" + path + "」";
+  const int rest = count - static_cast<int>(shown.size());
+  if (rest > 0) text += "ほか" + std::to_string(rest) + "個";
+  return text +
+         "。このツリーを読むプログラムには、同じブックマークが重ねて表示されることがあります。"
+         "空の保存場所を選ぶか、古いwebautoフォルダーを削除してから、もう一度実行してください。";
+}
+
+std::string FolderNotListed(const FsResult& result) {
+  return "フォルダーの中を調べられません" + Because(result) +
+         "。以前の変換の残りのフォルダーがあるかどうかは分かりません。";
+}
+
+namespace {
+
+// The words of the counts after the first sentence of a summary.
+struct CountWords {
+  const char* failed;
+  const char* skipped;
+  const char* notRead;
+};
+
+// The counts of entries not converted and of notices, each only when there
+// are any, as one sentence; empty when there are none.
+std::string OtherCounts(const RunCounts& counts, const CountWords& words) {
+  std::string text;
+  auto add = [&text](const char* what, int count, const char* unit) {
+    if (count == 0) return;
+    if (!text.empty()) text += "、";
+    text += what + std::to_string(count) + unit;
+  };
+  add(words.failed, counts.failed, "個");
+  add(words.skipped, counts.skipped, "個");
+  add(words.notRead, counts.notRead, "個");
+  add("お知らせ", counts.notices, "件");
+  return text.empty() ? text : text + "。";
+}
+
+std::string FoldersAndBookmarks(const RunCounts& counts) {
+  return "フォルダー" + std::to_string(counts.folders) + "個、ブックマーク" +
+         std::to_string(counts.bookmarks) + "件";
+}
+
+}  // namespace
+
+std::string RunSummary(const RunReport& report, bool dryRun) {
+  const RunCounts& counts = report.counts;
+  const std::string others =
+      OtherCounts(counts, {"変換できなかったフォルダー", "名前のため変換しなかったフォルダー",
+                           "101個目以降で変換しなかったフォルダー"});
+  const std::string converted =
+      "Item.datを書き込" + std::string(dryRun ? "む" : "んだ") + FoldersAndBookmarks(counts) + "。";
+  if (!dryRun) return "変換の結果: " + converted + others;
+  return "変換の結果（試し実行）: " + converted + others +
+         "試し実行のため、フォルダーもファイルも作成・書き込みしていません。";
+}
+
+std::string ExportSummary(const RunReport& report, bool dryRun) {
+  const std::string others =
+      OtherCounts(report.counts, {"ブックマークを最後まで書き出せなかったフォルダー",
+                                  "名前のため書き出さなかったフォルダー",
+                                  "101個目以降で書き出さなかったフォルダー"});
+  const std::string contents = FoldersAndBookmarks(report.counts);
+  if (dryRun) {
+    return "書き出しの結果（試し実行）: " + report.exportedFile + "に書き出すのは" + contents +
+           "です。" + others + "試し実行のため、ファイルは作成・書き込みしていません。";
+  }
+  if (report.exportedFile.empty()) {
+    return "書き出しの結果: ファイルを書き込めなかったため、何も書き出していません。" + others;
+  }
+  return "書き出しの結果: " + report.exportedFile + "に" + contents + "を書き出しました。" + others;
+}
+
 std::string ExportTargetIsWebAutoData() {
   return "WebAutoのデータ（フォルダー一覧かブックマークファイル）です。書き出すとデータが"
          "置き換わるため、書き出しませんでした。別のファイル名を指定してください。";

@@ -4,13 +4,15 @@
 // export, the words for the file statuses and system errors the core names
 // itself, a folder field that is a file, the notice that no name decoded, the
 // unknown-encoding sentence, the progress's last text, the mark that ends a
-// quoted text cut short, and the refusals of an export file that is the
-// WebAuto data. Both front ends and the run take their words here;
+// quoted text cut short, the notices about folders an earlier run left, the
+// summary of a run and of an export, and the refusals of an export file that
+// is the WebAuto data. Both front ends and the run take their words here;
 // the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/folder_list.h"
 #include "conversion/run_report.h"
@@ -130,6 +132,26 @@ std::string FolderIsAFile();
 /// Said once when no name of the folder list could be decoded: the
 /// encoding is probably not the data's, which is CP932 as a rule.
 std::string NoNameDecoded();
+
+/// The output tree holds `count` numbered folders that are no folder of this
+/// run's entries (an earlier run's): `shown` are the first of their paths
+/// relative to the base folder, the rest are counted. Nothing was deleted.
+std::string LeftoverFolders(int count, const std::vector<std::string>& shown);
+
+/// A folder of the output tree could not be listed (or not to its end), so
+/// whether an earlier run left folders there is not known.
+std::string FolderNotListed(const FsResult& result);
+
+/// The summary of a run that started, from its counts: the folders whose
+/// Item.dat was written and their bookmarks, then the entries that failed,
+/// were skipped for their names or came after the hundredth, and the
+/// notices, each only when there are any. With `dryRun` it tells what a run
+/// would write, and that nothing was created or written.
+std::string RunSummary(const RunReport& report, bool dryRun);
+
+/// The same for an export that started: the file written (or that it could
+/// not be) with its folders and bookmarks, then the same counts.
+std::string ExportSummary(const RunReport& report, bool dryRun);
 
 /// The export's file is the folder list or a bookmark file that the export
 /// (or a run) reads, under another name or through a link: writing it would

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vellport {
 namespace {
@@ -132,6 +133,79 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"export file is a stream", text::ExportTargetIsStream(),
        "名前に「:」があるため、ファイルのストリームを指しています。ストリームには書き出せない"
        "ため、書き出しませんでした。別のファイル名を指定してください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+// A report of a run or an export that started, with these counts and, for an
+// export, the file it wrote.
+RunReport Counted(RunCounts counts, std::string exportedFile = "") {
+  RunReport report;
+  report.started = true;
+  report.counts = counts;
+  report.exportedFile = std::move(exportedFile);
+  return report;
+}
+
+TEST(ProblemTextTest, LeftoverFoldersAndSummariesWordForWord) {
+  const std::vector<std::string> two = {"02-ソフトウェア", "02-スポーツ\\03-野球"};
+  // folders, bookmarks, failed, skipped, not read, notices
+  const RunCounts clean = {4, 12, 0, 0, 0, 0};
+  const RunCounts mixed = {3, 1234567890123, 1, 2, 5, 1};
+  const RunCounts notices = {2, 0, 0, 0, 0, 3};
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"leftover folders, all named", text::LeftoverFolders(2, two),
+       "今回の変換にない番号付きのフォルダーが2個あります（以前の変換の残りと思われます。"
+       "削除も移動もしていません）: 「02-ソフトウェア」「02-スポーツ\\03-野球」。"
+       "このツリーを読むプログラムには、同じブックマークが重ねて表示されることがあります。"
+       "空の保存場所を選ぶか、古いwebautoフォルダーを削除してから、もう一度実行してください。"},
+      {"leftover folders, the rest counted", text::LeftoverFolders(1002, two),
+       "今回の変換にない番号付きのフォルダーが1002個あります（以前の変換の残りと思われます。"
+       "削除も移動もしていません）: 「02-ソフトウェア」「02-スポーツ\\03-野球」ほか1000個。"
+       "このツリーを読むプログラムには、同じブックマークが重ねて表示されることがあります。"
+       "空の保存場所を選ぶか、古いwebautoフォルダーを削除してから、もう一度実行してください。"},
+      {"folder not listed",
+       text::FolderNotListed(Status(FsStatus::kOther, "アクセスが拒否されました")),
+       "フォルダーの中を調べられません（アクセスが拒否されました）。"
+       "以前の変換の残りのフォルダーがあるかどうかは分かりません。"},
+      {"clean run", text::RunSummary(Counted(clean), false),
+       "変換の結果: Item.datを書き込んだフォルダー4個、ブックマーク12件。"},
+      {"run with everything", text::RunSummary(Counted(mixed), false),
+       "変換の結果: Item.datを書き込んだフォルダー3個、ブックマーク1234567890123件。"
+       "変換できなかったフォルダー1個、名前のため変換しなかったフォルダー2個、"
+       "101個目以降で変換しなかったフォルダー5個、お知らせ1件。"},
+      {"run with notices only", text::RunSummary(Counted(notices), false),
+       "変換の結果: Item.datを書き込んだフォルダー2個、ブックマーク0件。お知らせ3件。"},
+      {"dry run", text::RunSummary(Counted(clean), true),
+       "変換の結果（試し実行）: Item.datを書き込むフォルダー4個、ブックマーク12件。"
+       "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"},
+      {"dry run with everything", text::RunSummary(Counted(mixed), true),
+       "変換の結果（試し実行）: Item.datを書き込むフォルダー3個、ブックマーク1234567890123件。"
+       "変換できなかったフォルダー1個、名前のため変換しなかったフォルダー2個、"
+       "101個目以降で変換しなかったフォルダー5個、お知らせ1件。"
+       "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"},
+      {"clean export", text::ExportSummary(Counted(clean, "D:\\b.html"), false),
+       "書き出しの結果: D:\\b.htmlにフォルダー4個、ブックマーク12件を書き出しました。"},
+      {"export with everything", text::ExportSummary(Counted(mixed, "D:\\b.html"), false),
+       "書き出しの結果: D:\\b.htmlにフォルダー3個、ブックマーク1234567890123件を書き出しました。"
+       "ブックマークを最後まで書き出せなかったフォルダー1個、名前のため書き出さなかったフォルダー2"
+       "個、"
+       "101個目以降で書き出さなかったフォルダー5個、お知らせ1件。"},
+      {"export not written", text::ExportSummary(Counted(mixed), false),
+       "書き出しの結果: ファイルを書き込めなかったため、何も書き出していません。"
+       "ブックマークを最後まで書き出せなかったフォルダー1個、名前のため書き出さなかったフォルダー2"
+       "個、"
+       "101個目以降で書き出さなかったフォルダー5個、お知らせ1件。"},
+      {"dry export", text::ExportSummary(Counted(clean, "D:\\b.html"), true),
+       "書き出しの結果（試し実行）: D:\\b.htmlに書き出すのはフォルダー4個、ブックマーク12件です。"
+       "試し実行のため、ファイルは作成・書き込みしていません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

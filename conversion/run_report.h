@@ -1,8 +1,11 @@
-// The result of a run or a bookmark export: whether it started, and every
-// problem it has to tell the user, in the order they arose. The front ends
-// only render it (text::FormatProblem gives a problem's line).
+// The result of a run or a bookmark export: whether it started, every
+// problem it has to tell the user, in the order they arose, and what it
+// counted on its way. The front ends only render it (text::FormatProblem
+// gives a problem's line, text::RunSummary and text::ExportSummary the
+// summary).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,26 @@ struct Problem {
   bool failure = true;
 };
 
+/// What a run or an export counted, entry by entry, as it went. The first
+/// 100 entries of the list add up: for a run folders + failed + skipped, for
+/// an export folders + skipped, the failed ones being among its folders.
+struct RunCounts {
+  /// A run: the entries whose Item.dat was written. An export: the folders
+  /// written into the file, one per entry not skipped (a failed one too).
+  int folders = 0;
+  /// The bookmarks in those Item.dat files / in the file.
+  std::uint64_t bookmarks = 0;
+  /// Entries with a failure, the entries inside a folder that could not be
+  /// made included.
+  int failed = 0;
+  /// Entries skipped for their names.
+  int skipped = 0;
+  /// Entries after the hundredth, not read.
+  int notRead = 0;
+  /// Problems that are notices.
+  int notices = 0;
+};
+
 /// What RunConversion and ExportBookmarks return.
 struct RunReport {
   /// False when the run was refused or stopped before converting any entry
@@ -35,6 +58,12 @@ struct RunReport {
   /// a caller tells a run that did not start by `started` first (such a
   /// report holds its failure, so this is true for it as well).
   bool AnyFailure() const;
+
+  /// Filled in by a run or an export that started.
+  RunCounts counts;
+  /// The file an export wrote (its commit succeeded); empty for a run, and
+  /// for an export whose file could not be written.
+  std::string exportedFile;
 };
 
 }  // namespace vellport

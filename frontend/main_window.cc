@@ -2,6 +2,7 @@
 #include "frontend/main_window.h"
 
 #include <string_view>
+#include <vector>
 
 #include "common/routines.h"
 #include "conversion/bookmark_export.h"
@@ -67,55 +68,79 @@ std::string ExportInitialName(const std::string& field, const std::string& progr
 
 namespace {
 
-// The first line of a report's message box, by how it went.
-struct MessageHeadings {
+// The headings of a report's message box and problem list, by how it went,
+// and its summary.
+struct ReportTexts {
   const char* notStarted;
   const char* failed;
   const char* noticesOnly;
+  std::string (*summary)(const RunReport&, bool);
 };
 
-std::string ReportMessage(const RunReport& report, const MessageHeadings& headings) {
-  if (report.problems.empty()) return {};
-  std::string text;
-  if (!report.started) {
-    text = headings.notStarted;
-  } else if (report.AnyFailure()) {
-    text = headings.failed;
-  } else {
-    text = headings.noticesOnly;
-  }
-  text += "\n";
-  const int count = static_cast<int>(report.problems.size());
-  for (int i = 0; i < count && i < kMaxListedProblems; ++i) {
-    text += '\n';
-    text += text::FormatProblem(report.problems[static_cast<std::size_t>(i)]);
-  }
-  if (count > kMaxListedProblems) {
-    text += '\n';
-    text += window_text::MoreProblems(count - kMaxListedProblems);
-  }
+const ReportTexts kRunTexts = {window_text::kRunNotStarted, window_text::kRunFailed,
+                               window_text::kRunNoticesOnly, text::RunSummary};
+const ReportTexts kExportTexts = {window_text::kExportNotStarted, window_text::kExportFailed,
+                                  window_text::kExportNoticesOnly, text::ExportSummary};
+
+std::string NotStartedMessage(const RunReport& report, const ReportTexts& texts) {
+  if (report.started) return {};
+  std::string text = std::string(texts.notStarted) + "\n";
+  for (const Problem& problem : report.problems) text += "\n" + text::FormatProblem(problem);
   return text;
 }
 
-// Shows the message of a report, if it has one, with the kind its outcome calls for.
-void ShowReport(Form1Port& port, const RunReport& report, const std::string& message) {
-  if (message.empty()) return;
-  const MessageKind kind = !report.started       ? MessageKind::kError
-                           : report.AnyFailure() ? MessageKind::kWarning
-                                                 : MessageKind::kInformation;
-  port.ShowMessage(message, kind);
+std::string ProblemSummary(const RunReport& report, const ReportTexts& texts) {
+  if (!report.started || report.problems.empty()) return {};
+  return std::string(report.AnyFailure() ? texts.failed : texts.noticesOnly) + "\n" +
+         texts.summary(report, false);
 }
+
+// Shows what the user has to be told after a run or an export: why it did
+// not start, or its problems with its summary; nothing after a clean one.
+void ShowReport(Form1Port& port, const RunReport& report, const ReportTexts& texts) {
+  if (!report.started) {
+    port.ShowMessage(NotStartedMessage(report, texts), MessageKind::kError);
+  } else if (!report.problems.empty()) {
+    port.ShowProblemList(ProblemSummary(report, texts), ProblemLines(report),
+                         report.AnyFailure() ? MessageKind::kWarning : MessageKind::kInformation);
+  }
+}
+
+// Sets `form.busy` for the life of a handler.
+class BusyHandler {
+ public:
+  explicit BusyHandler(Form1& form) : form_(form) { form_.busy = true; }
+  BusyHandler(const BusyHandler&) = delete;
+  BusyHandler& operator=(const BusyHandler&) = delete;
+  ~BusyHandler() { form_.busy = false; }
+
+ private:
+  Form1& form_;
+};
 
 }  // namespace
 
-std::string RunMessage(const RunReport& report) {
-  return ReportMessage(
-      report, {window_text::kRunNotStarted, window_text::kRunFailed, window_text::kRunNoticesOnly});
-}
+std::string RunMessage(const RunReport& report) { return NotStartedMessage(report, kRunTexts); }
 
 std::string ExportMessage(const RunReport& report) {
-  return ReportMessage(report, {window_text::kExportNotStarted, window_text::kExportFailed,
-                                window_text::kExportNoticesOnly});
+  return NotStartedMessage(report, kExportTexts);
+}
+
+std::string RunProblemSummary(const RunReport& report) { return ProblemSummary(report, kRunTexts); }
+
+std::string ExportProblemSummary(const RunReport& report) {
+  return ProblemSummary(report, kExportTexts);
+}
+
+std::vector<std::string> ProblemLines(const RunReport& report) {
+  std::vector<std::string> lines;
+  lines.reserve(report.problems.size());
+  for (const bool failures : {true, false}) {
+    for (const Problem& problem : report.problems) {
+      if (problem.failure == failures) lines.push_back(text::FormatProblem(problem));
+    }
+  }
+  return lines;
 }
 
 void Form_Load(Form1& form, Form1Port& port) {
@@ -126,9 +151,17 @@ void Form_Load(Form1& form, Form1Port& port) {
   port.SetText(Control::kText2, output);
 }
 
-void Command1_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::kText1); }
+void Command1_Click(Form1& form, Form1Port& port) {
+  if (form.busy) return;
+  const BusyHandler busy(form);
+  Browse(form, port, Control::kText1);
+}
 
-void Command2_Click(Form1& form, Form1Port& port) { Browse(form, port, Control::kText2); }
+void Command2_Click(Form1& form, Form1Port& port) {
+  if (form.busy) return;
+  const BusyHandler busy(form);
+  Browse(form, port, Control::kText2);
+}
 
 namespace {
 
@@ -139,29 +172,38 @@ void GiveBackWorkingFolder(Form1Port& port, const std::string& workingFolder) {
   if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
 }
 
-// A run or an export over the state: `work` gets a progress that sets the
-// status label; afterwards `workingFolder`, the working directory before it
-// (or before its dialog), is given back and its message shown.
+// A run or an export over the state, with the window's controls disabled:
+// the status label is emptied, `work` gets a progress that sets it,
+// `workingFolder` (the working directory before it, or before its dialog)
+// is given back, the input made meanwhile is dropped and the controls
+// enabled, and what the user has to be told is shown.
 template <typename Work>
-void WorkAndReport(Form1Port& port, const std::string& workingFolder,
-                   std::string (*message)(const RunReport&), Work work) {
+void WorkAndReport(Form1Port& port, const std::string& workingFolder, const ReportTexts& texts,
+                   Work work) {
+  port.BeginWork();
   StatusLabelProgress progress(port);
+  progress.Show("");
   const RunReport report = work(progress);
   GiveBackWorkingFolder(port, workingFolder);
-  ShowReport(port, report, message(report));
+  port.EndWork();
+  ShowReport(port, report, texts);
 }
 
 }  // namespace
 
 void Command3_Click(Form1& form, Form1Port& port) {
+  if (form.busy) return;
+  const BusyHandler busy(form);
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
-  WorkAndReport(port, port.WorkingFolder(), RunMessage, [&](ProgressSink& progress) {
+  WorkAndReport(port, port.WorkingFolder(), kRunTexts, [&](ProgressSink& progress) {
     return RunConversion(form.fs, form.decoder, form.table, input, output, progress);
   });
 }
 
 void ExportMenu_Click(Form1& form, Form1Port& port) {
+  if (form.busy) return;
+  const BusyHandler busy(form);
   // Taken before the dialog, which may move it to the folder the user went to.
   const std::string workingFolder = port.WorkingFolder();
   const std::string html = port.AskSaveAsFile(
@@ -172,10 +214,12 @@ void ExportMenu_Click(Form1& form, Form1Port& port) {
     return;
   }
   const std::string input = port.GetText(Control::kText1);
-  WorkAndReport(port, workingFolder, ExportMessage, [&](ProgressSink& progress) {
+  WorkAndReport(port, workingFolder, kExportTexts, [&](ProgressSink& progress) {
     return ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
   });
 }
+
+bool Form_QueryUnload(const Form1& form) { return !form.busy; }
 
 void Form_Unload(Form1& form, Form1Port& port) {
   if (form.unloaded) return;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conversion/folder_list.h"
 #include "conversion/run_report.h"
@@ -28,6 +29,14 @@ enum class Control : int {
   kLabel3 = 113,    // note under the output caption
   kLabel4 = 114,    // version
   kLabel5 = 115,    // status
+};
+
+/// The controls of the problem list (Form1Port::ShowProblemList), by their
+/// window ids, as the GUI tests find them; its OK button is IDOK (1).
+enum class ProblemListControl : int {
+  kSummary = 201,  // how it went and the summary
+  kIcon = 202,
+  kLines = 203,  // the problems, one a line
 };
 
 enum class MessageKind { kInformation, kWarning, kError };
@@ -73,6 +82,21 @@ class Form1Port {
   virtual std::string WorkingFolder() = 0;
   /// Makes `folder` the working directory again; false if it cannot.
   virtual bool SetWorkingFolder(const std::string& folder) = 0;
+  /// Shows, in one dialog owned by the window and within the screen's work
+  /// area, `summary` at the top and `lines` below it, one a line, in a list
+  /// that scrolls and whose text can be selected and copied, with an OK
+  /// button; waits until it is closed. `kind` tells how the run went.
+  virtual void ShowProblemList(const std::string& summary, const std::vector<std::string>& lines,
+                               MessageKind kind) = 0;
+  /// A run or an export begins: the run button, both browse buttons and the
+  /// window menu's export item are disabled and the fields cannot be edited
+  /// until EndWork.
+  virtual void BeginWork() = 0;
+  /// It has ended: the input the window did not handle meanwhile (mouse and
+  /// keyboard messages, and posted clicks, commands, window-menu commands
+  /// and close requests for the window and its controls) is dropped, then
+  /// the controls are enabled again.
+  virtual void EndWork() = 0;
 };
 
 /// The state of one main window for its whole life.
@@ -89,6 +113,10 @@ struct Form1 {
   /// Set once the settings have been saved, so a second close event (the
   /// session ending after the window closed) does not save again.
   bool unloaded = false;
+  /// Set while a click's handler runs (a run, an export, a browse, and the
+  /// dialogs they show): a click or close that a dialog's message loop hands
+  /// on meanwhile is dropped, so one press never runs twice or inside itself.
+  bool busy = false;
 };
 
 /// The window opens, before it is first shown: the two fields get the folders
@@ -103,24 +131,31 @@ void Form_Load(Form1& form, Form1Port& port);
 void Command1_Click(Form1& form, Form1Port& port);
 void Command2_Click(Form1& form, Form1Port& port);
 
-/// The run: RunConversion with Text1, Text2 and a progress that sets Label5
-/// and repaints at once. Afterwards the working directory is the one before
-/// the run again (folder creation leaves it in the last entry's folder, which
-/// Windows then will not let the user rename or delete), and one message box
-/// lists every problem the run reported (none when there were none); a
-/// refused run says why.
+/// The run: between BeginWork and EndWork, Label5 is emptied and repainted,
+/// then RunConversion runs with Text1, Text2 and a progress that sets Label5
+/// and repaints at once, and the working directory is given back (folder
+/// creation leaves it in the last entry's folder, which Windows then will not
+/// let the user rename or delete). Then a run with problems shows them with
+/// its summary in the problem list (RunProblemSummary, ProblemLines), a
+/// refused run says why in a message box (RunMessage), and a clean run shows
+/// nothing more than the finished text. Nothing happens while `form.busy`.
 void Command3_Click(Form1& form, Form1Port& port);
 
 /// The window menu's export item: the Save As dialog for an HTML file is
 /// shown with ExportInitialName; when it is confirmed, ExportBookmarks writes
-/// the WebAuto folder of Text1 to the chosen file with a progress that sets
-/// Label5 and repaints at once, and one message box lists every problem
-/// (none when there were none); a refused export (Text1 empty or not
-/// absolute, a file that is the WebAuto data) says why and writes nothing.
-/// Either way, and when the dialog is cancelled, the working directory of
-/// before the dialog is given back (the dialog may have moved it); a
-/// cancelled dialog changes nothing else.
+/// the WebAuto folder of Text1 to the chosen file as the run does its work
+/// (Label5 emptied, the progress, the working directory given back, between
+/// BeginWork and EndWork), and its problems are shown as a run's
+/// (ExportProblemSummary, ExportMessage); a refused export (Text1 empty or
+/// not absolute, a file that is the WebAuto data) writes nothing. The
+/// working directory given back is the one of before the dialog (which may
+/// have moved it), also when the dialog is cancelled; a cancelled dialog
+/// changes nothing else. Nothing happens while `form.busy`.
 void ExportMenu_Click(Form1& form, Form1Port& port);
+
+/// The window is asked to close: false while `form.busy`, so the close is
+/// dropped, true otherwise.
+bool Form_QueryUnload(const Form1& form);
 
 /// The window closes: the settings are saved; if that fails a message box
 /// says so. The close goes on either way.
@@ -136,12 +171,21 @@ std::string BrowseInitialName(const std::string& field, const std::string& progr
 std::string ExportInitialName(const std::string& field, const std::string& programFolder,
                               char separator);
 
-/// The text of the message box after a run, or an empty text when the run
-/// has nothing to report. At most kMaxListedProblems problems are listed; a
-/// last line counts the rest.
+/// The text of the message box of a run that did not start: the heading and
+/// every problem (a refused run has one); empty for a run that started.
 std::string RunMessage(const RunReport& report);
-/// The same after an export, with its own first line.
+/// The same for an export, with its own heading.
 std::string ExportMessage(const RunReport& report);
-inline constexpr int kMaxListedProblems = 20;
+
+/// The text at the top of the problem list after a run that started with
+/// problems: how it went (failures, or notices only) on a line of its own,
+/// then text::RunSummary. Empty for a run without problems or not started.
+std::string RunProblemSummary(const RunReport& report);
+/// The same after an export, with text::ExportSummary.
+std::string ExportProblemSummary(const RunReport& report);
+
+/// The lines of the problem list: one per problem (text::FormatProblem),
+/// the failures first, then the notices, each in the report's order.
+std::vector<std::string> ProblemLines(const RunReport& report);
 
 }  // namespace vellport

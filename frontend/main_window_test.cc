@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ class FakePort : public Form1Port {
     std::string text;
     MessageKind kind;
   };
+  struct ProblemList {
+    std::string summary;
+    std::vector<std::string> lines;
+    MessageKind kind;
+  };
 
   std::string GetText(Control control) override { return texts[control]; }
   void SetText(Control control, const std::string& text) override {
@@ -78,9 +84,17 @@ class FakePort : public Form1Port {
   }
   std::string WorkingFolder() override { return fs != nullptr ? fs->cwd() : std::string(); }
   bool SetWorkingFolder(const std::string& folder) override {
-    restored.push_back({folder, messages.size()});
+    restored.push_back({folder, messages.size() + lists.size()});
     return fs != nullptr && fs->EnterFolder(folder).ok();
   }
+  void ShowProblemList(const std::string& summary, const std::vector<std::string>& lines,
+                       MessageKind kind) override {
+    lists.push_back({summary, lines, kind});
+    log.push_back("problem list");
+    if (whileShown) whileShown();
+  }
+  void BeginWork() override { log.push_back("begin work"); }
+  void EndWork() override { log.push_back("end work"); }
 
   std::map<Control, std::string> texts;
   std::vector<std::string> log;
@@ -90,8 +104,13 @@ class FakePort : public Form1Port {
   // A folder the export's dialog makes the working directory; empty: none.
   std::string dialogEnters;
   std::vector<Message> messages;
+  std::vector<ProblemList> lists;
+  // Called while the problem list is shown, as its message loop would hand
+  // on a click that waited in the queue.
+  std::function<void()> whileShown;
   FakeFileSystem* fs = nullptr;
-  // Each SetWorkingFolder: the folder, and how many messages had been shown.
+  // Each SetWorkingFolder: the folder, and how many message boxes and
+  // problem lists had been shown.
   struct Restore {
     std::string folder;
     std::size_t messagesBefore;
@@ -229,13 +248,12 @@ TEST_F(MainWindowTest, RunShowsEachEntryThenFinishedAndRepaintsEachTime) {
   AddWebAuto("name=News\r\noya=-1\r\nname=Sport\r\noya=1\r\n",
              {{"News.wdt", "name=A\r\nURL=a\r\n"}, {"Sport.wdt", "name=B\r\nURL=b\r\n"}});
   SetFields("C:\\In\\", "D:\\Out\\");
+  port.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
   Command3_Click(form, port);
-  const std::vector<std::string> expected = {"set Label5 News",
-                                             "repaint",
-                                             "set Label5 Sport",
-                                             "repaint",
-                                             std::string("set Label5 ") + text::kFinishedText,
-                                             "repaint"};
+  const std::vector<std::string> expected = {
+      "begin work", "set Label5 ",      "repaint", "set Label5 News",
+      "repaint",    "set Label5 Sport", "repaint", std::string("set Label5 ") + text::kFinishedText,
+      "repaint",    "end work"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
   EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-News\\02-Sport\\Item.dat"), "B\tb\r\n");
@@ -251,10 +269,12 @@ TEST_F(MainWindowTest, RunGivesBackTheWorkingDirectoryBeforeItsMessage) {
   EXPECT_EQ(fs.cwd(), kStartFolder);
   ASSERT_FALSE(fs.log.empty());
   EXPECT_EQ(fs.log.back(), std::string("enter ") + kStartFolder);
-  // Given back once, before the message about Gone.wdt, which waits for the user.
+  // Given back once, before the problem list about Gone.wdt, which waits for
+  // the user.
   const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
   EXPECT_EQ(port.restored, once);
-  EXPECT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.lists.size(), 1u);
+  EXPECT_TRUE(port.messages.empty());
 }
 
 TEST_F(MainWindowTest, RunUsesTypedFieldsUnchanged) {
@@ -266,42 +286,49 @@ TEST_F(MainWindowTest, RunUsesTypedFieldsUnchanged) {
   EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-News\\Item.dat"), "A\ta\r\n");
 }
 
-TEST_F(MainWindowTest, RunWithProblemsShowsOneMessageListingThemAllAfterFinished) {
-  // CON is skipped, Missing has no bookmark file, Orphan's parent is beyond
-  // the list: three problems, of which two are failures.
-  AddWebAuto("name=CON\r\noya=-1\r\nname=Missing\r\noya=-1\r\nname=Orphan\r\noya=9\r\n",
+TEST_F(MainWindowTest, RunWithProblemsListsFailuresThenNoticesUnderItsSummary) {
+  // Orphan's parent is beyond the list (a notice, first in the report), CON
+  // is skipped, Missing has no bookmark file: the failures come first.
+  AddWebAuto("name=Orphan\r\noya=9\r\nname=CON\r\noya=-1\r\nname=Missing\r\noya=-1\r\n",
              {{"Orphan.wdt", "name=A\r\nURL=a\r\n"}});
   SetFields("C:\\In\\", "D:\\Out\\");
-
-  // The same run on a copy of the disk gives the problems the message must list.
-  FakeFileSystem copy = fs;
-  EntryTable table{};
-  struct NoProgress : ProgressSink {
-    void Show(const std::string&) override {}
-  } none;
-  const RunReport expected = RunConversion(copy, decoder, table, "C:\\In\\", "D:\\Out\\", none);
-  ASSERT_EQ(expected.problems.size(), 3u);
-
   Command3_Click(form, port);
-  ASSERT_EQ(port.messages.size(), 1u);
-  const std::string& text = port.messages[0].text;
-  for (const Problem& problem : expected.problems) {
-    EXPECT_NE(text.find(text::FormatProblem(problem)), std::string::npos)
-        << "missing: " << text::FormatProblem(problem) << "\nin: " << text;
-  }
-  EXPECT_EQ(port.messages[0].kind, MessageKind::kWarning);
-  ASSERT_GE(port.log.size(), 3u);
-  EXPECT_EQ(port.log[port.log.size() - 3], std::string("set Label5 ") + text::kFinishedText);
-  EXPECT_EQ(port.log.back(), "message") << "the message comes after the finish text";
+  ASSERT_EQ(port.lists.size(), 1u);
+  EXPECT_TRUE(port.messages.empty()) << "no message box beside the list";
+  const FakePort::ProblemList& list = port.lists[0];
+  const std::vector<std::string> lines = {
+      "2" + fakes::Utf8Text(u8"番目のフォルダー「CON」: ") +
+          text::SkipReason(NameFault::kReservedName),
+      "3" + fakes::Utf8Text(u8"番目のフォルダー「Missing」: ") +
+          "C:\\In\\Missing.wdt: " + text::BookmarkMissing(),
+      "1" + fakes::Utf8Text(u8"番目のフォルダー「Orphan」: ") +
+          text::MovedToTop("9", ParentLinkFault::kOutsideList),
+  };
+  EXPECT_EQ(list.lines, lines);
+  RunReport counted;
+  counted.started = true;
+  counted.counts = {1, 1, 1, 1, 0, 1};
+  EXPECT_EQ(list.summary, fakes::Utf8Text(u8"変換できなかったものがあります。\n") +
+                              text::RunSummary(counted, false));
+  EXPECT_EQ(list.kind, MessageKind::kWarning);
+  ASSERT_GE(port.log.size(), 4u);
+  EXPECT_EQ(port.log[port.log.size() - 4], std::string("set Label5 ") + text::kFinishedText);
+  EXPECT_EQ(port.log[port.log.size() - 2], "end work");
+  EXPECT_EQ(port.log.back(), "problem list") << "the list comes after the run's end";
 }
 
-TEST_F(MainWindowTest, RunWithOnlyNoticesShowsAnInformation) {
+TEST_F(MainWindowTest, RunWithOnlyNoticesListsThemAsAnInformation) {
   AddWebAuto("name=Orphan\r\noya=0\r\n", {{"Orphan.wdt", "name=A\r\nURL=a\r\n"}});
   SetFields("C:\\In\\", "D:\\Out\\");
   Command3_Click(form, port);
-  ASSERT_EQ(port.messages.size(), 1u);
-  EXPECT_EQ(port.messages[0].kind, MessageKind::kInformation);
-  EXPECT_NE(port.messages[0].text.find("Orphan"), std::string::npos) << port.messages[0].text;
+  ASSERT_EQ(port.lists.size(), 1u);
+  EXPECT_EQ(port.lists[0].kind, MessageKind::kInformation);
+  ASSERT_EQ(port.lists[0].lines.size(), 1u);
+  EXPECT_NE(port.lists[0].lines[0].find("Orphan"), std::string::npos) << port.lists[0].lines[0];
+  EXPECT_EQ(port.lists[0].summary.rfind(
+                fakes::Utf8Text(u8"変換しました。次の点をお知らせします。\n変換の結果: "), 0),
+            0u)
+      << port.lists[0].summary;
   EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-Orphan\\Item.dat"), "A\ta\r\n");
 }
 
@@ -326,11 +353,16 @@ TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
     p.texts[Control::kText1] = c.input;
     p.texts[Control::kText2] = c.output;
     fs.log.clear();
+    p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
     Command3_Click(form, p);
     ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_TRUE(p.lists.empty());
     EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+    EXPECT_EQ(p.messages[0].text.rfind(fakes::Utf8Text(u8"変換を始められませんでした。\n\n"), 0),
+              0u)
+        << p.messages[0].text;
     EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
-    EXPECT_EQ(p.texts.count(Control::kLabel5), 0u) << "a refused run shows no progress";
+    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused run shows no progress, and no old one";
     for (const std::string& op : fs.log) {
       EXPECT_NE(op.rfind("make ", 0), 0u) << op;
       EXPECT_NE(op.rfind("create ", 0), 0u) << op;
@@ -375,11 +407,13 @@ TEST_F(MainWindowTest, ExportAsksForAnHtmlFileThenWritesItWithProgress) {
   EXPECT_EQ(port.askedTypes[0].defaultExtension, "html");
   EXPECT_NE(port.askedTypes[0].description.find("(*.html;*.htm)"), std::string::npos);
   const std::vector<std::string> expected = {
-      "file dialog",      "set Label5 News", "repaint",
+      "file dialog",      "begin work",      "set Label5 ",
+      "repaint",          "set Label5 News", "repaint",
       "set Label5 Sport", "repaint",         std::string("set Label5 ") + text::kFinishedText,
-      "repaint"};
+      "repaint",          "end work"};
   EXPECT_EQ(port.log, expected);
   EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
+  EXPECT_TRUE(port.lists.empty());
   const std::string html = fs.Content("D:\\Out\\mine.html");
   EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u) << html;
   EXPECT_NE(html.find(">Sport</H3>"), std::string::npos) << html;
@@ -447,7 +481,7 @@ TEST_F(MainWindowTest, ExportOverTheWebAutoDataIsRefusedWithAMessage) {
             fakes::Utf8Text(u8"書き出しを始められませんでした。") +
                 "\n\nC:\\In\\webauto.wfd.: " + text::ExportTargetIsWebAutoData());
   EXPECT_EQ(fs.Content("C:\\In\\webauto.wfd"), list);
-  EXPECT_EQ(port.texts.count(Control::kLabel5), 0u) << "a refused export shows no progress";
+  EXPECT_EQ(port.texts[Control::kLabel5], "") << "a refused export shows no progress";
   for (const std::string& op : fs.log) {
     EXPECT_NE(op.rfind("create ", 0), 0u) << op;
   }
@@ -459,15 +493,21 @@ TEST_F(MainWindowTest, ExportWithProblemsGivesBackTheFolderThenShowsOneMessage) 
   SetFields("C:\\In\\", "");
   port.answer = "C:\\Prog\\webauto.html";
   ExportMenu_Click(form, port);
-  ASSERT_EQ(port.messages.size(), 1u);
-  EXPECT_EQ(port.messages[0].kind, MessageKind::kWarning);
-  EXPECT_EQ(port.messages[0].text.rfind(fakes::Utf8Text(u8"書き出せなかったものがあります。"), 0),
-            0u)
-      << port.messages[0].text;
-  EXPECT_NE(port.messages[0].text.find("Missing.wdt"), std::string::npos) << port.messages[0].text;
+  ASSERT_EQ(port.lists.size(), 1u);
+  EXPECT_TRUE(port.messages.empty());
+  const FakePort::ProblemList& list = port.lists[0];
+  EXPECT_EQ(list.kind, MessageKind::kWarning);
+  RunReport counted;
+  counted.started = true;
+  counted.counts = {2, 1, 1, 0, 0, 0};
+  counted.exportedFile = "C:\\Prog\\webauto.html";
+  EXPECT_EQ(list.summary, fakes::Utf8Text(u8"書き出せなかったものがあります。\n") +
+                              text::ExportSummary(counted, false));
+  ASSERT_EQ(list.lines.size(), 1u);
+  EXPECT_NE(list.lines[0].find("Missing.wdt"), std::string::npos) << list.lines[0];
   const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
   EXPECT_EQ(port.restored, once);
-  EXPECT_EQ(port.log.back(), "message");
+  EXPECT_EQ(port.log.back(), "problem list");
   EXPECT_TRUE(fs.HasFile("C:\\Prog\\webauto.html"));
 }
 
@@ -489,6 +529,7 @@ TEST_F(MainWindowTest, RefusedExportSaysWhyAndWritesNothing) {
     p.texts[Control::kText1] = c.input;
     p.answer = "C:\\Prog\\webauto.html";
     fs.log.clear();
+    p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
     ExportMenu_Click(form, p);
     ASSERT_EQ(p.messages.size(), 1u);
     EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
@@ -496,7 +537,7 @@ TEST_F(MainWindowTest, RefusedExportSaysWhyAndWritesNothing) {
               0u)
         << p.messages[0].text;
     EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
-    EXPECT_EQ(p.texts.count(Control::kLabel5), 0u) << "a refused export shows no progress";
+    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused export shows no progress, no old one";
     for (const std::string& op : fs.log) {
       EXPECT_NE(op.rfind("create ", 0), 0u) << op;
     }
@@ -504,27 +545,70 @@ TEST_F(MainWindowTest, RefusedExportSaysWhyAndWritesNothing) {
   }
 }
 
-TEST_F(MainWindowTest, ManyProblemsAreListedUpToTheLimitAndCounted) {
-  // Every entry lacks its bookmark file: one problem each.
-  const int entries = kMaxListedProblems + 5;
+TEST_F(MainWindowTest, EveryProblemIsListedHoweverMany) {
+  // 102 entries, none with a bookmark file: a failure for each of the first
+  // hundred and one for the two after them.
   std::string list;
-  for (int k = 1; k <= entries; ++k) list += "name=E" + std::to_string(k) + "\r\noya=-1\r\n";
+  for (int k = 1; k <= 102; ++k) list += "name=E" + std::to_string(k) + "\r\noya=-1\r\n";
   AddWebAuto(list, {});
   SetFields("C:\\In\\", "D:\\Out\\");
   Command3_Click(form, port);
-  ASSERT_EQ(port.messages.size(), 1u);
-  const std::string& text = port.messages[0].text;
-  const std::string last = "E" + std::to_string(kMaxListedProblems) + "」";
-  const std::string first_left_out = "E" + std::to_string(kMaxListedProblems + 1) + "」";
-  EXPECT_NE(text.find(last), std::string::npos) << text;
-  EXPECT_EQ(text.find(first_left_out), std::string::npos) << text;
-  EXPECT_NE(text.find(fakes::Utf8Text(u8"ほか5件")), std::string::npos) << text;
+  ASSERT_EQ(port.lists.size(), 1u);
+  const std::vector<std::string>& lines = port.lists[0].lines;
+  ASSERT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines[0], "C:\\In\\webauto.wfd: " + text::OverHundred(2));
+  for (int k = 1; k <= 100; ++k) {
+    EXPECT_EQ(lines[k].rfind(std::to_string(k) + fakes::Utf8Text(u8"番目のフォルダー「E") +
+                                 std::to_string(k) + fakes::Utf8Text(u8"」"),
+                             0),
+              0u)
+        << lines[k];
+  }
 }
 
-TEST_F(MainWindowTest, RunMessageIsEmptyForACleanRun) {
+TEST_F(MainWindowTest, AClickOrCloseHandedOnWhileARunsListIsShownIsDropped) {
+  AddWebAuto("name=Missing\r\noya=-1\r\n", {});
+  SetFields("C:\\In\\", "D:\\Out\\");
+  bool closeAllowed = true;
+  port.answer = "C:\\Prog\\webauto.html";
+  port.whileShown = [&] {
+    fs.log.clear();
+    Command3_Click(form, port);
+    ExportMenu_Click(form, port);
+    Command1_Click(form, port);
+    Command2_Click(form, port);
+    closeAllowed = Form_QueryUnload(form);
+  };
+  Command3_Click(form, port);
+  ASSERT_EQ(port.lists.size(), 1u) << "no second run inside the first one's list";
+  EXPECT_TRUE(fs.log.empty()) << fs.log.front();
+  EXPECT_TRUE(port.asked.empty()) << "no dialog opened inside the list";
+  EXPECT_FALSE(closeAllowed);
+  EXPECT_EQ(std::count(port.log.begin(), port.log.end(), "begin work"), 1);
+  // Once the list is closed, the window takes clicks and closes again.
+  EXPECT_FALSE(form.busy);
+  EXPECT_TRUE(Form_QueryUnload(form));
+  port.whileShown = nullptr;
+  Command3_Click(form, port);
+  EXPECT_EQ(port.lists.size(), 2u);
+}
+
+TEST_F(MainWindowTest, OnlyARunThatDidNotStartHasAMessageAndOnlyOneWithProblemsASummary) {
   RunReport clean;
   clean.started = true;
   EXPECT_EQ(RunMessage(clean), "");
+  EXPECT_EQ(ExportMessage(clean), "");
+  EXPECT_EQ(RunProblemSummary(clean), "");
+  EXPECT_EQ(ExportProblemSummary(clean), "");
+  RunReport notices = clean;
+  notices.problems.push_back({1, "A", "", "why", false});
+  EXPECT_EQ(RunMessage(notices), "");
+  EXPECT_NE(RunProblemSummary(notices), "");
+  RunReport refused;
+  refused.problems.push_back({0, "", "C:\\In\\webauto.wfd", "why"});
+  EXPECT_EQ(RunProblemSummary(refused), "");
+  EXPECT_EQ(ExportMessage(refused),
+            fakes::Utf8Text(u8"書き出しを始められませんでした。\n\nC:\\In\\webauto.wfd: why"));
 }
 
 TEST_F(MainWindowTest, UnloadSavesBothFieldsAsTheyAre) {

@@ -1,13 +1,16 @@
 // The Win32 main window of Vellport.exe and the program's entry point: the
 // window class, the controls laid out from twips at the real DPI, the message
-// loop, and the port through which the handlers of frontend/main_window.h
-// reach the window. The window procedure only dispatches; what an event does
-// is decided by the handlers. Its texts are window_text's, widened here.
+// loop, the problem list (a dialog sized from the work area), the controls
+// disabled and the input dropped while a run goes on, and the port through
+// which the handlers of frontend/main_window.h reach the window. The window procedure only
+// dispatches; what an event does is decided by the handlers. Its texts are window_text's, widened
+// here.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -146,16 +149,208 @@ struct App {
   UniqueFont versionFont;
   UniqueFont noteFont;
   HWND lastFocus = nullptr;
+  // The control that had the focus when a run or an export began.
+  HWND focusBeforeWork = nullptr;
 };
 
 HWND Item(HWND window, Control control) { return GetDlgItem(window, static_cast<int>(control)); }
+
+// ---- While a run goes on ----
+
+// The controls that start something, disabled while a run or an export goes
+// on, and the fields, read-only meanwhile.
+constexpr Control kStarters[] = {Control::kCommand1, Control::kCommand2, Control::kCommand3};
+constexpr Control kFields[] = {Control::kText1, Control::kText2};
+
+// Sets whether the run button, the browse buttons and the export item can be
+// used and the fields edited.
+void EnableStarters(HWND window, bool enable) {
+  for (const Control control : kStarters) EnableWindow(Item(window, control), enable);
+  for (const Control control : kFields) {
+    SendMessageW(Item(window, control), EM_SETREADONLY, enable ? FALSE : TRUE, 0);
+  }
+  if (HMENU menu = GetSystemMenu(window, FALSE); menu != nullptr) {
+    EnableMenuItem(menu, kExportMenuId, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+BOOL CALLBACK AddChild(HWND child, LPARAM children) {
+  reinterpret_cast<std::vector<HWND>*>(children)->push_back(child);
+  return TRUE;
+}
+
+// Removes from the queue what the window and its controls were sent while
+// they handled nothing: mouse and keyboard input (the title bar's close box
+// included), and posted clicks, commands, window-menu commands and close
+// requests. Paint and other messages stay.
+void DropQueuedInput(HWND window) {
+  std::vector<HWND> targets = {window};
+  EnumChildWindows(window, AddChild, reinterpret_cast<LPARAM>(&targets));
+  struct Range {
+    UINT first, last;
+  };
+  constexpr Range kDropped[] = {
+      {WM_KEYFIRST, WM_KEYLAST},
+      {WM_MOUSEFIRST, WM_MOUSELAST},
+      {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+      {WM_COMMAND, WM_COMMAND},
+      {WM_SYSCOMMAND, WM_SYSCOMMAND},
+      {WM_CLOSE, WM_CLOSE},
+      {BM_CLICK, BM_CLICK},
+  };
+  MSG message;
+  for (HWND target : targets) {
+    for (const Range& range : kDropped) {
+      while (PeekMessageW(&message, target, range.first, range.last, PM_REMOVE)) {
+      }
+    }
+  }
+}
+
+// ---- The problem list: a dialog box sized from the work area and the DPI ----
+
+constexpr int kListSummaryId = static_cast<int>(ProblemListControl::kSummary);
+constexpr int kListIconId = static_cast<int>(ProblemListControl::kIcon);
+constexpr int kListLinesId = static_cast<int>(ProblemListControl::kLines);
+
+// The size the list would like, and its spacing, in pixels at 96 dpi; the
+// dialog is never larger than the work area, however many lines it holds.
+constexpr int kListWidth = 640;
+constexpr int kListHeight = 460;
+constexpr int kListMargin = 10;
+constexpr int kListGap = 8;
+constexpr int kListButtonWidth = 88;
+constexpr int kListButtonHeight = 26;
+
+// What the dialog shows, handed to its WM_INITDIALOG.
+struct ProblemListContent {
+  std::wstring summary;
+  std::wstring lines;  // CR LF between lines
+  MessageKind kind;
+  Dpi dpi;
+};
+
+// A dialog template without controls, which the dialog makes itself; its
+// size and place are set from the work area.
+struct alignas(4) ProblemListTemplate {
+  DLGTEMPLATE dialog;
+  WORD menu;
+  WORD windowClass;
+  WORD title;
+};
+
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return monitor.rcWork;
+  }
+  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+// The height `text` takes in `control`'s font, broken into lines of `width`.
+int TextHeight(HWND control, const std::wstring& text, int width) {
+  const HDC dc = GetDC(control);
+  if (dc == nullptr) return 0;
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT r = {0, 0, width, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return r.bottom - r.top;
+}
+
+HWND MakeChild(HWND dialog, const wchar_t* windowClass, DWORD style, DWORD exStyle, int id,
+               const wchar_t* text) {
+  HWND child = CreateWindowExW(
+      exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+               FALSE);
+  return child;
+}
+
+// Makes the controls, sizes the dialog to the work area and lays them out.
+INT_PTR InitProblemList(HWND dialog, const ProblemListContent& content) {
+  SetWindowTextW(dialog, Wide(window_text::kTitle).c_str());
+  auto x = [&](int pixels) { return MulDiv(pixels, content.dpi.x, 96); };
+  auto y = [&](int pixels) { return MulDiv(pixels, content.dpi.y, 96); };
+  const RECT work = WorkAreaOf(GetWindow(dialog, GW_OWNER));
+  const int width = std::min<int>(x(kListWidth), work.right - work.left);
+  const int height = std::min<int>(y(kListHeight), work.bottom - work.top);
+  SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - width) / 2,
+               work.top + (work.bottom - work.top - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+
+  HWND icon = MakeChild(dialog, L"STATIC", SS_ICON, 0, kListIconId, nullptr);
+  const LPCWSTR iconName =
+      content.kind == MessageKind::kInformation ? IDI_INFORMATION : IDI_WARNING;
+  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
+  HWND summary = MakeChild(dialog, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, kListSummaryId,
+                           content.summary.c_str());
+  HWND lines = MakeChild(dialog, L"EDIT",
+                         WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                         WS_EX_CLIENTEDGE, kListLinesId, nullptr);
+  SendMessageW(lines, EM_SETLIMITTEXT, 0, 0);
+  SetWindowTextW(lines, content.lines.c_str());
+  HWND ok = MakeChild(dialog, L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK,
+                      Wide(window_text::kCloseListButton).c_str());
+
+  RECT client = {};
+  GetClientRect(dialog, &client);
+  const int margin = x(kListMargin);
+  const int gap = y(kListGap);
+  const int iconSize = GetSystemMetrics(SM_CXICON);
+  const int textLeft = margin + iconSize + x(kListGap);
+  const int textWidth = std::max(1, static_cast<int>(client.right) - textLeft - margin);
+  const int buttonWidth = x(kListButtonWidth);
+  const int buttonHeight = y(kListButtonHeight);
+  // The summary takes what it needs, up to a third of the dialog; the list
+  // the rest above the button.
+  const int summaryHeight =
+      std::min<int>(TextHeight(summary, content.summary, textWidth), client.bottom / 3);
+  const int top = margin + std::max(iconSize, summaryHeight) + gap;
+  const int buttonTop = client.bottom - margin - buttonHeight;
+  MoveWindow(icon, margin, margin, iconSize, iconSize, FALSE);
+  MoveWindow(summary, textLeft, margin, textWidth, summaryHeight, FALSE);
+  MoveWindow(lines, margin, top, std::max(1, static_cast<int>(client.right) - 2 * margin),
+             std::max(1, buttonTop - gap - top), FALSE);
+  MoveWindow(ok, client.right - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight, FALSE);
+  SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
+  SetFocus(ok);
+  return FALSE;  // the focus is set
+}
+
+INT_PTR CALLBACK ProblemListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return InitProblemList(dialog, *reinterpret_cast<const ProblemListContent*>(lParam));
+    case WM_COMMAND:
+      // OK, Enter, and Esc (IDCANCEL) close it.
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
 
 // The port of the real window. The browse's Save As dialog gets only the
 // file name (and its owner, size and buffer, without which it cannot be
 // shown); the export's also its file type.
 class WindowPort : public Form1Port {
  public:
-  explicit WindowPort(HWND window) : window_(window) {}
+  WindowPort(HWND window, App& app) : window_(window), app_(app) {}
 
   std::string GetText(Control control) override {
     HWND item = Item(window_, control);
@@ -171,8 +366,15 @@ class WindowPort : public Form1Port {
     SetWindowTextW(Item(window_, control), win32::WidenForDisplay(text).c_str());
   }
 
+  // Paints the window, then whatever else of it is due (a part another
+  // window has just uncovered): paint messages only, so no input is handled,
+  // and the system, seeing the queue read, never takes the window for hung.
   void RepaintNow() override {
     RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    MSG message;
+    for (int i = 0; i < 64 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT); ++i) {
+      DispatchMessageW(&message);
+    }
   }
 
   std::string AskSaveAsName(const std::string& initialName) override {
@@ -193,6 +395,40 @@ class WindowPort : public Form1Port {
 
   std::string WorkingFolder() override { return CurrentFolder(); }
   bool SetWorkingFolder(const std::string& folder) override { return SetCurrentFolder(folder); }
+
+  void ShowProblemList(const std::string& summary, const std::vector<std::string>& lines,
+                       MessageKind kind) override {
+    ProblemListContent content{win32::WidenForDisplay(summary), {}, kind, app_.dpi};
+    for (const std::string& line : lines) {
+      if (!content.lines.empty()) content.lines += L"\r\n";
+      content.lines += win32::WidenForDisplay(line);
+    }
+    ProblemListTemplate dialog = {};
+    dialog.dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
+                            &dialog.dialog, window_, ProblemListProc,
+                            reinterpret_cast<LPARAM>(&content));
+  }
+
+  void BeginWork() override {
+    app_.focusBeforeWork = GetFocus();
+    EnableStarters(window_, false);
+  }
+
+  void EndWork() override {
+    DropQueuedInput(window_);
+    EnableStarters(window_, true);
+    // The focus goes back where it was: at once while the window is active,
+    // else when it is activated again (the window does not take the focus
+    // from the program the user went to meanwhile).
+    HWND focus = app_.focusBeforeWork;
+    if (focus == nullptr || !IsChild(window_, focus)) return;
+    if (GetActiveWindow() == window_) {
+      SetFocus(focus);
+    } else {
+      app_.lastFocus = focus;
+    }
+  }
 
  private:
   // The Save As dialog with `initialName`; with a `type`, its one file type,
@@ -233,6 +469,7 @@ class WindowPort : public Form1Port {
   }
 
   HWND window_;
+  App& app_;
 };
 
 // ---- Message handling: each message goes to one function ----
@@ -282,7 +519,7 @@ LRESULT OnCreate(HWND window, App& app) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kExportMenuId, Wide(window_text::kExportMenuItem).c_str());
   }
-  WindowPort port(window);
+  WindowPort port(window, app);
   Form_Load(app.form, port);
   return 0;
 }
@@ -291,14 +528,14 @@ LRESULT OnCreate(HWND window, App& app) {
 // system. The low four bits of the id are the system's own.
 LRESULT OnSystemCommand(HWND window, App& app, UINT message, WPARAM wParam, LPARAM lParam) {
   if ((wParam & 0xFFF0) != kExportMenuId) return DefWindowProcW(window, message, wParam, lParam);
-  WindowPort port(window);
+  WindowPort port(window, app);
   ExportMenu_Click(app.form, port);
   return 0;
 }
 
 LRESULT OnCommand(HWND window, App& app, WPARAM wParam) {
   if (HIWORD(wParam) != BN_CLICKED) return 0;
-  WindowPort port(window);
+  WindowPort port(window, app);
   switch (static_cast<Control>(LOWORD(wParam))) {
     case Control::kCommand1:
       Command1_Click(app.form, port);
@@ -340,7 +577,10 @@ LRESULT OnActivate(HWND window, App& app, WPARAM wParam) {
 }
 
 LRESULT OnClose(HWND window, App& app) {
-  WindowPort port(window);
+  // Asked while a run or one of its dialogs goes on (a message loop handed
+  // it on): dropped.
+  if (!Form_QueryUnload(app.form)) return 0;
+  WindowPort port(window, app);
   Form_Unload(app.form, port);
   DestroyWindow(window);
   return 0;
@@ -369,7 +609,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ENDSESSION:
       // The session ends without WM_CLOSE: the settings are saved all the same.
       if (wParam) {
-        WindowPort port(window);
+        WindowPort port(window, *app);
         Form_Unload(app->form, port);
       }
       return 0;

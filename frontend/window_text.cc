@@ -26,8 +26,6 @@ const char kExportNotStarted[] = "書き出しを始められませんでした�
 const char kExportFailed[] = "書き出せなかったものがあります。";
 const char kExportNoticesOnly[] = "書き出しました。次の点をお知らせします。";
 
-std::string MoreProblems(int count) { return "ほか" + std::to_string(count) + "件"; }
-
 std::string SettingsNotSaved(std::string_view path, std::string_view message) {
   std::string text =
       "設定ファイルを保存できませんでした。フォルダーの指定は次回の起動時に復元されません。\n\n";
@@ -38,5 +36,7 @@ std::string SettingsNotSaved(std::string_view path, std::string_view message) {
   }
   return text;
 }
+
+const char kCloseListButton[] = "OK";
 
 }  // namespace vellport::window_text

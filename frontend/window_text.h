@@ -1,8 +1,8 @@
 // Every text the window shows in its own words, in one place: its title, the
 // captions of its controls and the font they are drawn in, the window menu's
 // export item and the export's file type, the first lines of the message
-// boxes after a run and an export and the count of problems left out, and
-// the message about settings that could not be saved. The run's problems are
+// boxes and problem lists after a run and an export, the message about
+// settings that could not be saved, and the problem list's button. The run's problems are
 // the run's words (conversion/problem_text.h); the status label shows the
 // entries' names. UTF-8 throughout: the Win32 window widens them.
 #pragma once
@@ -44,12 +44,11 @@ extern const char kExportNotStarted[];
 extern const char kExportFailed[];
 extern const char kExportNoticesOnly[];
 
-/// The last line of a message box that lists not all problems: how many
-/// (`count`) were left out.
-std::string MoreProblems(int count);
-
 /// The settings file `path` could not be saved, with the system's `message`
 /// (none when empty) on a line of its own.
 std::string SettingsNotSaved(std::string_view path, std::string_view message);
+
+/// The caption of the problem list's button that closes it.
+extern const char kCloseListButton[];
 
 }  // namespace vellport::window_text

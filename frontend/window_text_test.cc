@@ -38,7 +38,6 @@ TEST(WindowTextTest, EveryTextWordForWord) {
       {"export with failures", window_text::kExportFailed, "書き出せなかったものがあります。"},
       {"export with notices only", window_text::kExportNoticesOnly,
        "書き出しました。次の点をお知らせします。"},
-      {"problems left out", window_text::MoreProblems(5), "ほか5件"},
       {"settings not saved",
        window_text::SettingsNotSaved("C:\\Prog\\config.ini", "拒否されました"),
        "設定ファイルを保存できませんでした。フォルダーの指定は次回の起動時に復元されません。\n\n"
@@ -47,6 +46,7 @@ TEST(WindowTextTest, EveryTextWordForWord) {
        window_text::SettingsNotSaved("C:\\Prog\\config.ini", ""),
        "設定ファイルを保存できませんでした。フォルダーの指定は次回の起動時に復元されません。\n\n"
        "C:\\Prog\\config.ini"},
+      {"problem list's button", window_text::kCloseListButton, "OK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,7 +6,9 @@
 // outside the base folder (only the output folder itself may be made on the
 // way); an entry gets a new Item.dat, the conversion of its bookmark file,
 // exactly when no failure is reported for it, and otherwise its old one is
-// untouched; every skipped entry and every broken parent link is reported.
+// untouched; every skipped entry and every broken parent link is reported;
+// an earlier run's folder in the base is reported once and left there, and
+// only the base and the entries' folders are listed.
 // The same run over a DryRunFileSystem on a twin of the fake writes nothing
 // there, and wherever only refusals it can foresee are injected (no failed
 // make, create or commit; failed entering only of folders that exist) it
@@ -50,6 +52,7 @@ enum RunFlag : unsigned {
   kBaseExists = 16,
   kBaseMakeFails = 32,
   kBaseEnterFails = 64,
+  kLeftover = 128,  // the base holds an earlier run's folder "99-stray" and a file "98-file"
 };
 
 enum EntryFlag : unsigned {
@@ -107,6 +110,11 @@ void Run(FuzzedDataProvider& input) {
   if ((runFlags & kListOpenFails) != 0) both.FailOn(FakeOp::kOpen, listPath, Failed("x"));
   if ((runFlags & kListReadFails) != 0) {
     both.FailOn(FakeOp::kRead, listPath, Failed("x"), listFailAfter);
+  }
+  const std::string stray = std::string(kBase) + "\\99-stray";
+  if ((runFlags & kLeftover) != 0) {
+    both.AddFolder(stray);
+    both.AddFile(std::string(kBase) + "\\98-file", "");
   }
   if ((runFlags & kBaseMakeFails) != 0) both.FailOn(FakeOp::kMake, kBase, Failed("x"));
   if ((runFlags & kBaseEnterFails) != 0) both.FailOn(FakeOp::kEnter, kBase, Failed("x"));
@@ -193,6 +201,11 @@ void Run(FuzzedDataProvider& input) {
       FUZZ_CHECK(allowed);
     } else if (op == "make") {
       FUZZ_CHECK(aLevel(path));
+    } else if (op == "list") {
+      // The base, or the folder of an entry; never a leftover.
+      bool allowed = path == kBase;
+      for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == folder[k];
+      FUZZ_CHECK(allowed);
     } else if (op == "create" || op == "commit") {
       FUZZ_CHECK(report.started);
       bool allowed = false;
@@ -205,11 +218,30 @@ void Run(FuzzedDataProvider& input) {
 
   // What the run reported, entry by entry.
   auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
+  const bool strayIsEntry =
+      n >= 99 && usable[99] && kBase + FolderPathModel(names, links, 99, '\\') == stray;
+  const bool leftover = report.started && (runFlags & kLeftover) != 0 && !strayIsEntry;
   for (const Problem& problem : report.problems) {
     FUZZ_CHECK(problem.slot >= 0 && problem.slot <= n && !problem.reason.empty());
     if (!problem.failure && problem.slot > 0) FUZZ_CHECK(links.movedToTop[problem.slot]);
   }
-  FUZZ_CHECK(RunNoticesAreRight(report, NoNameDecodesModel(names, n)));
+  // The run's own notices: the one about the leftover folder, unless an
+  // entry of the list is that folder, and the others as for any run.
+  RunReport others = report;
+  const auto isLeftover = [&](const Problem& p) {
+    return p.slot == 0 && !p.failure && p.file == kBase &&
+           p.reason == text::LeftoverFolders(1, {"99-stray"});
+  };
+  const auto leftovers = std::count_if(others.problems.begin(), others.problems.end(), isLeftover);
+  std::erase_if(others.problems, isLeftover);
+  FUZZ_CHECK(leftovers == (leftover ? 1 : 0));
+  FUZZ_CHECK(RunNoticesAreRight(others, NoNameDecodesModel(names, n)));
+  if ((runFlags & kLeftover) != 0) FUZZ_CHECK(fs.HasFolder(stray));
+  if (report.started) {
+    int notices = 0;
+    for (const Problem& problem : report.problems) notices += problem.failure ? 0 : 1;
+    FUZZ_CHECK(report.counts.notices == notices);
+  }
   for (int k = 1; k <= n && report.started; ++k) {
     if (!usable[k]) {
       FUZZ_CHECK(reported(k, true));
@@ -217,10 +249,12 @@ void Run(FuzzedDataProvider& input) {
     }
     FUZZ_CHECK(reported(k, false) == links.movedToTop[k]);
   }
+  int converted = 0;
   for (int k = 1; k <= n; ++k) {
     if (!usable[k]) continue;
     const auto old = oldItems.find(itemPath[k]);
     if (report.started && !reported(k, true)) {
+      ++converted;
       const auto source = bookmarks.find(bookmarkPath[k]);
       FUZZ_CHECK(source != bookmarks.end());
       FUZZ_CHECK(fs.HasFile(itemPath[k]));
@@ -233,6 +267,13 @@ void Run(FuzzedDataProvider& input) {
     }
   }
 
+  if (report.started) {
+    const RunCounts& counts = report.counts;
+    FUZZ_CHECK(counts.folders == converted);
+    FUZZ_CHECK(counts.folders + counts.failed + counts.skipped == n);
+    FUZZ_CHECK(counts.notRead == std::max(0, static_cast<int>(model.entries.size()) - kMaxEntries));
+  }
+
   // The dry run: it writes nothing, and foresees what the real run met.
   DryRunFileSystem dryFs(twin);
   fakes::RecordingFileSystem recorded(dryFs);
@@ -241,7 +282,8 @@ void Run(FuzzedDataProvider& input) {
   const RunReport dryReport = RunConversion(recorded, decoder, dryTable, kInput, kOutput, dryShown);
   FUZZ_CHECK(twin.openFiles == 0);
   for (const std::string& entry : twin.log) {
-    FUZZ_CHECK(entry.starts_with("open ") || entry.starts_with("enter "));
+    FUZZ_CHECK(entry.starts_with("open ") || entry.starts_with("enter ") ||
+               entry.starts_with("list "));
   }
   if (!foreseeable) return;
   FUZZ_CHECK(dryReport.started == report.started);

@@ -127,4 +127,11 @@ FsResult DryRunFileSystem::MakeFolder(const std::string& path) {
   return FsResult::Ok();
 }
 
+FsResult DryRunFileSystem::ListFolder(const std::string& path, const ListVisitor& visit) {
+  const std::string key = Key(path);
+  if (IsMade(key)) return FsResult::Ok();
+  if (BelowMade(key)) return {FsStatus::kNotFound, ""};
+  return underlying_.ListFolder(path, visit);
+}
+
 }  // namespace vellport

@@ -31,6 +31,9 @@ namespace vellport {
 ///   process's working directory stays as it was. Any other folder is entered
 ///   through the underlying file system, which changes the process's working
 ///   directory exactly as a real run would; entering a folder writes nothing.
+/// - ListFolder: a made folder lists nothing (kOk), a folder below one that
+///   was not made is kNotFound; any other folder is listed by the underlying
+///   file system, without the folders made in it (a run knows its own).
 /// - IdentifyFile: kNotFound at and below a made folder, where no file of the
 ///   underlying file system is; elsewhere asked of the underlying one.
 /// - BeginRun: passed on; the made folders are still remembered, as a real
@@ -55,6 +58,7 @@ class DryRunFileSystem final : public FileSystem {
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override;
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override;
   void BeginRun() override;
 

@@ -289,5 +289,31 @@ TEST_F(DryRunTest, RealFoldersAndFilesAreAskedOfTheRealFileSystem) {
   EXPECT_FALSE(stdfs::exists(temp.path() / "in" / "new.html"));
 }
 
+TEST_F(DryRunTest, ListingsShowTheRealFoldersAndNothingInAMadeOne) {
+  stdfs::create_directories(temp.path() / "out" / "webauto" / "02-Old");
+  WriteFile(temp.path() / "out" / "webauto" / "memo.txt", "mine");
+  DryRunFileSystem dry(RealFileSystem());
+  ASSERT_TRUE(dry.MakeFolder(At("out/webauto/01-New")).ok());
+  auto list = [&](const std::string& path, FsResult& result) {
+    std::vector<std::string> names;
+    result = dry.ListFolder(path, [&](std::string_view name, ListedKind) {
+      names.push_back(std::string(name));
+      return true;
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  FsResult result;
+  // A real folder as it is on disk, without the folder made in it.
+  EXPECT_EQ(list(At("out/webauto"), result), (std::vector<std::string>{"02-Old", "memo.txt"}));
+  EXPECT_TRUE(result.ok()) << result.message;
+  EXPECT_TRUE(list(At("out/webauto/01-New"), result).empty());
+  EXPECT_TRUE(result.ok());
+  EXPECT_TRUE(list(At("out/webauto/01-New/deeper"), result).empty());
+  EXPECT_EQ(result.status, FsStatus::kNotFound);
+  EXPECT_TRUE(list(At("out/missing"), result).empty());
+  EXPECT_EQ(result.status, FsStatus::kNotFound);
+}
+
 }  // namespace
 }  // namespace vellport

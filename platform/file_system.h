@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -138,6 +139,17 @@ class LineWriter {
   virtual FsResult Commit() = 0;
 };
 
+/// What a folder listing found under a name.
+enum class ListedKind {
+  kFolder,  // a folder
+  kLink,    // a symbolic link or a junction (on Windows any reparse point), not followed
+  kOther,   // a file, a device, anything else
+};
+
+/// Called by FileSystem::ListFolder for each item of the folder, with its name
+/// (one component, no separator) and kind; returns false to end the listing.
+using ListVisitor = std::function<bool(std::string_view name, ListedKind kind)>;
+
 /// What tells one file from another: two paths name the same file exactly
 /// when their identities are equal (POSIX: the device and the inode; Windows:
 /// the volume serial number and the file index).
@@ -172,6 +184,20 @@ class FileSystem {
 
   /// Creates the folder `path`; its parent must exist.
   virtual FsResult MakeFolder(const std::string& path) = 0;
+
+  /// Lists the folder `path` without looking into anything in it: `visit` is
+  /// called once for each item but "." and "..", in the system's order, until
+  /// it returns false. Nothing is kept between calls, so memory stays flat for
+  /// any number of items. A link is reported as kLink whatever it points to
+  /// and is never followed (a link to a file may be reported as kOther where
+  /// the system shows it as a file, as Wine does). A name is native text
+  /// when the system's name can be: a POSIX name that is not UTF-8 is given as
+  /// its bytes, and a Windows name holding an unpaired surrogate as generalized
+  /// UTF-8 (the surrogate as its three bytes), so neither is valid UTF-8.
+  /// Returns the failure of opening the folder (kNotFound when it does not
+  /// exist), or of reading it part-way, after the items read before it were
+  /// visited; kOk also when `visit` ended the listing.
+  virtual FsResult ListFolder(const std::string& path, const ListVisitor& visit) = 0;
 
   /// Tells which file or folder `path` names, links followed, without
   /// reading or changing it: kOk with `identity` set; kNotFound when nothing

@@ -2,7 +2,8 @@
 // through mapped windows (pread(2) where a file cannot be mapped), writing
 // through a flock'ed temporary file beside the target that rename(2) moves
 // over it (and the removal of temporary files that killed runs left),
-// chdir(2), mkdir(2), and the identity of a file from stat(2).
+// chdir(2), mkdir(2), folder listings with readdir(3), and the identity of a
+// file from stat(2).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -423,6 +424,22 @@ bool CreateTemporary(const std::string& temp, int& fd, int& lock, int& err) {
   return true;
 }
 
+// What a listed item is, from the type readdir gives or, when the file
+// system gives none, from lstat (through the open folder, so a name is never
+// looked up along another path); an item that has gone meanwhile is kOther.
+ListedKind ListedKindOf(DIR* dir, const dirent& entry) {
+  unsigned char type = entry.d_type;
+  if (type == DT_UNKNOWN) {
+    struct stat info;
+    if (fstatat(dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return ListedKind::kOther;
+    type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
+  }
+  return type == DT_DIR   ? ListedKind::kFolder
+         : type == DT_LNK ? ListedKind::kLink
+                          : ListedKind::kOther;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   char Separator() const override { return '/'; }
@@ -484,6 +501,22 @@ class PosixFileSystem final : public FileSystem {
     if (mkdir(path.c_str(), 0777) != 0) return ErrnoResult(errno);
     lastMade_ = path.empty() || path.back() != '/' ? path + '/' : path;
     return result;
+  }
+
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override {
+    FsResult result;
+    if (!UsablePath(path, result)) return result;
+    Dir dir(path);
+    if (dir.get() == nullptr) return ErrnoResult(errno);
+    for (;;) {
+      // readdir returns null at the end and on a failure; only a failure sets errno.
+      errno = 0;
+      const dirent* entry = readdir(dir.get());
+      if (entry == nullptr) return errno == 0 ? result : ErrnoResult(errno);
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      if (!visit(name, ListedKindOf(dir.get(), *entry))) return result;
+    }
   }
 
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {

@@ -81,6 +81,26 @@ class TempFolderTest : public ::testing::Test {
   const fs::path root_ = temp_.path();
 };
 
+// What ListFolder gave for `path`: each item as "name kind" (folder, link or
+// other), sorted, and its result.
+struct Listing {
+  std::vector<std::string> items;
+  FsResult result;
+};
+
+Listing ListItems(const std::string& path) {
+  Listing listing;
+  listing.result = Real().ListFolder(path, [&](std::string_view name, ListedKind kind) {
+    const char* words = kind == ListedKind::kFolder ? " folder"
+                        : kind == ListedKind::kLink ? " link"
+                                                    : " other";
+    listing.items.push_back(std::string(name) + words);
+    return true;
+  });
+  std::sort(listing.items.begin(), listing.items.end());
+  return listing;
+}
+
 TEST_F(TempFolderTest, ReadsLinesFromDisk) {
   std::vector<SplitCase> rows = SplitCases();
   // Around the real buffer's edges: a CR LF split between two reads, a lone
@@ -174,6 +194,30 @@ TEST(SpecialFileTest, OnlyRegularFilesAreRead) {
     }
     EXPECT_EQ(reader, nullptr);
   }
+}
+
+// Links and a name that is not UTF-8, made by special_files_test.sh in the
+// folder "listing": 01-folder (with a file inside), 02-link (to 01-folder),
+// 03-file, 04-filelink (to 03-file), 05-\xFF (a folder).
+TEST(SpecialFileTest, ListingNamesLinksWithoutFollowingThem) {
+  const char* folder = std::getenv("VELLPORT_SPECIAL_FILES");
+  if (folder == nullptr || *folder == '\0') {
+    GTEST_SKIP() << "needs the files special_files_test.sh makes";
+  }
+  const Listing listing = ListItems(std::string(folder) + Real().Separator() + "listing");
+  ASSERT_TRUE(listing.result.ok()) << listing.result.message;
+  const bool wine = Real().Separator() == '\\';
+  const std::vector<std::string> expected = {
+      "01-folder folder",
+      "02-link link",
+      "03-file other",
+      // Wine shows a link to a file as the file.
+      wine ? "04-filelink other" : "04-filelink link",
+      // Natively the bytes as they are; Wine shows a byte that is not UTF-8
+      // as U+FFFD.
+      wine ? "05-\xEF\xBF\xBD folder" : "05-\xFF folder",
+  };
+  EXPECT_EQ(listing.items, expected);
 }
 
 // Links made by special_files_test.sh: a hard link and a symbolic link to
@@ -875,6 +919,84 @@ TEST_F(TempFolderTest, JapaneseFileAndFolderNames) {
   ASSERT_TRUE(writer->Commit().ok());
   EXPECT_EQ(List(root_ / u8"表示"), (std::vector<std::string>{"ソ.txt", "表"}));
   EXPECT_EQ(ReadBytes(root_ / u8"表示" / u8"表" / u8"ソ"), "x\r\n");
+}
+
+TEST_F(TempFolderTest, ListFolderGivesEachItemOnceWithoutLookingIntoIt) {
+  fs::create_directories(root_ / u8"01-ニュース" / u8"inner");
+  fs::create_directory(root_ / u8"表示");
+  fs::create_directory(root_ / u8"empty");
+  WriteRaw(root_ / u8"02-file", "x");
+  WriteRaw(root_ / u8"01-ニュース" / u8"Item.dat", "x");
+  const char sep = Real().Separator();
+  const std::vector<std::string> top = {"01-ニュース folder", "02-file other", "empty folder",
+                                        "表示 folder"};
+  struct Case {
+    const char* what;
+    std::string path;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {"a folder of folders and a file", Utf8(root_), top},
+      {"with a trailing separator", Utf8(root_) + sep, top},
+      {"a Japanese folder", At("01-ニュース"), {"Item.dat other", "inner folder"}},
+      {"an empty folder", At("empty"), {}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const Listing listing = ListItems(row.path);
+    EXPECT_TRUE(listing.result.ok()) << listing.result.message;
+    EXPECT_EQ(listing.items, row.items);
+  }
+}
+
+TEST_F(TempFolderTest, ListFolderFailuresAndAnEarlyEnd) {
+  WriteRaw(root_ / u8"file", "x");
+  const char sep = Real().Separator();
+  struct Case {
+    const char* what;
+    std::string path;
+    bool notFound;  // kNotFound expected; otherwise any failure
+  };
+  const Case cases[] = {
+      {"a missing folder", At("missing"), true},
+      {"a missing folder on the way", At("missing") + sep + "deeper", true},
+      {"a file is no folder", At("file"), false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const Listing listing = ListItems(row.path);
+    EXPECT_FALSE(listing.result.ok());
+    EXPECT_FALSE(listing.result.message.empty());
+    if (row.notFound) {
+      EXPECT_EQ(listing.result.status, FsStatus::kNotFound) << listing.result.message;
+    }
+    EXPECT_TRUE(listing.items.empty());
+  }
+
+  // The visitor ends the listing at its first item.
+  for (const char* name : {"a", "b", "c"}) fs::create_directory(root_ / name);
+  int calls = 0;
+  const FsResult stopped = Real().ListFolder(Utf8(root_), [&](std::string_view, ListedKind) {
+    ++calls;
+    return false;
+  });
+  EXPECT_TRUE(stopped.ok()) << stopped.message;
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TempFolderTest, ListFolderOfAPathLongerThanMaxPath) {
+  // Windows limits a plain path to 260 characters; the listing of a deeper
+  // folder takes the form without that limit.
+  fs::path deep = root_;
+  std::string path = Utf8(root_);
+  while (path.size() < 300) {
+    deep /= std::string(50, 'd');
+    path += Real().Separator() + std::string(50, 'd');
+  }
+  fs::create_directories(deep / "02-inner");
+  const Listing listing = ListItems(path);
+  EXPECT_TRUE(listing.result.ok()) << listing.result.message;
+  EXPECT_EQ(listing.items, std::vector<std::string>{"02-inner folder"});
 }
 
 TEST(FileSystemTest, SeparatorIsThePlatformsOwn) {

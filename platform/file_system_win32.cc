@@ -2,10 +2,11 @@
 // line reading with ReadFile of disk files only, writing through a temporary
 // file beside the target that is renamed over it through its open handle
 // (MoveFileExW where the system cannot), the removal of temporary files that
-// killed runs left, SetCurrentDirectoryW, CreateDirectoryW, and the identity
-// of a file from GetFileInformationByHandle. Each operation, and each piece
-// read or written, first takes up an interrupt (interrupt_win32.h). Paths
-// arrive as UTF-8 and are turned into UTF-16 here.
+// killed runs left, SetCurrentDirectoryW, CreateDirectoryW, folder listings
+// with FindFirstFileExW, and the identity of a file from
+// GetFileInformationByHandle. Each operation, and each piece read or written,
+// first takes up an interrupt (interrupt_win32.h). Paths arrive as UTF-8 and
+// are turned into UTF-16 here.
 #include <windows.h>
 
 #include <algorithm>
@@ -150,6 +151,7 @@ class Search {
  public:
   Search(const std::wstring& pattern, WIN32_FIND_DATAW& found)
       : handle_(FindFirstFileW(pattern.c_str(), &found)) {}
+  explicit Search(HANDLE handle) : handle_(handle) {}
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
   ~Search() {
@@ -332,6 +334,32 @@ std::wstring TempName(const std::wstring& target) {
   return FolderOf(target) + std::wstring(name.begin(), name.end());
 }
 
+// The search of every item of a folder (`pattern` ends in "\*"), with only
+// the names the listing needs (Windows 7 and later, and a larger fetch), or
+// as XP searches where the system does not know those.
+HANDLE FindEveryItem(const std::wstring& pattern, WIN32_FIND_DATAW& found) {
+  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search != INVALID_HANDLE_VALUE || GetLastError() != ERROR_INVALID_PARAMETER) return search;
+  return FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &found, FindExSearchNameMatch,
+                          nullptr, 0);
+}
+
+// `path` in the form that the MAX_PATH limit does not apply to ("\\?\C:\..."
+// or "\\?\UNC\server\share\..."), or `path` itself when it has none.
+std::wstring ExtendedLengthPath(const std::wstring& path) {
+  const std::wstring nt = NtPath(path);
+  return nt.empty() ? path : L"\\\\?\\" + nt.substr(4);
+}
+
+// What a found item is: a reparse point (a symbolic link, a junction) before
+// a folder, since that is what it is first.
+ListedKind ListedKindOf(DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return ListedKind::kLink;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ListedKind::kFolder;
+  return ListedKind::kOther;
+}
+
 class Win32FileSystem final : public FileSystem {
  public:
   char Separator() const override { return '\\'; }
@@ -408,6 +436,36 @@ class Win32FileSystem final : public FileSystem {
     if (!CreateDirectoryW(wide.c_str(), nullptr)) return LastResult();
     lastMade_ = EndsWithSeparator(wide) ? wide : wide + L'\\';
     return result;
+  }
+
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override {
+    win32::StopIfInterrupted();
+    FsResult result;
+    std::wstring wide;
+    if (!WidePath(path, wide, result)) return result;
+    std::wstring pattern = wide + (EndsWithSeparator(wide) ? L"*" : L"\\*");
+    if (pattern.size() >= MAX_PATH) pattern = ExtendedLengthPath(pattern);
+    WIN32_FIND_DATAW found;
+    const Search search(FindEveryItem(pattern, found));
+    if (!search.valid()) {
+      const DWORD code = GetLastError();
+      // Nothing matched: a folder without even "." and ".." (a drive's root).
+      const DWORD attributes = GetFileAttributesW(wide.c_str());
+      if (code == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return result;
+      }
+      return WinResult(code);
+    }
+    do {
+      const std::wstring_view name(found.cFileName);
+      if (name == L"." || name == L"..") continue;
+      if (!visit(win32::NarrowKeepingSurrogates(name), ListedKindOf(found.dwFileAttributes))) {
+        return result;
+      }
+    } while (FindNextFileW(search.get(), &found));
+    const DWORD code = GetLastError();
+    return code == ERROR_NO_MORE_FILES ? result : WinResult(code);
   }
 
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the special-file tests of platform_tests against a FIFO, a symbolic
-# link to /dev/zero, a socket, a folder, and a file with a hard link and
-# symbolic links to it and to its folder, made here, because a Windows test
-# program cannot make them. Under Wine the folder is passed as a Z: path.
+# link to /dev/zero, a socket, a folder, a file with a hard link and symbolic
+# links to it and to its folder, and a folder to list holding links and a name
+# that is not UTF-8, made here because a Windows test program cannot make
+# them. Under Wine the folder is passed as a Z: path.
 #   special_files_test.sh [--wine RUNNER] PROGRAM
 set -eu
 runner=()
@@ -21,6 +22,12 @@ echo other >"$dir/other"
 ln "$dir/data" "$dir/hard"
 ln -s data "$dir/sym"
 ln -s . "$dir/symfolder"
+# A folder to list: a folder, links to it and to a file, and a name that is not UTF-8.
+mkdir -p "$dir/listing/01-folder"
+touch "$dir/listing/01-folder/inside" "$dir/listing/03-file"
+ln -s 01-folder "$dir/listing/02-link"
+ln -s 03-file "$dir/listing/04-filelink"
+mkdir "$dir/listing/05-$(printf '\377')"
 where=$dir
 if [ ${#runner[@]} -gt 0 ]; then where="Z:$dir"; fi
 VELLPORT_SPECIAL_FILES="$where" "${runner[@]}" "$@" --gtest_filter='SpecialFileTest.*'

@@ -1,7 +1,7 @@
 // Helpers of the Win32 half only: the one code-page conversion pair over
 // MultiByteToWideChar / WideCharToMultiByte, native text (UTF-8) to and from
-// the UTF-16 of the wide-character API, and the system's text for an error
-// code.
+// the UTF-16 of the wide-character API (and a file name's UTF-16 kept whole),
+// and the system's text for an error code.
 #pragma once
 
 #include <windows.h>
@@ -71,6 +71,39 @@ inline std::wstring WidenForDisplay(std::string_view text) {
 inline std::string Narrow(std::wstring_view wide) {
   std::string text;
   FromWide(CP_UTF8, 0, wide, text);
+  return text;
+}
+
+/// UTF-16 to generalized UTF-8: as Narrow, except that an unpaired surrogate
+/// becomes its own three bytes (ED A0 80 to ED BF BF) instead of U+FFFD, so
+/// a name holding one stays apart from every other name and is never valid
+/// UTF-8.
+inline std::string NarrowKeepingSurrogates(std::wstring_view wide) {
+  std::string text;
+  text.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (c >> 18));
+      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
   return text;
 }
 

@@ -28,6 +28,7 @@
 #include "cli/cli_text.h"
 #include "cli/convert_cli.h"
 #include "conversion/problem_text.h"
+#include "conversion/run_report.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -38,6 +39,8 @@ namespace {
 using vellport::kExitConverted;
 using vellport::kExitNotStarted;
 using vellport::kExitSomeFailed;
+using vellport::RunCounts;
+using vellport::RunReport;
 using vellport::fakes::FromUtf8;
 using vellport::fakes::ReadBytes;
 using vellport::fakes::ScopedTempDir;
@@ -90,6 +93,47 @@ std::string FromConsole(std::string bytes) {
   iconv_close(cd);
   out.resize(out.size() - outLeft);
   return out;
+}
+
+// The lines of a program's standard error.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string LastLine(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+// The summary lines the program prints for a run or an export with these
+// counts (folders, bookmarks, failed, skipped, not read, notices).
+std::string RunSummaryLine(const RunCounts& counts, bool dryRun = false) {
+  RunReport report;
+  report.started = true;
+  report.counts = counts;
+  return "vellport-convert: " + vellport::text::RunSummary(report, dryRun);
+}
+std::string ExportSummaryLine(const RunCounts& counts, const std::string& file,
+                              bool dryRun = false) {
+  RunReport report;
+  report.started = true;
+  report.counts = counts;
+  report.exportedFile = file;
+  return "vellport-convert: " + vellport::text::ExportSummary(report, dryRun);
+}
+
+// True when a line of `err` is a summary of a run or of an export.
+bool HasSummary(const std::string& err) {
+  for (const std::string& line : Lines(err)) {
+    if (line.rfind("vellport-convert: 変換の結果", 0) == 0 ||
+        line.rfind("vellport-convert: 書き出しの結果", 0) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 class ConvertTest : public ::testing::Test {
@@ -290,7 +334,7 @@ TEST_F(ConvertTest, ConvertsANestedJapaneseTree) {
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
   EXPECT_EQ(r.out, "ニュース\n表示\nソフト\nTools\n終 了\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, RunSummaryLine({4, 3, 0, 0, 0, 0}) + "\n");
   EXPECT_EQ(Item("01-ニュース"), title + "\thttp://example.jp/\r\n");
   EXPECT_EQ(Item("01-ニュース/02-表示"), "a\tb\tu2\r\n");
   EXPECT_EQ(Item("01-ニュース/02-表示/03-ソフト"), "\thttp://x/" + Cp932("ソ") + "\r\n");
@@ -373,6 +417,7 @@ TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
   EXPECT_NE(r.err.find("外"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("なし.wdt"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("CON"), std::string::npos) << r.err;
+  EXPECT_EQ(LastLine(r.err), RunSummaryLine({1, 1, 1, 2, 0, 0}));
   EXPECT_TRUE(fs::is_directory(output / "webauto" / FromUtf8("02-なし")));
   EXPECT_FALSE(fs::exists(output / "webauto" / FromUtf8("02-なし") / "Item.dat"));
   EXPECT_EQ(Item("04-良い"), "t\tu\r\n");
@@ -385,7 +430,8 @@ TEST_F(ConvertTest, BrokenParentLinksAreReportedButCountAsConverted) {
   for (const char* name : {"自分", "子", "遠い"}) Bookmarks(name, "");
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitConverted);
-  EXPECT_NE(r.err, "");
+  EXPECT_EQ(Lines(r.err).size(), 3u) << r.err;  // two notices and the summary
+  EXPECT_EQ(LastLine(r.err), RunSummaryLine({3, 0, 0, 0, 0, 2}));
   EXPECT_TRUE(
       fs::exists(output / "webauto" / FromUtf8("01-自分") / FromUtf8("02-子") / "Item.dat"));
   EXPECT_TRUE(fs::exists(output / "webauto" / FromUtf8("03-遠い") / "Item.dat"));
@@ -401,7 +447,8 @@ TEST_F(ConvertTest, AFileInTheWayFailsThatEntryOnly) {
   EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) + "webauto" + Sep() +
                        "01-A: " + vellport::text::FolderIsAFile() +
                        "\nvellport-convert: 2番目のフォルダー「B」: " +
-                       vellport::text::ParentFolderFailed() + "\n");
+                       vellport::text::ParentFolderFailed() + "\n" +
+                       RunSummaryLine({1, 1, 2, 0, 0, 0}) + "\n");
   EXPECT_EQ(ReadBytes(output / "webauto" / "01-A"), "a file");
   EXPECT_EQ(Item("03-C"), "\tx\r\n");
   EXPECT_EQ(r.out.substr(r.out.size() - std::string("終 了\n").size()), "終 了\n");
@@ -444,6 +491,7 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
     EXPECT_EQ(r.exitCode, kExitNotStarted);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err, "");
+    EXPECT_FALSE(HasSummary(r.err)) << r.err;
     EXPECT_TRUE(fs::is_empty(output));
     EXPECT_FALSE(fs::exists(top_ / "b.html"));
   }
@@ -453,6 +501,7 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitNotStarted);
   EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(HasSummary(r.err)) << r.err;
   EXPECT_EQ(ReadBytes(output / "webauto"), "a file");
 }
 
@@ -475,6 +524,7 @@ TEST_F(ConvertTest, HandlesOddButUsableNamesAndTheHundredthEntry) {
   EXPECT_EQ(Item("01-/02-末尾"), "\ttrail\r\n");
   EXPECT_EQ(Item("00-e100"), "\thundred\r\n");
   EXPECT_FALSE(fs::exists(output / "webauto" / "01-e101"));
+  EXPECT_EQ(LastLine(r.err), RunSummaryLine({100, 3, 0, 0, 1, 0}));
   EXPECT_EQ(r.out.substr(r.out.size() - std::string("e100\n終 了\n").size()), "e100\n終 了\n");
 }
 
@@ -501,6 +551,11 @@ TEST_F(ConvertTest, AClosedStandardOutputDoesNotStopTheRun) {
   const std::size_t first = r.err.find(notice);
   EXPECT_NE(first, std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(notice, first + 1), std::string::npos) << "said more than once:\n" << r.err;
+  // Said after the problems, right before the summary, which stays last.
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 3u) << r.err;
+  EXPECT_NE(lines[1].find(notice), std::string::npos) << r.err;
+  EXPECT_EQ(lines[2], RunSummaryLine({39, 39, 1, 0, 0, 0}));
 }
 
 TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
@@ -543,7 +598,7 @@ TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
     EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
   } else {
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, RunSummaryLine({11, 11, 0, 0, 0, 0}) + "\n");
   }
 }
 
@@ -561,7 +616,8 @@ TEST_F(ConvertTest, WritesTheExportAfterTheRun) {
   const Result r = Run({"--html", Arg(html, false), Arg(webauto), Arg(output)});
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
   EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);  // the run, then the export
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, RunSummaryLine({3, 2, 0, 0, 0, 0}) + "\n" +
+                       ExportSummaryLine({3, 2, 0, 0, 0, 0}, Arg(html, false)) + "\n");
   EXPECT_EQ(Item("01-ニュース/02-表示"), Cp932("表<示>") + "\thttp://x/" + Cp932("表") + "\r\n");
   const std::string bytes = ReadBytes(html);
   EXPECT_EQ(bytes.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u) << bytes;
@@ -578,7 +634,7 @@ TEST_F(ConvertTest, HtmlWithoutAnOutputFolderWritesOnlyTheExport) {
   const Result r = Run({"--html", Arg(html, false), Arg(webauto)});
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
   EXPECT_EQ(r.out, kSmallProgress);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, ExportSummaryLine({3, 2, 0, 0, 0, 0}, Arg(html, false)) + "\n");
   EXPECT_TRUE(fs::is_empty(output));
   EXPECT_EQ(TreeSnapshot(webauto), before);
   EXPECT_EQ(ReadBytes(html).rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u);
@@ -642,6 +698,8 @@ TEST_F(ConvertTest, ExitCodeOfARunAndAnExportIsTheWorseOne) {
     const Result r = Run({"--html", Arg(html, false), Arg(webauto), Arg(output)});
     EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
     EXPECT_NE(r.err, "");
+    EXPECT_EQ(LastLine(r.err), ExportSummaryLine({3, 2, 0, 0, 0, 0}, Arg(html, false)));
+    EXPECT_EQ(Lines(r.err).size(), 2u) << "the run's problem, no summary of it:\n" << r.err;
     EXPECT_EQ(r.out, kSmallProgress);
     EXPECT_TRUE(fs::exists(html));
     fs::remove(output / "webauto");
@@ -652,7 +710,11 @@ TEST_F(ConvertTest, ExitCodeOfARunAndAnExportIsTheWorseOne) {
     const fs::path noFolder = top_ / "missing" / "b.html";
     const Result r = Run({"--html", Arg(noFolder, false), Arg(webauto), Arg(output)});
     EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
-    EXPECT_NE(r.err, "");
+    // The run's summary, then the export's problem and no summary of it.
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], RunSummaryLine({3, 2, 0, 0, 0, 0}));
+    EXPECT_NE(lines[1].find("b.html"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(output / "webauto" / "03-Tools" / "Item.dat"));
     EXPECT_FALSE(fs::exists(top_ / "missing"));
   }
@@ -666,6 +728,11 @@ TEST_F(ConvertTest, ExitCodeOfARunAndAnExportIsTheWorseOne) {
          at = r.err.find("Tools.wdt", at + 1))
       ++count;
     EXPECT_EQ(count, 2u) << r.err;
+    // Each block ends with its own summary.
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 4u) << r.err;
+    EXPECT_EQ(lines[1], RunSummaryLine({2, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(lines[3], ExportSummaryLine({3, 2, 1, 0, 0, 0}, Arg(html, false)));
   }
 }
 
@@ -715,7 +782,30 @@ TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
     EXPECT_EQ(dry.exitCode, real.exitCode);
     EXPECT_EQ(dry.exitCode, c.missingBookmarks ? kExitSomeFailed : kExitConverted) << dry.err;
     EXPECT_EQ(dry.out, real.out);
-    EXPECT_EQ(dry.err, real.err);
+    // The same problems; each block's summary, the dry one saying that
+    // nothing was made.
+    const int failed = c.missingBookmarks ? 1 : 0;
+    const RunCounts run = {3 - failed, 2, failed, 0, 0, 0};
+    const RunCounts exported = {3, 2, failed, 0, 0, 0};
+    std::vector<std::string> realLines = Lines(real.err);
+    std::vector<std::string> dryLines = Lines(dry.err);
+    for (bool isDry : {false, true}) {
+      std::vector<std::string>& lines = isDry ? dryLines : realLines;
+      SCOPED_TRACE(isDry ? "dry run" : "real run");
+      if (c.html) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), ExportSummaryLine(exported, Arg(html, false), isDry));
+        lines.pop_back();
+        lines.erase(lines.end() - failed, lines.end());  // the export's problem
+      }
+      if (c.convert) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), RunSummaryLine(run, isDry));
+        lines.pop_back();
+      }
+    }
+    EXPECT_EQ(dryLines, realLines);
+    EXPECT_EQ(realLines.size(), static_cast<std::size_t>(c.convert ? failed : 0));
     EXPECT_NE(real.out, "");
     if (c.convert) {
       EXPECT_NE(TreeSnapshot(output), outputBefore);  // the real run wrote
@@ -727,6 +817,7 @@ TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
 // A dry run answers as the real run, whatever separators spell the paths:
 // on Windows "\\" and "/" and both, natively "/" and runs of it; with and
 // without one at the end; new output levels and a missing export folder.
+// The same progress, problems and exit code.
 TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
   SmallTree();
   const std::string own = UnderWine() ? "\\" : "/";
@@ -771,7 +862,23 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
     EXPECT_EQ(real.exitCode, c.exitCode) << real.err;
     EXPECT_EQ(dry.exitCode, real.exitCode);
     EXPECT_EQ(dry.out, real.out);
-    EXPECT_EQ(dry.err, real.err);
+    // The same problems, and a summary where the real run has one (the dry
+    // one's says that nothing was made).
+    auto split = [](const std::string& err, std::vector<std::string>& problems) {
+      int summaries = 0;
+      for (const std::string& line : Lines(err)) {
+        if (HasSummary(line)) {
+          ++summaries;
+        } else {
+          problems.push_back(line);
+        }
+      }
+      return summaries;
+    };
+    std::vector<std::string> dryProblems;
+    std::vector<std::string> realProblems;
+    EXPECT_EQ(split(dry.err, dryProblems), split(real.err, realProblems)) << dry.err << real.err;
+    EXPECT_EQ(dryProblems, realProblems);
     if (c.exitCode == kExitConverted) {
       EXPECT_NE(TreeSnapshot(top_), before) << "the real run wrote";
     }
@@ -915,6 +1022,74 @@ TEST_F(ConvertTest, AnInterruptedRunSaysSoAndLeavesNoPartialFile) {
   }
 }
 
+TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
+  // An earlier run: ニュース with 天気 inside, ソフトウェア second.
+  List("name=ニュース\r\noya=-1\r\nname=ソフトウェア\r\noya=-1\r\nname=天気\r\noya=1\r\n");
+  for (const char* name : {"ニュース", "ソフトウェア", "天気", "スポーツ", "野球"}) {
+    Bookmarks(name, "URL=u\r\n");
+  }
+  ASSERT_EQ(Convert().exitCode, kExitConverted);
+  // Beside them, of the same shape: a file at the top and inside ニュース, and
+  // a link to a folder that holds a folder of that shape too.
+  const fs::path base = output / "webauto";
+  WriteBytes(base / "05-file", "mine");
+  WriteBytes(base / FromUtf8("01-ニュース") / "06-memo", "mine");
+  fs::create_directories(top_ / "elsewhere" / "01-inside");
+  fs::create_directory_symlink(top_ / "elsewhere", base / "07-link");
+  // ソフトウェア's new folder is a link the user made, to a folder with an old
+  // folder inside: written through, never looked into.
+  fs::create_directories(top_ / "soft" / "09-old");
+  fs::create_directory_symlink(top_ / "soft", base / FromUtf8("04-ソフトウェア"));
+  // WebAuto now: スポーツ second with 野球 in it, ソフトウェア fourth, 天気 gone.
+  List(
+      "name=ニュース\r\noya=-1\r\nname=スポーツ\r\noya=-1\r\nname=野球\r\noya=2\r\n"
+      "name=ソフトウェア\r\noya=-1\r\n");
+  const auto before = TreeSnapshot(output);
+
+  for (const bool dry : {true, false}) {
+    SCOPED_TRACE(dry ? "dry run" : "run");
+    std::vector<std::string> args = {Arg(webauto), Arg(output)};
+    if (dry) args.insert(args.begin(), "--dry-run");
+    const Result r = Run(args);
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
+    const std::string sep = UnderWine() ? "\\" : "/";
+    const std::string notice = "vellport-convert: " + Arg(output) + "webauto: " +
+                               vellport::text::LeftoverFolders(3, {"01-ニュース" + sep + "03-天気",
+                                                                   "02-ソフトウェア", "07-link"});
+    EXPECT_EQ(Lines(r.err),
+              (std::vector<std::string>{notice, RunSummaryLine({4, 4, 0, 0, 0, 1}, dry)}));
+  }
+  // Nothing was removed or moved: the earlier tree is all still there.
+  const auto after = TreeSnapshot(output);
+  for (const auto& [path, content] : before) {
+    const auto found = after.find(path);
+    ASSERT_NE(found, after.end()) << path;
+    if (content != "<dir>") {
+      EXPECT_EQ(found->second, content) << path;
+    }
+  }
+  EXPECT_EQ(ReadBytes(base / "05-file"), "mine");
+  EXPECT_EQ(ReadBytes(top_ / "soft" / "Item.dat"), "\tu\r\n") << "written through the link";
+}
+
+TEST_F(ConvertTest, ALeftoverFolderWhoseNameIsNotTextIsShownByItsBytes) {
+  List("name=A\r\noya=-1\r\n");
+  Bookmarks("A", "");
+  fs::create_directories(output / "webauto" / "02-\xFF");
+  const Result r = Convert();
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 2u) << r.err;
+  // Natively the byte as \xFF; Wine shows it as U+FFFD, which the Windows
+  // program writes in the ANSI code page as "?".
+  const std::string shown = UnderWine() ? "02-?" : "02-\\xFF";
+  EXPECT_EQ(lines[0], "vellport-convert: " + Arg(output) +
+                          "webauto: " + vellport::text::LeftoverFolders(1, {shown}));
+  EXPECT_EQ(lines[1], RunSummaryLine({1, 0, 0, 0, 0, 1}));
+  EXPECT_TRUE(fs::is_directory(output / "webauto" / "02-\xFF"));
+}
+
 TEST_F(ConvertTest, AnswersHelpAndVersion) {
   for (const char* asked : {"--help", "-h"}) {
     SCOPED_TRACE(asked);
@@ -987,7 +1162,16 @@ TEST_F(ConvertTest, RelativePathsAreTakenFromTheStartingFolder) {
     fs::remove(inside / "b.html");
     const Result r = Run(c.args, /*closedStdout=*/false, c.start);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-    EXPECT_EQ(r.err, "");
+    // The run's summary, then the export's, which names the file as the
+    // program resolved it.
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], RunSummaryLine({3, 2, 0, 0, 0, 0}));
+    const std::string exported = ExportSummaryLine({3, 2, 0, 0, 0, 0}, "\x01");
+    const std::size_t file = exported.find('\x01');
+    EXPECT_TRUE(lines[1].starts_with(exported.substr(0, file)) &&
+                lines[1].ends_with(c.html.filename().string() + exported.substr(file + 1)))
+        << lines[1];
     EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);
     EXPECT_EQ(Item("01-ニュース"), Cp932("毎日新聞") + "\thttp://example.jp/?a=1&b=2\r\n");
     EXPECT_TRUE(fs::exists(c.html)) << c.html;
@@ -1001,7 +1185,7 @@ TEST_F(ConvertTest, ShortFormsAndOptionsAfterTheFolders) {
   const Result dry = Run({Arg(webauto), Arg(output), "-n"});
   EXPECT_EQ(dry.exitCode, kExitConverted) << dry.err;
   EXPECT_EQ(dry.out, kSmallProgress);
-  EXPECT_EQ(dry.err, "");
+  EXPECT_EQ(dry.err, RunSummaryLine({3, 2, 0, 0, 0, 0}, /*dryRun=*/true) + "\n");
   EXPECT_EQ(TreeSnapshot(top_), before);
   // After "--", "-n" is a folder.
   const Result folder = Run({"--", Arg(webauto), "-n"}, /*closedStdout=*/false, output);
@@ -1070,7 +1254,7 @@ TEST_F(ConvertTest, TheOutputFolderMayBeTheWebAutoFolderOrInsideIt) {
     fs::remove_all(webauto / "sub");
     const Result r = Run({Arg(webauto), Arg(out)});
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, RunSummaryLine({3, 2, 0, 0, 0, 0}) + "\n");
     EXPECT_TRUE(
         fs::exists(out / "webauto" / FromUtf8("01-ニュース") / FromUtf8("02-表示") / "Item.dat"));
     auto after = TreeSnapshot(webauto);
@@ -1156,9 +1340,10 @@ TEST_F(ConvertTest, AFullDiskIsToldInJapanese) {
                             {Arg(webauto), Arg(output)});
   EXPECT_EQ(r.exitCode, kExitSomeFailed);
   EXPECT_EQ(r.out, "A\n終 了\n");
-  EXPECT_EQ(r.err,
-            "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) + "webauto/01-A/Item.dat: " +
-                vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull)) + "\n");
+  EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) +
+                       "webauto/01-A/Item.dat: " +
+                       vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull)) +
+                       "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0}) + "\n");
   EXPECT_TRUE(fs::is_empty(output));  // the disk was in the namespace only
 }
 

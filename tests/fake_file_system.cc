@@ -141,6 +141,11 @@ void FakeFileSystem::AddFolder(const std::string& path) {
   }
 }
 
+void FakeFileSystem::AddLink(const std::string& path) {
+  AddFolder(path);
+  links_.insert(Normal(path));
+}
+
 void FakeFileSystem::AddFile(const std::string& path, const std::string& content) {
   files_[Normal(path)] = content;
 }
@@ -222,6 +227,34 @@ FsResult FakeFileSystem::MakeFolder(const std::string& path) {
   if (roots_.count(p) || !folders_.count(Parent(p))) return NotFound();
   folders_.insert(p);
   return FsResult::Ok();
+}
+
+FsResult FakeFileSystem::ListFolder(const std::string& path, const ListVisitor& visit) {
+  const std::string p = Normal(path);
+  log.push_back("list " + Given(path));
+  FsResult failure;
+  int afterItems = 0;
+  const bool fails = Injected(FakeOp::kList, p, failure, &afterItems);
+  if (fails && afterItems == 0) return failure;
+  if (!folders_.count(p)) return files_.count(p) ? Failed("not a folder") : NotFound();
+  // The items directly in `p`, by name.
+  std::map<std::string, ListedKind> items;
+  auto add = [&](const std::string& item, ListedKind kind) {
+    if (item == p || Parent(item) != p) return;
+    const std::size_t from = p.back() == sep_ ? p.size() : p.size() + 1;
+    items[item.substr(from)] = kind;
+  };
+  for (const std::string& folder : folders_) {
+    add(folder, links_.count(folder) ? ListedKind::kLink : ListedKind::kFolder);
+  }
+  for (const auto& [file, content] : files_) add(file, ListedKind::kOther);
+  int listed = 0;
+  for (const auto& [name, kind] : items) {
+    if (fails && listed == afterItems) return failure;
+    ++listed;
+    if (!visit(name, kind)) return FsResult::Ok();
+  }
+  return fails ? failure : FsResult::Ok();
 }
 
 FsResult FakeFileSystem::IdentifyFile(const std::string& path, FileIdentity& identity) {

@@ -16,7 +16,7 @@
 
 namespace vellport::fakes {
 
-enum class FakeOp { kOpen, kRead, kCreate, kCommit, kEnter, kMake, kIdentify };
+enum class FakeOp { kOpen, kRead, kCreate, kCommit, kEnter, kMake, kList, kIdentify };
 
 class FakeFileSystem : public FileSystem {
  public:
@@ -27,6 +27,10 @@ class FakeFileSystem : public FileSystem {
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override;
   FsResult MakeFolder(const std::string& path) override;
+  /// Lists the folders, links and files directly in `path`, in the order of
+  /// their names' bytes.
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override;
+
   /// Every file and folder has an identity of its own, but for the other
   /// names of AddAlias, which share their file's.
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override;
@@ -39,6 +43,11 @@ class FakeFileSystem : public FileSystem {
   /// Adds a file (its folder must have been added) with `content` bytes.
   void AddFile(const std::string& path, const std::string& content);
 
+  /// Adds a link to a folder (a symbolic link, a junction) and every folder
+  /// above it: entered, made into and written through as the folder it
+  /// points to, and listed as ListedKind::kLink.
+  void AddLink(const std::string& path);
+
   /// Makes `alias` another name of the file `file` (added before or after),
   /// as a hard link, a link, a short 8.3 name or the name with a trailing dot
   /// is on a disk: reading, writing and identifying `alias` reach `file`.
@@ -46,7 +55,8 @@ class FakeFileSystem : public FileSystem {
   void AddAlias(const std::string& alias, const std::string& file);
 
   /// Makes `op` on `path` fail with `result` from now on. For kRead the
-  /// failure comes after `afterLines` lines have been read.
+  /// failure comes after `afterLines` lines have been read, for kList after
+  /// that many items have been listed.
   void FailOn(FakeOp op, const std::string& path, FsResult result, int afterLines = 0);
   /// Makes reading `path` throw std::bad_alloc after `afterLines` lines, as
   /// a reader does when memory runs out.
@@ -59,8 +69,9 @@ class FakeFileSystem : public FileSystem {
   const std::string& cwd() const { return cwd_; }
 
   /// Every operation in order, as "open PATH", "create PATH", "commit PATH",
-  /// "enter PATH", "make PATH"; tests may append their own entries. Entered
-  /// and made paths are logged as given, less their trailing separators.
+  /// "enter PATH", "make PATH", "list PATH"; tests may append their own
+  /// entries. Entered, made and listed paths are logged as given, less their
+  /// trailing separators.
   std::vector<std::string> log;
 
   /// When set, called by MakeFolder with the path as logged, before it looks
@@ -94,7 +105,8 @@ class FakeFileSystem : public FileSystem {
 
   char sep_;
   std::set<std::string> roots_;
-  std::set<std::string> folders_;
+  std::set<std::string> folders_;  // links to folders included
+  std::set<std::string> links_;
   std::map<std::string, std::string> files_;
   std::map<std::pair<FakeOp, std::string>, Failure> failures_;
   std::map<std::string, int> throwingReads_;         // path -> lines read before the throw

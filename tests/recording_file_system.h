@@ -27,7 +27,7 @@ class RecordingFileSystem final : public FileSystem {
   };
 
   /// Every call in order: "open PATH", "create PATH", "enter PATH", "make PATH",
-  /// "identify PATH", "begin run".
+  /// "list PATH", "identify PATH", "begin run".
   std::vector<std::string> log;
   /// The folders whose MakeFolder succeeded, in order, as given.
   std::vector<std::string> made;
@@ -60,6 +60,11 @@ class RecordingFileSystem final : public FileSystem {
     FsResult result = inner_.MakeFolder(path);
     if (result.ok()) made.push_back(path);
     return result;
+  }
+
+  FsResult ListFolder(const std::string& path, const ListVisitor& visit) override {
+    log.push_back("list " + path);
+    return inner_.ListFolder(path, visit);
   }
 
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {

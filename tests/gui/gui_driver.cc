@@ -13,6 +13,7 @@
 #include <dlgs.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -223,6 +224,9 @@ const ExpectedControl kExpected[] = {
     {Control::kCommand3, L"Button", u8"実行!!", {3480, 1560, 855, 375}, kNotLabel},
 };
 
+// The buttons that start something, disabled while a run goes on.
+constexpr Control kStarterButtons[] = {Control::kCommand1, Control::kCommand2, Control::kCommand3};
+
 // ---- The program under test ----
 
 stdfs::path AppPath() {
@@ -330,6 +334,41 @@ class RunningApp {
 // The text of a message box (its static text has the id 0xFFFF).
 std::string MessageBoxText(HWND box) { return Utf8(TextOf(GetDlgItem(box, 0xFFFF))); }
 
+// The problem list's controls: the summary and the list.
+constexpr int kListSummary = static_cast<int>(ProblemListControl::kSummary);
+constexpr int kListLines = static_cast<int>(ProblemListControl::kLines);
+
+bool IsProblemList(HWND dialog) { return GetDlgItem(dialog, kListLines) != nullptr; }
+
+// The lines of the problem list, split at its CR LF.
+std::vector<std::string> ListLines(HWND dialog) {
+  const std::string text = Utf8(TextOf(GetDlgItem(dialog, kListLines)));
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+// Presses a key on the control that has the focus in `window`'s thread, as
+// the keyboard would send it there.
+void PressKey(HWND window, WPARAM key) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+  HWND target = info.hwndFocus != nullptr ? info.hwndFocus : window;
+  const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+  PostMessageW(target, WM_KEYDOWN, key, 1 | (scan << 16));
+  PostMessageW(target, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
 void PressDialogButton(HWND dialog, int id) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -364,8 +403,13 @@ class GuiTest : public ::testing::Test {
   // Text2 set to `in` and `out`, which is made.
   bool StartWithFolders(RunningApp& app, const std::wstring& program, const stdfs::path& in,
                         const stdfs::path& out) {
-    stdfs::create_directories(out);
     if (!app.Start(InstallApp(program))) return false;
+    return SetFolders(app, in, out);
+  }
+
+  // Sets Text1 and Text2 of a running program to `in` and `out`, which is made.
+  static bool SetFolders(RunningApp& app, const stdfs::path& in, const stdfs::path& out) {
+    stdfs::create_directories(out);
     app.SetText(Control::kText1, FolderText(in));
     app.SetText(Control::kText2, FolderText(out));
     return true;
@@ -595,7 +639,7 @@ TEST_F(GuiTest, RunConvertsTheWebAutoFolderAndShowsFinished) {
   EXPECT_EQ(app.exitCode, 0u);
 }
 
-TEST_F(GuiTest, ProblemsOfARunAreListedInOneMessageBox) {
+TEST_F(GuiTest, ProblemsOfARunAreListedUnderItsSummaryInOneDialog) {
   const stdfs::path in = dir / L"in";
   WriteBytes(in / L"webauto.wfd",
              "name=CON\r\noya=-1\r\nname=Missing\r\noya=-1\r\nname=Good\r\noya=-1\r\n");
@@ -606,36 +650,235 @@ TEST_F(GuiTest, ProblemsOfARunAreListedInOneMessageBox) {
   app.Click(Control::kCommand3);
 
   HWND box = app.WaitForDialog();
-  ASSERT_NE(box, nullptr) << "no message box after the run";
-  const std::string text = MessageBoxText(box);
-  EXPECT_NE(text.find("CON"), std::string::npos) << text;
-  EXPECT_NE(text.find("Missing"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Good"), std::string::npos) << text;
-  EXPECT_EQ(app.Text(Control::kLabel5), text::kFinishedText) << "the box comes after the run";
+  ASSERT_NE(box, nullptr) << "no dialog after the run";
+  ASSERT_TRUE(IsProblemList(box)) << "not the problem list: " << MessageBoxText(box);
+  EXPECT_EQ(Utf8(ClassOf(box)), "#32770");
+  EXPECT_EQ(Utf8(TextOf(box)), "Vellport");
+  const std::string summary = Utf8(TextOf(GetDlgItem(box, kListSummary)));
+  EXPECT_EQ(summary.rfind(Utf8(u8"変換できなかったものがあります。\n変換の結果: "), 0), 0u)
+      << summary;
+  EXPECT_NE(summary.find(Utf8(u8"フォルダー1個、ブックマーク1件")), std::string::npos) << summary;
+  const std::vector<std::string> lines = ListLines(box);
+  ASSERT_EQ(lines.size(), 2u) << Utf8(TextOf(GetDlgItem(box, kListLines)));
+  EXPECT_NE(lines[0].find("CON"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("Missing.wdt"), std::string::npos) << lines[1];
+  EXPECT_EQ(app.Text(Control::kLabel5), text::kFinishedText) << "the list comes after the run";
   PressDialogButton(box, IDOK);
   ASSERT_TRUE(WaitUntilGone(box));
   ASSERT_TRUE(RoundTrip(app.window));
-  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one message box per run";
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one dialog per run";
   EXPECT_EQ(ReadBytes(out / L"webauto" / L"03-Good" / L"Item.dat"), "g\thttp://g.example/\r\n");
   EXPECT_TRUE(stdfs::is_directory(out / L"webauto" / L"02-Missing"));
   EXPECT_FALSE(stdfs::exists(out / L"webauto" / L"01-CON"));
 }
 
-TEST_F(GuiTest, RefusedRunSaysWhyAndMakesNothing) {
+// A WebAuto folder whose run has 151 problems, failures and notices mixed in
+// the list: 50 names that cannot be folder names, 50 entries inside them
+// (placed at the top, a notice each) without a bookmark file (a failure
+// each), and 5 entries after the hundredth.
+stdfs::path MakeManyProblems(const stdfs::path& dir) {
+  const stdfs::path in = dir / L"many";
+  std::string list;
+  for (int k = 1; k <= 50; ++k) list += "name=bad*" + std::to_string(k) + "\r\noya=-1\r\n";
+  for (int k = 51; k <= 105; ++k) {
+    list += "name=kid" + std::to_string(k) + "\r\noya=" + std::to_string(k - 50) + "\r\n";
+  }
+  WriteBytes(in / L"webauto.wfd", list);
+  return in;
+}
+
+TEST_F(GuiTest, ProblemDialogFitsTheWorkAreaAndListsEveryProblem) {
+  const stdfs::path in = MakeManyProblems(dir);
+  RunningApp app;
+  ASSERT_TRUE(StartWithFolders(app, L"prog-many", in, dir / L"out"));
+  RECT work = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int dpi = ScreenDpi().y;
+
+  for (const WPARAM closeKey : {VK_ESCAPE, VK_RETURN}) {
+    SCOPED_TRACE(closeKey == VK_ESCAPE ? "closed with Esc" : "closed with Enter");
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(app.Item(Control::kCommand3)) != FALSE; }));
+    app.Click(Control::kCommand3);
+    HWND box = app.WaitForDialog(60s);
+    ASSERT_NE(box, nullptr) << "no dialog after the run";
+    ASSERT_TRUE(IsProblemList(box)) << MessageBoxText(box);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), app.window);
+
+    // Within the work area at this DPI, title bar and OK button included.
+    RECT frame = {};
+    GetWindowRect(box, &frame);
+    EXPECT_TRUE(Inside(frame, work))
+        << "dialog " << Show(frame) << ", work area " << Show(work) << " at " << dpi << " dpi";
+    HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_NE(ok, nullptr) << "no OK button";
+    EXPECT_TRUE(IsWindowVisible(ok));
+    EXPECT_EQ(Utf8(TextOf(ok)), "OK");
+    RECT okRect = {};
+    GetWindowRect(ok, &okRect);
+    RECT client = {};
+    GetClientRect(box, &client);
+    MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_TRUE(Inside(okRect, client)) << "OK " << Show(okRect) << ", client " << Show(client);
+    DWORD_PTR defId = 0;
+    SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_NORMAL, 20000, &defId);
+    EXPECT_EQ(defId, static_cast<DWORD_PTR>(MAKELONG(IDOK, DC_HASDEFID))) << "OK is the default";
+
+    // Every problem, failures first, in a read-only list that scrolls.
+    HWND list = GetDlgItem(box, kListLines);
+    const LONG style = GetWindowLongW(list, GWL_STYLE);
+    EXPECT_EQ(Utf8(ClassOf(list)), "Edit");
+    EXPECT_TRUE(style & ES_MULTILINE);
+    EXPECT_TRUE(style & ES_READONLY);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    const std::vector<std::string> lines = ListLines(box);
+    ASSERT_EQ(lines.size(), 151u);
+    EXPECT_NE(lines[0].find("bad*1"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find(Utf8(u8"最上位")), std::string::npos) << lines[0];
+    EXPECT_NE(lines[150].find("kid100"), std::string::npos) << lines[150];
+    EXPECT_NE(lines[150].find(Utf8(u8"最上位に作成しました")), std::string::npos) << lines[150];
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find(Utf8(u8"ほか")) == 0; }),
+              0)
+        << "nothing is left out";
+    DWORD_PTR first = 0;
+    SendMessageTimeoutW(list, WM_VSCROLL, SB_BOTTOM, 0, SMTO_NORMAL, 20000, &first);
+    SendMessageTimeoutW(list, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 20000, &first);
+    EXPECT_GT(first, 0u) << "the list does not scroll";
+
+    // Its text can be selected whole and copied.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(list, EM_SETSEL, 0, -1, SMTO_NORMAL, 20000, &ignored);
+    DWORD start = 1;
+    DWORD end = 0;
+    SendMessageTimeoutW(list, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                        reinterpret_cast<LPARAM>(&end), SMTO_NORMAL, 20000, &ignored);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, TextOf(list).size());
+    SendMessageTimeoutW(list, WM_COPY, 0, 0, SMTO_NORMAL, 20000, &ignored);
+    std::wstring copied;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          if (!OpenClipboard(nullptr)) return false;
+          if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+            if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+              copied = text;
+              GlobalUnlock(data);
+            }
+          }
+          CloseClipboard();
+          return !copied.empty();
+        },
+        5s));
+    EXPECT_EQ(Utf8(copied), Utf8(TextOf(list)));
+
+    PressKey(box, closeKey);
+    EXPECT_TRUE(WaitUntilGone(box)) << "the key did not close the dialog";
+  }
+}
+
+TEST_F(GuiTest, RefusedRunSaysWhyMakesNothingAndEmptiesTheStatus) {
   const stdfs::path out = dir / L"out";
   stdfs::create_directories(out);
   RunningApp app;
   ASSERT_TRUE(app.Start(InstallApp(L"prog-refused")));
+  // A run before, which ends with the finished text.
+  const stdfs::path first = dir / L"first";
+  ASSERT_TRUE(SetFolders(app, MakeWebAuto(dir), first));
+  app.Click(Control::kCommand3);
+  WaitForFinished(app);
+  ASSERT_TRUE(RoundTrip(app.window));
+  app.SetText(Control::kText1, L"");
   app.SetText(Control::kText2, FolderText(out));
   app.Click(Control::kCommand3);
   HWND box = app.WaitForDialog();
   ASSERT_NE(box, nullptr) << "no message for an empty WebAuto folder";
   const std::string text = MessageBoxText(box);
   EXPECT_NE(text.find(Utf8(u8"WebAutoの場所")), std::string::npos) << text;
+  EXPECT_FALSE(IsProblemList(box)) << "a refused run keeps its short message box";
+  EXPECT_EQ(app.Text(Control::kLabel5), "") << "the finished text of the run before stays";
   PressDialogButton(box, IDOK);
   ASSERT_TRUE(WaitUntilGone(box));
   EXPECT_EQ(app.Text(Control::kLabel5), "");
   EXPECT_FALSE(stdfs::exists(out / L"webauto"));
+}
+
+// A WebAuto folder whose run lasts long enough to be watched: 40 entries of
+// about a megabyte of bookmarks each, the first one small.
+stdfs::path MakeLongRun(const stdfs::path& dir) {
+  const stdfs::path in = dir / L"long";
+  std::string list;
+  std::string big;
+  while (big.size() < (std::size_t{1} << 20)) {
+    big += "name=a bookmark " + std::to_string(big.size()) + "\r\nURL=http://example.jp/" +
+           std::to_string(big.size()) + "\r\n";
+  }
+  for (int k = 1; k <= 40; ++k) {
+    const std::string name = "e" + std::to_string(k);
+    list += "name=" + name + "\r\noya=-1\r\n";
+    WriteBytes(in / (name + ".wdt"), k == 1 ? "name=t\r\nURL=u\r\n" : big);
+  }
+  WriteBytes(in / L"webauto.wfd", list);
+  return in;
+}
+
+TEST_F(GuiTest, OnePressRunsOnceWhileTheWindowWaitsAndStillPaints) {
+  const stdfs::path in = MakeLongRun(dir);
+  const stdfs::path out = dir / L"out";
+  RunningApp app;
+  ASSERT_TRUE(StartWithFolders(app, L"prog-once", in, out));
+  // A double press: the second click waits in the queue during the run.
+  app.Click(Control::kCommand3);
+  app.Click(Control::kCommand3);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(app.Item(Control::kCommand3)); }, 30s))
+      << "the run button was not disabled";
+  // During the run: the buttons are disabled and the fields read-only...
+  EXPECT_FALSE(IsWindowEnabled(app.Item(Control::kCommand1)));
+  EXPECT_FALSE(IsWindowEnabled(app.Item(Control::kCommand2)));
+  for (const Control field : {Control::kText1, Control::kText2}) {
+    EXPECT_TRUE(GetWindowLongW(app.Item(field), GWL_STYLE) & ES_READONLY)
+        << static_cast<int>(field);
+  }
+  // ...the window answers between entries, so it is never taken for hung...
+  const auto asked = std::chrono::steady_clock::now();
+  DWORD_PTR ignored = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(app.window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored))
+      << "no answer during the run";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+  EXPECT_NE(app.Text(Control::kLabel5), text::kFinishedText) << "the run was too short to watch";
+  // ...and what the user does meanwhile waits and is dropped at the end: a
+  // click on each button, a key, the export item and the close box.
+  app.Click(Control::kCommand3);
+  PostMessageW(app.Item(Control::kCommand3), BM_CLICK, 0, 0);
+  app.Click(Control::kCommand1);
+  PressKey(app.window, VK_SPACE);
+  PostMessageW(app.window, WM_SYSCOMMAND, kExportMenuId, 0);
+  PostMessageW(app.window, WM_CLOSE, 0, 0);
+
+  WaitForFinished(app);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(app.Item(Control::kCommand3)) != FALSE; }));
+  ASSERT_TRUE(RoundTrip(app.window));
+  const stdfs::path first = out / L"webauto" / L"01-e1" / L"Item.dat";
+  const stdfs::path last = out / L"webauto" / L"40-e40" / L"Item.dat";
+  ASSERT_TRUE(stdfs::exists(first));
+  ASSERT_TRUE(stdfs::exists(last));
+  const auto firstTime = stdfs::last_write_time(first);
+  const auto lastTime = stdfs::last_write_time(last);
+  // A second run would begin with the small first entry at once.
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(stdfs::last_write_time(first), firstTime) << "a second run wrote the first entry";
+  EXPECT_EQ(stdfs::last_write_time(last), lastTime);
+  EXPECT_EQ(app.Text(Control::kLabel5), text::kFinishedText);
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a clean run shows no dialog";
+  EXPECT_FALSE(app.Ended(0)) << "the close asked during the run was not dropped";
+  for (const Control button : kStarterButtons) {
+    EXPECT_TRUE(IsWindowEnabled(app.Item(button))) << static_cast<int>(button);
+  }
+  for (const Control field : {Control::kText1, Control::kText2}) {
+    EXPECT_FALSE(GetWindowLongW(app.Item(field), GWL_STYLE) & ES_READONLY)
+        << static_cast<int>(field);
+  }
+  ASSERT_TRUE(app.CloseAndWait()) << "the window no longer closes";
 }
 
 // ---- Browsing with the Save As dialog ----
