@@ -56,12 +56,14 @@ bool NamesStream(const std::string& path, char sep) {
   return sep == '\\' && path.find(':', RootLength(path, sep)) != std::string::npos;
 }
 
-// The refusal of the existing file `htmlPath` when it is one of the files
-// the export reads, whatever the spelling or link that names it: the folder
-// list or the bookmark file of a usable entry. A file that does not exist
-// yet is none of them; one whose identity cannot be told is refused. A file
-// of the WebAuto data whose own identity cannot be told cannot be read
-// either, so it is not compared.
+// The refusal of the existing file `htmlPath` when it is one of the files of
+// the WebAuto data, whatever the spelling or link that names it: the folder
+// list or the bookmark file of any entry of the list, also of one skipped for
+// its name (not read, but the user's all the same; on a system that takes
+// "CON.wdt" for a file it is one). A file that does not exist yet is none of
+// them; one whose identity cannot be told is refused. A file of the WebAuto
+// data whose own identity cannot be told cannot be read or written by that
+// name either, so it is not compared.
 std::optional<Problem> TargetRefusal(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
                                      const std::string& in, const std::string& listPath,
                                      const std::string& htmlPath) {
@@ -75,7 +77,7 @@ std::optional<Problem> TargetRefusal(FileSystem& fs, const EntryTable& table, co
   };
   bool data = isTarget(listPath);
   for (int16_t k = 1; k <= plan.count && !data; ++k) {
-    data = plan.usable[k] && isTarget(BookmarkFilePath(in, table[k]));
+    data = isTarget(BookmarkFilePath(in, table[k]));
   }
   if (!data) return std::nullopt;
   return Problem{0, "", htmlPath, text::ExportTargetIsWebAutoData()};

@@ -31,7 +31,7 @@ namespace vellport {
 /// empty or relative path, and on Windows one that names a stream of a file
 /// (a ":" after the drive), are refused before anything is read. So is, once
 /// the list has been read, a file that is the folder list or the bookmark
-/// file of a usable entry by its identity (FileSystem::IdentifyFile: another
+/// file of any entry of the list by its identity (FileSystem::IdentifyFile: another
 /// spelling, a link), or whose identity cannot be told; a file that does
 /// not exist yet is fine. The file is written through one
 /// FileSystem::CreateForWrite and committed at the end, so nothing else is

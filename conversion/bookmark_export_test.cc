@@ -511,6 +511,8 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
        text::ExportTargetIsWebAutoData()},
       {"a later entry's bookmark file", kIn + "B.wdt", FsResult::Ok(),
        text::ExportTargetIsWebAutoData()},
+      {"the bookmark file of an entry skipped for its name", kIn + "CON.wdt", FsResult::Ok(),
+       text::ExportTargetIsWebAutoData()},
       {"identity not told", "", Failed("access denied"),
        text::ExportTargetNotChecked(Failed("access denied"))},
       {"an older export", "", FsResult::Ok(), ""},
@@ -523,6 +525,7 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
     Bookmarks("A", "name=a\nURL=http://a/\n");
     Bookmarks("B", "URL=http://b/\n");
     fs.AddFile(kIn + "memo.txt", "mine");
+    fs.AddFile(kIn + "CON.wdt", "name=c\nURL=http://c/\n");
     if (!c.aliasOf.empty()) {
       fs.AddAlias(kHtml, c.aliasOf);
     } else {
@@ -537,14 +540,15 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
       EXPECT_TRUE(report.started) << Texts(report);
       EXPECT_NE(fs.Content(kHtml), before);
       EXPECT_EQ(fs.Content(kHtml).rfind(fakes::kBookmarkHtmlHeader[0], 0), 0u);
-      // Compared with the list and the usable entries' bookmark files only.
+      // Compared with the list and the bookmark files of all its entries.
       std::vector<std::string> identified;
       for (const std::string& entry : fs.log) {
         if (entry.rfind("identify ", 0) == 0) identified.push_back(entry);
       }
       EXPECT_EQ(identified, (std::vector<std::string>{
                                 "identify " + kHtml, "identify " + kIn + "webauto.wfd",
-                                "identify " + kIn + "A.wdt", "identify " + kIn + "B.wdt"}));
+                                "identify " + kIn + "A.wdt", "identify " + kIn + "CON.wdt",
+                                "identify " + kIn + "B.wdt"}));
       continue;
     }
     EXPECT_FALSE(report.started);

@@ -301,7 +301,8 @@ void Run(FuzzedDataProvider& input) {
 
   // What the export touched: it reads the list and usable entries' files
   // and writes the HTML file only; it asks which file the HTML file is, and
-  // when there is one, which files those are.
+  // when there is one, which files the list and every entry's bookmark file
+  // are.
   for (const std::string& entry : fs.log) {
     const auto [op, path] = SplitLogEntry(entry);
     if (op == "open" || op == "identify") {
@@ -309,7 +310,9 @@ void Run(FuzzedDataProvider& input) {
       // folder, asked whether it is a file; and the HTML file's identity.
       bool allowed =
           path == listPath || path == "C:\\WebAuto" || (op == "identify" && path == kHtml);
-      for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == bookmarkPath[k];
+      for (int k = 1; k <= n && !allowed; ++k) {
+        allowed = (usable[k] || op == "identify") && path == bookmarkPath[k];
+      }
       FUZZ_CHECK(allowed);
       if (op == "identify") FUZZ_CHECK(listRead);
     } else {
