@@ -975,7 +975,13 @@ TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         GetGUIThreadInfo(GetWindowThreadProcessId(app.window, nullptr), &info);
-        return (info.flags & GUI_INMENUMODE) != 0 && info.hwndMenuOwner == app.window;
+        if ((info.flags & GUI_INMENUMODE) == 0 || info.hwndMenuOwner != app.window) return false;
+        // The menu's loop takes keys for the popup only once it is shown; a
+        // key before that finds no item (seen under load).
+        HWND popup = FindWindowW(L"#32768", nullptr);
+        return popup != nullptr && IsWindowVisible(popup) &&
+               GetWindowThreadProcessId(popup, nullptr) ==
+                   GetWindowThreadProcessId(app.window, nullptr);
       },
       10s))
       << "the window menu did not open";
