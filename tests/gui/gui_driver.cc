@@ -393,10 +393,19 @@ class GuiTest : public ::testing::Test {
   }
 
   // Waits for Label5 to show the finish text after a run.
+  // Waits until a run has ended: the finished text is shown and the run
+  // button takes clicks again. The text comes a moment before the end, and a
+  // click made in between is input made during the run, which is dropped.
   void WaitForFinished(RunningApp& app) {
     const std::string finished = text::kFinishedText;
-    EXPECT_TRUE(WaitFor([&] { return app.Text(Control::kLabel5) == finished; }, 60s))
-        << "Label5 shows \"" << app.Text(Control::kLabel5) << "\"";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return app.Text(Control::kLabel5) == finished &&
+                 IsWindowEnabled(app.Item(Control::kCommand3));
+        },
+        60s))
+        << "Label5 shows \"" << app.Text(Control::kLabel5) << "\", the run button is "
+        << (IsWindowEnabled(app.Item(Control::kCommand3)) ? "enabled" : "disabled");
   }
 
   // Starts a copy of the program in the folder `program` with Text1 and
