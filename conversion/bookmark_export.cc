@@ -60,13 +60,16 @@ bool NamesStream(const std::string& path, char sep) {
 // the WebAuto data, whatever the spelling or link that names it: the folder
 // list or the bookmark file of any entry of the list, also of one skipped for
 // its name (not read, but the user's all the same; on a system that takes
-// "CON.wdt" for a file it is one). A file that does not exist yet is none of
+// "CON.wdt" for a file it is one), as long as the name keeps that file in the
+// WebAuto folder (no separator or, on Windows, colon in it: nothing outside
+// the folder is asked about). A file that does not exist yet is none of
 // them; one whose identity cannot be told is refused. A file of the WebAuto
 // data whose own identity cannot be told cannot be read or written by that
 // name either, so it is not compared.
 std::optional<Problem> TargetRefusal(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
                                      const std::string& in, const std::string& listPath,
                                      const std::string& htmlPath) {
+  const char sep = fs.Separator();
   FileIdentity target;
   const FsResult asked = fs.IdentifyFile(htmlPath, target);
   if (asked.status == FsStatus::kNotFound) return std::nullopt;
@@ -77,7 +80,9 @@ std::optional<Problem> TargetRefusal(FileSystem& fs, const EntryTable& table, co
   };
   bool data = isTarget(listPath);
   for (int16_t k = 1; k <= plan.count && !data; ++k) {
-    data = isTarget(BookmarkFilePath(in, table[k]));
+    const bool inFolder =
+        table[k].Name.find_first_of(sep == '\\' ? "\\/:" : "/") == std::string::npos;
+    data = inFolder && isTarget(BookmarkFilePath(in, table[k]));
   }
   if (!data) return std::nullopt;
   return Problem{0, "", htmlPath, text::ExportTargetIsWebAutoData()};

@@ -499,7 +499,10 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
 // alias of the fake) is refused before anything is created, and the data
 // stays as it was; any other file is written.
 TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
-  const std::string list = "name=A\noya=-1\nname=CON\noya=-1\nname=B\noya=1\n";
+  // CON is skipped for its name, as is ..\memo, whose file would lie outside
+  // the WebAuto folder.
+  const std::string list =
+      "name=A\noya=-1\nname=CON\noya=-1\nname=B\noya=1\nname=..\\memo\noya=-1\n";
   struct Case {
     const char* what;
     std::string aliasOf;  // the file kHtml is another name of; empty: its own file
@@ -540,7 +543,8 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
       EXPECT_TRUE(report.started) << Texts(report);
       EXPECT_NE(fs.Content(kHtml), before);
       EXPECT_EQ(fs.Content(kHtml).rfind(fakes::kBookmarkHtmlHeader[0], 0), 0u);
-      // Compared with the list and the bookmark files of all its entries.
+      // Compared with the list and the bookmark files of all its entries
+      // that lie in the WebAuto folder; nothing outside is asked about.
       std::vector<std::string> identified;
       for (const std::string& entry : fs.log) {
         if (entry.rfind("identify ", 0) == 0) identified.push_back(entry);

@@ -310,8 +310,11 @@ void Run(FuzzedDataProvider& input) {
       // folder, asked whether it is a file; and the HTML file's identity.
       bool allowed =
           path == listPath || path == "C:\\WebAuto" || (op == "identify" && path == kHtml);
+      // Bookmark files are identified also for entries skipped for their
+      // names, but only those that lie in the WebAuto folder.
       for (int k = 1; k <= n && !allowed; ++k) {
-        allowed = (usable[k] || op == "identify") && path == bookmarkPath[k];
+        const bool inFolder = names[k].find_first_of("\\/:") == std::string::npos;
+        allowed = (usable[k] || (op == "identify" && inFolder)) && path == bookmarkPath[k];
       }
       FUZZ_CHECK(allowed);
       if (op == "identify") FUZZ_CHECK(listRead);
