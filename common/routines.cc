@@ -46,17 +46,28 @@ struct Levels {
   std::string Folder(std::size_t k) const { return p.substr(0, ends[k] - 1); }
 };
 
-FsResult Fail(std::string* failedLevel, const std::string& level, FsResult result) {
-  if (failedLevel) *failedLevel = level;
+// What a walk tells its caller besides its result (see MakeFolderPath).
+struct WalkOut {
+  std::string* failedLevel = nullptr;
+  bool* madeDeepest = nullptr;
+};
+
+FsResult Fail(const WalkOut& out, const std::string& level, FsResult result) {
+  if (out.failedLevel) *out.failedLevel = level;
   return result;
 }
 
+// Level k was just created by this walk.
+void Made(const WalkOut& out, const Levels& levels, std::size_t k) {
+  if (out.madeDeepest && k == levels.deepest()) *out.madeDeepest = true;
+}
+
 // Cuts `path` into levels, or refuses it.
-FsResult CutLevels(const std::string& path, char sep, Levels& levels, std::string* failedLevel) {
-  if (path.size() > kMaxFolderPath) return Fail(failedLevel, path, {FsStatus::kPathTooLong, {}});
+FsResult CutLevels(const std::string& path, char sep, Levels& levels, const WalkOut& out) {
+  if (path.size() > kMaxFolderPath) return Fail(out, path, {FsStatus::kPathTooLong, {}});
   // The path as given must be absolute: appending the separator first would
   // turn "" into "/" and "C:" into "C:\".
-  if (RootLength(path, sep) == 0) return Fail(failedLevel, path, {FsStatus::kNotAbsolute, {}});
+  if (RootLength(path, sep) == 0) return Fail(out, path, {FsStatus::kNotAbsolute, {}});
   levels.p = path + sep;
   const std::size_t root = RootLength(levels.p, sep);
   levels.ends.push_back(root);
@@ -74,25 +85,28 @@ FsResult CutLevels(const std::string& path, char sep, Levels& levels, std::strin
 // the level cannot be entered afterwards either (someone else may have made
 // it meanwhile).
 FsResult StepInto(FileSystem& fs, const Levels& levels, std::size_t k, FsResult entered,
-                  std::string* failedLevel) {
+                  const WalkOut& out) {
   const std::string prefix = levels.Prefix(k);
+  bool created = false;
   if (entered.status == FsStatus::kNotFound) {
     const std::string folder = levels.Folder(k);
     FsResult made = fs.MakeFolder(folder);
+    created = made.ok();
     entered = fs.EnterFolder(prefix);
-    if (!made.ok() && !entered.ok()) return Fail(failedLevel, folder, std::move(made));
+    if (!made.ok() && !entered.ok()) return Fail(out, folder, std::move(made));
   }
-  if (!entered.ok()) return Fail(failedLevel, prefix, std::move(entered));
+  if (!entered.ok()) return Fail(out, prefix, std::move(entered));
+  if (created) Made(out, levels, k);
   return FsResult::Ok();
 }
 
 // Walks on from level `from`, already entered, to the deepest level. The
 // first level below it was entered once already with the result `next`.
 FsResult WalkDown(FileSystem& fs, const Levels& levels, std::size_t from, FsResult next,
-                  std::string* failedLevel) {
+                  const WalkOut& out) {
   for (std::size_t k = from + 1; k <= levels.deepest(); ++k) {
     FsResult entered = k == from + 1 ? std::move(next) : fs.EnterFolder(levels.Prefix(k));
-    if (FsResult step = StepInto(fs, levels, k, std::move(entered), failedLevel); !step.ok()) {
+    if (FsResult step = StepInto(fs, levels, k, std::move(entered), out); !step.ok()) {
       return step;
     }
   }
@@ -101,15 +115,13 @@ FsResult WalkDown(FileSystem& fs, const Levels& levels, std::size_t from, FsResu
 
 // Enters the root, which is never created, and walks down from it. `first`,
 // when given, is what entering level 1 gave already.
-FsResult WalkFromRoot(FileSystem& fs, const Levels& levels, FsResult* first,
-                      std::string* failedLevel) {
+FsResult WalkFromRoot(FileSystem& fs, const Levels& levels, FsResult* first, const WalkOut& out) {
   const std::string root = levels.Prefix(0);
   if (FsResult entered = fs.EnterFolder(root); !entered.ok()) {
-    return Fail(failedLevel, root, std::move(entered));
+    return Fail(out, root, std::move(entered));
   }
   if (levels.deepest() == 0) return FsResult::Ok();
-  return WalkDown(fs, levels, 0, first ? std::move(*first) : fs.EnterFolder(levels.Prefix(1)),
-                  failedLevel);
+  return WalkDown(fs, levels, 0, first ? std::move(*first) : fs.EnterFolder(levels.Prefix(1)), out);
 }
 
 }  // namespace
@@ -123,22 +135,25 @@ std::size_t RootLength(std::string_view path, char sep) {
   return UncRootLength(path);
 }
 
-FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel) {
-  return MakeFolderPathBelow(fs, path, {}, failedLevel);
+FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel,
+                        bool* madeDeepest) {
+  return MakeFolderPathBelow(fs, path, {}, failedLevel, madeDeepest);
 }
 
 FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
-                             std::string* failedLevel) {
+                             std::string* failedLevel, bool* madeDeepest) {
+  const WalkOut out{failedLevel, madeDeepest};
+  if (madeDeepest) *madeDeepest = false;
   Levels levels;
-  if (FsResult cut = CutLevels(path, fs.Separator(), levels, failedLevel); !cut.ok()) return cut;
-  if (levels.goesUp) return WalkFromRoot(fs, levels, nullptr, failedLevel);
+  if (FsResult cut = CutLevels(path, fs.Separator(), levels, out); !cut.ok()) return cut;
+  if (levels.goesUp) return WalkFromRoot(fs, levels, nullptr, out);
 
   // The deepest level that can be entered directly, and what entering the
   // level below it gave, so that the walk down does not repeat it.
   FsResult below;
   for (std::size_t k = levels.deepest(); k > 0; --k) {
     FsResult entered = fs.EnterFolder(levels.Prefix(k));
-    if (entered.ok()) return WalkDown(fs, levels, k, std::move(below), failedLevel);
+    if (entered.ok()) return WalkDown(fs, levels, k, std::move(below), out);
     // The deepest level not found in a folder known to exist is made at
     // once, as the walk would make it; should the folder be gone after all,
     // the walk goes on as without the hint.
@@ -146,15 +161,18 @@ FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::strin
         !knownParent.empty() && levels.Folder(k - 1) == knownParent) {
       const FsResult made = fs.MakeFolder(levels.Folder(k));
       entered = fs.EnterFolder(levels.Prefix(k));
-      if (entered.ok()) return entered;
-      if (made.ok()) return Fail(failedLevel, levels.Prefix(k), std::move(entered));
+      if (entered.ok()) {
+        if (made.ok()) Made(out, levels, k);
+        return entered;
+      }
+      if (made.ok()) return Fail(out, levels.Prefix(k), std::move(entered));
     }
     below = std::move(entered);
   }
   // No level can be entered: the walk starts at the root, so that a missing
   // drive or share, or a level that is refused, is reported as the full walk
   // reports it.
-  return WalkFromRoot(fs, levels, &below, failedLevel);
+  return WalkFromRoot(fs, levels, &below, out);
 }
 
 }  // namespace vellport

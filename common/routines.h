@@ -65,6 +65,10 @@ inline constexpr std::size_t kMaxFolderPath = 32767;
 /// with their trailing separator, made ones without). A path longer than
 /// kMaxFolderPath is refused with kPathTooLong, one that is not absolute with
 /// kNotAbsolute, both with an empty message and `failedLevel` set to `path`.
+/// `madeDeepest`, when given, is set to whether this call created the deepest
+/// level itself (false when it was there already, was made meanwhile by
+/// someone else, or the walk failed): a folder made so holds nothing but what
+/// its maker puts there.
 ///
 /// The outcome is that of the full walk, which enters every level as the
 /// working directory from the root inwards and creates each one that is not
@@ -75,8 +79,8 @@ inline constexpr std::size_t kMaxFolderPath = 32767;
 /// succeeds only when every folder above it exists, so nothing is skipped that
 /// the full walk would create. A path with a ".." level, which names folders
 /// it does not pass through, always takes the full walk.
-FsResult MakeFolderPath(FileSystem& fs, const std::string& path,
-                        std::string* failedLevel = nullptr);
+FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel = nullptr,
+                        bool* madeDeepest = nullptr);
 
 /// MakeFolderPath with a hint: `knownParent` names a folder that the caller
 /// made or entered a moment ago (as the path's text up to it, without a
@@ -85,6 +89,6 @@ FsResult MakeFolderPath(FileSystem& fs, const std::string& path,
 /// the folder first; should the folder be gone after all, the walk goes on
 /// as MakeFolderPath's. The outcome is MakeFolderPath's.
 FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
-                             std::string* failedLevel = nullptr);
+                             std::string* failedLevel = nullptr, bool* madeDeepest = nullptr);
 
 }  // namespace vellport

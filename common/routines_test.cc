@@ -27,7 +27,10 @@ using fakes::MakeFolderPathFullWalk;
 // The walk under test and the reference walk, each with its name.
 using Walk = FsResult (*)(FileSystem&, const std::string&, std::string*);
 const std::pair<Walk, const char*> kWalks[] = {
-    {MakeFolderPath, "MakeFolderPath"},
+    {[](FileSystem& fs, const std::string& path, std::string* level) {
+       return MakeFolderPath(fs, path, level);
+     },
+     "MakeFolderPath"},
     {MakeFolderPathFullWalk, "MakeFolderPathFullWalk"},
 };
 
@@ -473,6 +476,51 @@ TEST(MakeFolderPathBelowTest, AKnownParentSavesItsTripAndChangesNoOutcome) {
   ASSERT_TRUE(MakeFolderPathBelow(other, deep, "D:\\Out").ok());
   ASSERT_TRUE(MakeFolderPath(plain, deep).ok());
   EXPECT_EQ(other.log, plain.log);
+}
+
+// Whether the call itself created the deepest level, with and without the
+// hint of a known parent: a folder made so holds nothing older.
+TEST(MakeFolderPathMadeTest, TellsWhetherTheDeepestLevelWasCreatedByTheCall) {
+  const std::string parent = "D:\\Out\\webauto";
+  const std::string deep = parent + "\\01-A";
+  struct Case {
+    const char* what;
+    std::string path;
+    std::vector<std::string> there;  // folders there before the call
+    bool appears;                    // someone else makes the deepest level just before we do
+    bool makeFails;                  // making the deepest level fails
+    bool made;
+  } cases[] = {
+      {"there already", deep, {deep}, false, false, false},
+      {"made below its parent", deep, {parent}, false, false, true},
+      {"made with its parent", deep, {}, false, false, true},
+      {"made meanwhile by someone else", deep, {parent}, true, false, false},
+      {"its creation fails", deep, {parent}, false, true, false},
+      {"made by the full walk of a path that goes up",
+       parent + "\\x\\..\\01-A",
+       {parent, parent + "\\x"},
+       false,
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    for (const bool hinted : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (hinted ? ", with the parent as hint" : ""));
+      FakeFileSystem fs;
+      fs.AddRoot("D:\\");
+      fs.AddFolder("D:\\Out");
+      for (const std::string& folder : c.there) fs.AddFolder(folder);
+      if (c.makeFails) fs.FailOn(FakeOp::kMake, deep, Failed("disk full"));
+      fs.beforeMake = [&fs, &c, &deep](const std::string& path) {
+        if (c.appears && path == deep) fs.AddFolder(path);
+      };
+      bool made = !c.made;  // the call must set it either way
+      const FsResult result = hinted ? MakeFolderPathBelow(fs, c.path, parent, nullptr, &made)
+                                     : MakeFolderPath(fs, c.path, nullptr, &made);
+      EXPECT_EQ(result.ok(), !c.makeFails) << result.message;
+      EXPECT_EQ(made, c.made);
+    }
+  }
 }
 
 TEST_F(MakeFolderPathTest, APathThatGoesUpTakesTheFullWalk) {

@@ -39,10 +39,11 @@ enum class EntryOutcome {
 
 // Converts entry k into `folder`, making the levels of it that are missing
 // (those of a parent that comes later in the list, too); `madeParent` is the
-// folder holding it when this run has made that already (else empty). A
+// folder holding it when this run has made that already (else empty);
+// `folderMade` is set when this run created the entry's folder itself. A
 // converted entry's bookmarks are added to the report's count.
 EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std::string& in,
-                          const std::string& folder, std::string_view madeParent,
+                          const std::string& folder, std::string_view madeParent, bool& folderMade,
                           RunReport& report) {
   const char sep = fs.Separator();
   const std::string shown = ShownName(table[k]);
@@ -51,7 +52,8 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
   const FsResult opened = fs.OpenForRead(bookmarkPath, bookmarks);
 
   std::string level;
-  if (FsResult made = MakeFolderPathBelow(fs, folder, madeParent, &level); !made.ok()) {
+  if (FsResult made = MakeFolderPathBelow(fs, folder, madeParent, &level, &folderMade);
+      !made.ok()) {
     Problem problem = FolderNotMadeProblem(fs, level, made);
     problem.slot = k;
     problem.entry = shown;
@@ -105,7 +107,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
 
   const std::string base = out + "webauto";
   std::string level;
-  if (FsResult made = MakeFolderPath(fs, base, &level); !made.ok()) {
+  bool baseMade = false;
+  if (FsResult made = MakeFolderPath(fs, base, &level, &baseMade); !made.ok()) {
     report.problems.push_back(FolderNotMadeProblem(fs, level, made));
     return report;
   }
@@ -119,8 +122,10 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   // a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() + static_cast<std::size_t>(plan.count));
   std::array<bool, kMaxEntries + 1> folderFailed{};
-  // The folder of each entry this run has made, empty for the others.
+  // The folder of each entry this run has made or used, empty for the
+  // others; and whether the run created it (it then holds nothing older).
   std::array<std::string, kMaxEntries + 1> madeFolder;
+  std::array<bool, kMaxEntries + 1> createdFolder{};
   for (int16_t k = 1; k <= plan.count; ++k) {
     if (!plan.usable[k]) continue;
     progress.Show(table[k].Name);
@@ -140,7 +145,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       // when that has been made in this run already.
       const int16_t p = plan.links.parent[k];
       const std::string& madeParent = p < 1 ? base : madeFolder[p];
-      const EntryOutcome outcome = ConvertEntry(fs, table, k, in, folder, madeParent, report);
+      const EntryOutcome outcome =
+          ConvertEntry(fs, table, k, in, folder, madeParent, createdFolder[k], report);
       folderFailed[k] = outcome == EntryOutcome::kFolderNotMade;
       if (!folderFailed[k]) madeFolder[k] = folder;
       ++(outcome == EntryOutcome::kConverted ? counts.folders : counts.failed);
@@ -151,10 +157,14 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory()});
     }
   }
-  std::array<bool, kMaxEntries + 1> used{};
-  for (int16_t k = 1; k <= plan.count; ++k) used[k] = !madeFolder[k].empty();
+  // Only folders that were there before the run can hold an earlier run's:
+  // a fresh base folder has none anywhere below it.
+  std::array<bool, kMaxEntries + 1> existing{};
+  for (int16_t k = 1; k <= plan.count; ++k) {
+    existing[k] = !madeFolder[k].empty() && !createdFolder[k];
+  }
   try {
-    ReportLeftoverFolders(fs, table, plan, base, used, report.problems);
+    if (!baseMade) ReportLeftoverFolders(fs, table, plan, base, existing, report.problems);
   } catch (const std::bad_alloc&) {
     // Only the notice is lost; the tree is as the entries left it.
   }

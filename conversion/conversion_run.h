@@ -23,9 +23,9 @@ namespace vellport {
 /// Item.dat is written (see LineWriter; FileSystem::BeginRun is called
 /// first, so that holds in every run, not only the first of a process).
 /// After the entries, before the progress shows text::kFinishedText, the
-/// levels of the tree this run wrote into are looked through for numbered
-/// folders of none of its entries, reported as notices
-/// (ReportLeftoverFolders); they are left as they are. The report's counts
+/// levels of the tree this run wrote into and did not create itself are
+/// looked through for numbered folders of none of its entries, reported as
+/// notices (ReportLeftoverFolders); they are left as they are. The report's counts
 /// are those of this run.
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,

@@ -68,7 +68,8 @@ struct Child {
 }  // namespace
 
 void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
-                           const std::string& base, const std::array<bool, kMaxEntries + 1>& used,
+                           const std::string& base,
+                           const std::array<bool, kMaxEntries + 1>& existing,
                            std::vector<Problem>& problems) {
   const char sep = fs.Separator();
   const bool ignoreAsciiCase = sep == '\\';
@@ -101,7 +102,7 @@ void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryP
     });
     if (!listed.ok()) unlisted.push_back({0, "", level.path, text::FolderNotListed(listed), false});
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      if (!used[child->slot] || !child->listedAsFolder) continue;
+      if (!existing[child->slot] || !child->listedAsFolder) continue;
       pending.push_back(
           {child->slot, level.path + sep + child->name, prefix + ShownText(child->name)});
     }

@@ -19,10 +19,12 @@ namespace vellport {
 /// The most paths of leftover folders that the notice names.
 inline constexpr std::size_t kMaxListedLeftovers = 20;
 
-/// Lists the base folder `base` and the folder of every entry k with
-/// `used[k]` (the run made or entered it, so it is a real folder of the
-/// tree), each reached from the base through folders only, and appends to
-/// `problems`, as notices (failure = false):
+/// Lists the base folder `base` (which was there before the run) and the
+/// folder of every entry k with `existing[k]` (the run entered it and did not
+/// create it: a folder the run created holds only what the run put there, so
+/// neither it nor anything below it is listed), each reached from the base
+/// through folders only, and appends to `problems`, as notices (failure =
+/// false):
 /// - one for the leftover folders, if any: the items that are folders or
 ///   links, have the shape of an entry folder (two ASCII digits, "-" and at
 ///   least one more byte) and are not the folder of an entry of `plan` placed
@@ -35,7 +37,8 @@ inline constexpr std::size_t kMaxListedLeftovers = 20;
 /// separator '\\' names are compared ignoring the case of ASCII letters, as
 /// Windows finds them.
 void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
-                           const std::string& base, const std::array<bool, kMaxEntries + 1>& used,
+                           const std::string& base,
+                           const std::array<bool, kMaxEntries + 1>& existing,
                            std::vector<Problem>& problems);
 
 }  // namespace vellport

@@ -164,6 +164,29 @@ TEST_F(LeftoverFoldersTest, AFreshOutputHasNoneAndAnEntrysLinkIsNotFollowed) {
   }
 }
 
+// A folder the run creates holds only what the run puts there, so it is not
+// listed, nor anything below it; a fresh output is not listed at all.
+TEST_F(LeftoverFoldersTest, FoldersTheRunMadeItselfAreNotListed) {
+  {
+    SCOPED_TRACE("a fresh output");
+    const RunReport report = Run();
+    EXPECT_TRUE(report.problems.empty()) << Texts(report);
+    for (const std::string& entry : fs.log) EXPECT_NE(entry.rfind("list ", 0), 0u) << entry;
+  }
+  {
+    SCOPED_TRACE("the base and News there before, Sport and Tools made by the run");
+    Reset('\\');
+    fs.AddFolder(At("01-News\\07-Old"));
+    const RunReport report = Run();
+    ASSERT_EQ(LeftoverNotices(report).size(), 1u) << Texts(report);
+    EXPECT_EQ(LeftoverNotices(report)[0].reason, text::LeftoverFolders(1, {"01-News\\07-Old"}));
+    EXPECT_TRUE(Listed(base));
+    EXPECT_TRUE(Listed(At("01-News")));
+    EXPECT_FALSE(Listed(At("01-News\\02-Sport")));
+    EXPECT_FALSE(Listed(At("03-Tools")));
+  }
+}
+
 TEST_F(LeftoverFoldersTest, CaseOfAsciiLettersCountsOnlyWithPosixSeparators) {
   // An earlier run's "01-NEWS": on Windows the same folder as "01-News".
   for (const char sep : {'\\', '/'}) {
