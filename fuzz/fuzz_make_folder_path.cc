@@ -164,7 +164,11 @@ void Run(FuzzedDataProvider& input) {
   if (path.size() > kMaxFolderPath || RootModel(path, sep) == 0) {
     const FsStatus refusal =
         path.size() > kMaxFolderPath ? FsStatus::kPathTooLong : FsStatus::kNotAbsolute;
-    for (const auto walk : {MakeFolderPathFullWalk, MakeFolderPath}) {
+    using Walk = FsResult (*)(FileSystem&, const std::string&, std::string*);
+    const Walk quickWalk = [](FileSystem& f, const std::string& p, std::string* l) {
+      return MakeFolderPath(f, p, l);
+    };
+    for (const Walk walk : {Walk{MakeFolderPathFullWalk}, quickWalk}) {
       std::string level = "untouched";
       const FsResult result = walk(fs, path, &level);
       FUZZ_CHECK(result.status == refusal && result.message.empty());
@@ -261,7 +265,9 @@ void Run(FuzzedDataProvider& input) {
     hintRefused = above.enterFails != FsStatus::kOk;
   }
   std::string hintedLevel = "untouched";
-  const FsResult hintedResult = MakeFolderPathBelow(hinted, path, hint, &hintedLevel);
+  bool hintedMadeDeepest = false;
+  const FsResult hintedResult =
+      MakeFolderPathBelow(hinted, path, hint, &hintedLevel, &hintedMadeDeepest);
   if (!refusedAboveExisting && !hintRefused && !(staleHint && !appearing.empty())) {
     FUZZ_CHECK(hintedResult.status == result.status);
     FUZZ_CHECK(hintedResult.message == result.message);
@@ -274,7 +280,14 @@ void Run(FuzzedDataProvider& input) {
 
   // The quick walk against the reference walk.
   std::string quickLevel = "untouched";
-  const FsResult quickResult = MakeFolderPath(quick, path, &quickLevel);
+  bool quickMadeDeepest = false;
+  const FsResult quickResult = MakeFolderPath(quick, path, &quickLevel, &quickMadeDeepest);
+  // Each walk that succeeds made the deepest level itself exactly when it was
+  // not there and nobody else made it meanwhile; one that fails made nothing
+  // it tells of.
+  const bool deepestNew = !levels.empty() && !levels.back().exists && !levels.back().appears;
+  FUZZ_CHECK(quickMadeDeepest == (quickResult.ok() && deepestNew));
+  FUZZ_CHECK(hintedMadeDeepest == (hintedResult.ok() && deepestNew));
   std::vector<std::string> levelFolders;
   for (const Level& l : levels) levelFolders.push_back(l.prefix);
   auto sameFolders = [&] {
