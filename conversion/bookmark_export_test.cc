@@ -15,6 +15,7 @@
 #include "conversion/problem_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/run_recording.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -23,12 +24,7 @@ namespace {
 using fakes::Failed;
 using fakes::FakeFileSystem;
 using fakes::FakeOp;
-
-class RecordingProgress : public ProgressSink {
- public:
-  void Show(const std::string& text) override { shown.push_back(text); }
-  std::vector<std::string> shown;
-};
+using fakes::RecordingProgress;
 
 const std::string kIn = "C:\\WebAuto\\";
 const std::string kHtml = "D:\\Out\\bookmarks.html";
@@ -59,13 +55,7 @@ std::vector<std::string> Folders(const std::string& html) {
   return folders;
 }
 
-std::string Texts(const RunReport& report) {
-  std::string all;
-  for (const Problem& p : report.problems) {
-    all += text::FormatProblem(p) + (p.failure ? "" : " (notice)") + "\n";
-  }
-  return all;
-}
+std::string Texts(const RunReport& report) { return fakes::ProblemTexts(report); }
 
 // The counts as one text, for comparing a table's rows.
 std::string Show(const RunCounts& c) {

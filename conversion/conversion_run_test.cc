@@ -18,6 +18,7 @@
 #include "platform/line_splitter.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/run_recording.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -26,22 +27,8 @@ namespace {
 using fakes::Failed;
 using fakes::FakeFileSystem;
 using fakes::FakeOp;
+using fakes::RecordingProgress;
 using namespace std::string_literals;
-
-// Records what the run shows, also into the file system's log so the order of
-// progress and file operations can be checked.
-class RecordingProgress : public ProgressSink {
- public:
-  explicit RecordingProgress(FakeFileSystem& fs) : fs_(fs) {}
-  void Show(const std::string& text) override {
-    shown.push_back(text);
-    fs_.log.push_back("show " + text);
-  }
-  std::vector<std::string> shown;
-
- private:
-  FakeFileSystem& fs_;
-};
 
 const std::string kIn = "C:\\WebAuto\\";
 const std::string kOut = "D:\\Out\\";

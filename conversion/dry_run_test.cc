@@ -15,6 +15,7 @@
 #include "conversion/problem_text.h"
 #include "platform/dry_run_file_system.h"
 #include "tests/recording_file_system.h"
+#include "tests/run_recording.h"
 #include "tests/test_util.h"
 
 namespace vellport {
@@ -22,14 +23,9 @@ namespace {
 
 using fakes::FromUtf8;
 using fakes::RecordingFileSystem;
+using fakes::RecordingProgress;
 using fakes::ScopedTempDir;
 using fakes::Utf8;
-
-class RecordingProgress : public ProgressSink {
- public:
-  void Show(const std::string& text) override { shown.push_back(text); }
-  std::vector<std::string> shown;
-};
 
 // The paths of `after` that `before` lacks.
 std::set<std::string> Added(const std::map<std::string, std::string>& before,

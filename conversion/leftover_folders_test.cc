@@ -16,6 +16,7 @@
 #include "platform/dry_run_file_system.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
+#include "tests/run_recording.h"
 
 namespace vellport {
 namespace {
@@ -23,23 +24,9 @@ namespace {
 using fakes::Failed;
 using fakes::FakeFileSystem;
 using fakes::FakeOp;
+using fakes::RecordingProgress;
 
-class RecordingProgress : public ProgressSink {
- public:
-  explicit RecordingProgress(FakeFileSystem& fs) : fs_(fs) {}
-  void Show(const std::string& text) override { fs_.log.push_back("show " + text); }
-
- private:
-  FakeFileSystem& fs_;
-};
-
-std::string Texts(const RunReport& report) {
-  std::string all;
-  for (const Problem& p : report.problems) {
-    all += text::FormatProblem(p) + (p.failure ? "" : " (notice)") + "\n";
-  }
-  return all;
-}
+std::string Texts(const RunReport& report) { return fakes::ProblemTexts(report); }
 
 // A WebAuto folder of News (top), Sport (in News) and Tools (top), each with
 // one bookmark, and an output folder whose tree an earlier run left.
