@@ -1,7 +1,7 @@
 // vellport-convert: reads the options, runs one conversion with a progress
 // that prints each entry's name, and turns the report into stderr lines (the
-// problems, then the summary) and an exit code. The words it prints are in cli_text.cc and, for the
-// run's problems, conversion/problem_text.cc.
+// problems, then the summary) and an exit code. The words it prints are in
+// cli_text.cc and, for the run's problems, conversion/problem_text.cc.
 #include "cli/convert_cli.h"
 
 #include <algorithm>
@@ -312,13 +312,11 @@ int ConvertMain(const std::vector<std::string>& args) {
   }
   EntryTable table;
   int code = kExitNotStarted;
-  bool ran = false;
   if (options.convert) {
     const RunReport report =
         RunConversion(fs, *decoder, table, options.webautoFolder, options.outputFolder, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     code = Finish(report, text::RunSummary, options.dryRun, progress);
-    ran = true;
   }
   if (!htmlPath.empty()) {
     EntryTable exportTable;
@@ -326,7 +324,7 @@ int ConvertMain(const std::vector<std::string>& args) {
         ExportBookmarks(fs, *decoder, exportTable, options.webautoFolder, htmlPath, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     const int exportCode = Finish(report, text::ExportSummary, options.dryRun, progress);
-    code = ran ? CombinedExitCode(code, exportCode) : exportCode;
+    code = options.convert ? CombinedExitCode(code, exportCode) : exportCode;
   }
   return code;
 }

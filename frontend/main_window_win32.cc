@@ -2,9 +2,9 @@
 // window class, the controls laid out from twips at the real DPI, the message
 // loop, the problem list (a dialog sized from the work area), the controls
 // disabled and the input dropped while a run goes on, and the port through
-// which the handlers of frontend/main_window.h reach the window. The window procedure only
-// dispatches; what an event does is decided by the handlers. Its texts are window_text's, widened
-// here.
+// which the handlers of frontend/main_window.h reach the window. The window
+// procedure only dispatches; what an event does is decided by the handlers.
+// Its texts are window_text's, widened here.
 #include <windows.h>
 
 #include <commctrl.h>
