@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace vellport {
+#include "cli/exit_code.h"
 
-/// The exit codes of vellport-convert.
-enum ExitCode {
-  kExitConverted = 0,   // every entry converted (notices may have been printed)
-  kExitSomeFailed = 1,  // some entry failed or was skipped
-  kExitNotStarted = 2,  // usage error, unknown encoding, or the run could not start
-};
+namespace vellport {
 
 /// What ReadOptions returns when the options are complete and the run is to
 /// go on; never an exit code.

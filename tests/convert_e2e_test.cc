@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "cli/cli_text.h"
-#include "cli/convert_cli.h"
+#include "cli/exit_code.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
 #include "tests/test_util.h"
