@@ -16,7 +16,7 @@ namespace vellport::cli_text {
 
 /// --help: the usage, the options and the exit codes, several lines without
 /// a line end after the last.
-extern const char kUsage[];
+std::string Usage();
 
 /// --version: the program's name and its version, "vellport-convert 1.00β".
 extern const char kVersionLine[];

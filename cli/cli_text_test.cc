@@ -17,7 +17,7 @@ TEST(CliTextTest, EveryTextWordForWord) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"usage", cli_text::kUsage,
+      {"usage", cli_text::Usage(),
        "使い方: vellport-convert [--encoding 名前] [--html ファイル] [-n | --dry-run]\n"
        "                         [--] WEBAUTOフォルダー [出力フォルダー]\n"
        "        vellport-convert -h | --help | -V | --version\n"
@@ -80,7 +80,7 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "使える名前の一覧は「iconv -l」で表示できます。"},
       {"encodings to try, Windows", cli_text::EncodingHint(EncodingNames::kWindowsCodePages),
        "よく使う名前は CP932、SHIFT_JIS、EUC-JP、UTF-8 です。"
-       "Windows 版で使えるのは、これらと SHIFT-JIS、SJIS、MS_KANJI、WINDOWS-31J、UTF8、EUCJP、"
+       "Windows 版で使えるのは、これらと SHIFT-JIS、SJIS、MS_KANJI、WINDOWS-31J、EUCJP、UTF8、"
        "インストールされているコードページの番号 (CP1252 や WINDOWS-1252 など) です。"},
 
       {"interrupted", cli_text::kInterrupted,

@@ -85,7 +85,7 @@ constexpr FlagName kFlags[] = {
 int ApplyFlag(Flag flag, Options& options) {
   switch (flag) {
     case Flag::kHelp:
-      PrintLine(ConsoleStream::kOut, cli_text::kUsage);
+      PrintLine(ConsoleStream::kOut, cli_text::Usage());
       return kExitConverted;
     case Flag::kVersion:
       PrintLine(ConsoleStream::kOut, cli_text::kVersionLine);

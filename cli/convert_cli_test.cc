@@ -484,7 +484,7 @@ TEST(ConvertCliTest, HelpShowsTheUsageAndVersionTheVersion) {
   Options options;
   Printed help;
   ASSERT_EQ(ReadCapturing({"vellport-convert", "--help"}, options, help), kExitConverted);
-  EXPECT_EQ(help.out, Ansi(std::string(cli_text::kUsage) + "\n"));
+  EXPECT_EQ(help.out, Ansi(cli_text::Usage() + "\n"));
   EXPECT_EQ(help.out.rfind(Ansi("使い方: vellport-convert [--encoding 名前]"), 0), 0u) << help.out;
   // Each option at the start of its line, short form first.
   for (const char* option :

@@ -1095,7 +1095,7 @@ TEST_F(ConvertTest, AnswersHelpAndVersion) {
     SCOPED_TRACE(asked);
     const Result help = Run({asked});
     EXPECT_EQ(help.exitCode, kExitConverted);
-    EXPECT_EQ(help.out, std::string(vellport::cli_text::kUsage) + "\n");
+    EXPECT_EQ(help.out, vellport::cli_text::Usage() + "\n");
     for (const char* option : {"-n, --dry-run", "-h, --help", "-V, --version"}) {
       EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
