@@ -57,6 +57,16 @@ std::string UnknownOption(std::string_view argument) {
   return "知らないオプションです: " + std::string(argument);
 }
 
+std::string AmbiguousOption(std::string_view name, const std::vector<std::string>& candidates) {
+  std::string joined;
+  for (const std::string& candidate : candidates) {
+    if (!joined.empty()) joined += "、";
+    joined += candidate;
+  }
+  return "あいまいなオプションです (「" + std::string(name) + "」は " + joined +
+         " のどれとも取れます)。";
+}
+
 const char kNoWebAutoFolder[] = "WEBAUTOフォルダーを指定してください。";
 const char kNoOutputFolder[] = "出力フォルダーを指定してください (--html のときだけ省けます)。";
 

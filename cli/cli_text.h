@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_codec.h"
 
@@ -37,6 +38,10 @@ extern const char kHtmlEmpty[];
 /// An argument that begins with "-" and is no option, as written (a letter
 /// of a group of short options as "-x").
 std::string UnknownOption(std::string_view argument);
+
+/// `name` ("--h"), the start of the names of several long options
+/// (`candidates`, as "--help").
+std::string AmbiguousOption(std::string_view name, const std::vector<std::string>& candidates);
 
 /// No folder given / only the WebAuto folder, without --html.
 extern const char kNoWebAutoFolder[];

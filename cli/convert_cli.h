@@ -22,18 +22,22 @@ struct Options {
   bool convert = true;  // false with htmlFile and no output folder: the export alone
 };
 
-/// Reads the options of `args` (argv[0] first) into `options`:
+/// Reads the options of `args` (argv[0] first) into `options`, with
+/// getopt_long:
 ///   [--encoding NAME] [--html FILE] [-n|--dry-run] [--] WEBAUTO_FOLDER [OUTPUT_FOLDER]
 /// (a value also as --encoding=NAME, --html=FILE; short options also
-/// together, "-nV"). Options may stand anywhere before "--", before, between
-/// or after the folders, and are taken in order; after "--" every argument
-/// is a folder, and so is "-". Returns kGoOn with the folders set, as given;
-/// kExitConverted after printing the usage (--help, -h) or the version
-/// (--version, -V) to standard output; kExitNotStarted after printing a
-/// usage error and the line after it to standard error (an unknown option,
-/// --encoding or --html without a value or with an empty one, no folder,
-/// more than two folders, an empty string as a folder, or only one folder
-/// without --html).
+/// together, "-nV"; a long option also by an unambiguous start of its name,
+/// "--dry", "--enc=CP932"). Options may stand anywhere before "--", before,
+/// between or after the folders, whatever POSIXLY_CORRECT says, and are
+/// taken in order; after "--" every argument is a folder, and so is "-".
+/// Returns kGoOn with the folders set, as given; kExitConverted after
+/// printing the usage (--help, -h) or the version (--version, -V) to
+/// standard output; kExitNotStarted after printing a usage error and the line
+/// after it to standard error (an unknown option, an ambiguous start of a
+/// long option, --encoding or --html without a value or with an empty one,
+/// no folder, more than two folders, an empty string as a folder, or only
+/// one folder without --html). May be called again: each call starts
+/// getopt_long afresh.
 int ReadOptions(const std::vector<std::string>& args, Options& options);
 
 /// Makes the folders and the --html file of `options` absolute paths,
