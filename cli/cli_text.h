@@ -15,14 +15,16 @@
 
 namespace vellport::cli_text {
 
-/// --help: the usage, the options and the exit codes, several lines without
-/// a line end after the last.
+/// --help: the usage, the options and the exit codes, several lines of at
+/// most 80 columns (a wide character counting two), without a line end after
+/// the last.
 std::string Usage();
 
 /// --version: the program's name and its version, "vellport-convert 1.00β".
 extern const char kVersionLine[];
 
-/// A line for standard error: the program's name, ": " and `message`.
+/// Lines for standard error: the program's name and ": " before `message`
+/// and after every "\n" in it, so that each line of a message keeps it.
 std::string ErrorLine(std::string_view message);
 
 /// The line after every usage error: where to read more.
@@ -34,6 +36,10 @@ extern const char kEncodingEmpty[];
 /// --html last, without a file / with an empty one.
 extern const char kHtmlMissing[];
 extern const char kHtmlEmpty[];
+
+// The texts that name an argument or a path show it as ShownText does
+// (conversion/folder_list.h): a control character or a byte that is no text
+// as \xNN, so that the message stays one line.
 
 /// An argument that begins with "-" and is no option, as written (a letter
 /// of a group of short options as "-x").

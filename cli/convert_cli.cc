@@ -17,6 +17,7 @@
 #include "common/routines.h"
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
+#include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
 #include "platform/dry_run_file_system.h"
 #include "platform/process.h"
@@ -319,7 +320,8 @@ int ConvertMain(const std::vector<std::string>& args) {
 
   std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(options.encoding);
   if (!decoder) {
-    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(text::UnknownEncoding(options.encoding)));
+    PrintLine(ConsoleStream::kErr,
+              cli_text::ErrorLine(text::UnknownEncoding(ShownText(options.encoding))));
     PrintUsageError(cli_text::EncodingHint(EncodingNamesTaken()));
     return kExitNotStarted;
   }

@@ -558,6 +558,21 @@ TEST_F(ConvertTest, AClosedStandardOutputDoesNotStopTheRun) {
   EXPECT_EQ(lines[2], RunSummaryLine({39, 39, 1, 0, 0, 0}));
 }
 
+// With a run and an export, both lose their progress; the line that says so
+// comes once, before the run's summary, and the export's summary is last.
+TEST_F(ConvertTest, AClosedStandardOutputIsToldOnceWithARunAndAnExport) {
+  SmallTree();
+  const fs::path html = top_ / "b.html";
+  const Result r = Run({"--html", Arg(html, false), Arg(webauto), Arg(output)},
+                       /*closedStdout=*/true);
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_EQ(r.err, vellport::cli_text::ErrorLine(vellport::cli_text::kProgressNotShown) + "\n" +
+                       RunSummaryLine({3, 2, 0, 0, 0, 0}) + "\n" +
+                       ExportSummaryLine({3, 2, 0, 0, 0, 0}, Arg(html, false)) + "\n");
+  EXPECT_EQ(Item("01-ニュース"), Cp932("毎日新聞") + "\thttp://example.jp/?a=1&b=2\r\n");
+  EXPECT_TRUE(fs::exists(html));
+}
+
 TEST_F(ConvertTest, EndsCleanlyAfterADeepOutputTree) {
   // The last entry's folder is more than 600 characters long. Natively every
   // level is made. Windows keeps a working directory of at most MAX_PATH
@@ -1187,6 +1202,12 @@ TEST_F(ConvertTest, ShortFormsAndOptionsAfterTheFolders) {
   EXPECT_EQ(dry.out, kSmallProgress);
   EXPECT_EQ(dry.err, RunSummaryLine({3, 2, 0, 0, 0, 0}, /*dryRun=*/true) + "\n");
   EXPECT_EQ(TreeSnapshot(top_), before);
+  // --dry and --enc=: long options by the start of their names.
+  const Result shortened = Run({Arg(webauto), Arg(output), "--dry", "--enc=CP932"});
+  EXPECT_EQ(shortened.exitCode, kExitConverted) << shortened.err;
+  EXPECT_EQ(shortened.out, kSmallProgress);
+  EXPECT_EQ(shortened.err, RunSummaryLine({3, 2, 0, 0, 0, 0}, /*dryRun=*/true) + "\n");
+  EXPECT_EQ(TreeSnapshot(top_), before);
   // After "--", "-n" is a folder.
   const Result folder = Run({"--", Arg(webauto), "-n"}, /*closedStdout=*/false, output);
   EXPECT_EQ(folder.exitCode, kExitConverted) << folder.err;
@@ -1201,16 +1222,28 @@ TEST_F(ConvertTest, ARefusedCommandLineNamesTheOffendingArgument) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    std::string named;  // in the first line
+    std::string named;      // in the first line
+    std::size_t lines = 2;  // the reason and where to read more, each one line
   };
   const Case cases[] = {
       {"an unknown option", {"--fast", Arg(webauto), Arg(output)}, "--fast"},
+      {"an ambiguous start of an option", {Arg(webauto), "--h", Arg(output)}, "--h"},
+      {"a line feed in an unknown option, shown escaped",
+       {"--fa\nst", Arg(webauto), Arg(output)},
+       "--fa\\x0Ast"},
+      {"a line feed in a third folder, shown escaped",
+       {Arg(webauto), Arg(output), "ex\ntra"},
+       "ex\\x0Atra"},
+      {"a line feed in an unknown encoding, shown escaped",
+       {"--enc", "no\nsuch", Arg(webauto), Arg(output)},
+       "no\\x0Asuch",
+       3},  // and the names to try
       {"an unknown short option after the folders", {Arg(webauto), Arg(output), "-x"}, "-x"},
       {"a value missing after the folders",
        {Arg(webauto), Arg(output), "--encoding"},
        "--encoding"},
       {"an empty value", {"--html=", Arg(webauto)}, "--html"},
-      {"an unknown encoding", {Arg(webauto), Arg(output), "--encoding", "cp-932"}, "cp-932"},
+      {"an unknown encoding", {Arg(webauto), Arg(output), "--encoding", "cp-932"}, "cp-932", 3},
       {"a third folder", {Arg(webauto), Arg(output), "extra"}, "extra"},
       {"an empty WebAuto folder", {"", Arg(output)}, "WEBAUTOフォルダー"},
       {"an empty output folder", {"--html", html, Arg(webauto), ""}, "出力フォルダー"},
@@ -1226,6 +1259,7 @@ TEST_F(ConvertTest, ARefusedCommandLineNamesTheOffendingArgument) {
     EXPECT_EQ(r.out, "");
     const std::string firstLine = r.err.substr(0, r.err.find('\n'));
     EXPECT_NE(firstLine.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), c.lines) << r.err;
     const std::string last = vellport::cli_text::ErrorLine(vellport::cli_text::kSeeHelp) + "\n";
     EXPECT_TRUE(r.err.size() > last.size() && r.err.ends_with(last)) << r.err;
     EXPECT_TRUE(fs::is_empty(output));
