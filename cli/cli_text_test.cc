@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/test_util.h"
 #include "version.h"
 
 namespace vellport {
@@ -141,13 +141,6 @@ int Columns(std::string_view line) {
   return columns;
 }
 
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(CliTextTest, ColumnsCountWideCharactersAsTwo) {
   struct Case {
     const char* what;
@@ -171,7 +164,7 @@ TEST(CliTextTest, ColumnsCountWideCharactersAsTwo) {
 }
 
 TEST(CliTextTest, HelpFitsEightyColumns) {
-  const std::vector<std::string> lines = LinesOf(cli_text::Usage());
+  const std::vector<std::string> lines = fakes::Lines(cli_text::Usage());
   ASSERT_GT(lines.size(), 10u);
   for (const std::string& line : lines) {
     EXPECT_LE(Columns(line), 80) << line;
@@ -184,7 +177,7 @@ TEST(CliTextTest, EveryOptionOfHelpEndsTheSameWay) {
   // options; each ends with "。".
   std::vector<std::string> options;
   bool ended = false;
-  for (const std::string& line : LinesOf(cli_text::Usage())) {
+  for (const std::string& line : fakes::Lines(cli_text::Usage())) {
     if (line.starts_with("  -")) {
       options.push_back(line);
     } else if (!options.empty() && !ended && line.starts_with("   ")) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,8 +64,7 @@ std::vector<std::string> MacroArguments(std::string_view rest) {
 // escapes of a hyphen and of the font changes undone.
 std::string RoffText(const std::string& page) {
   std::string text;
-  std::istringstream lines(page);
-  for (std::string line; std::getline(lines, line);) {
+  for (std::string line : fakes::Lines(page)) {
     if (line.starts_with('.')) {
       const std::size_t space = std::min(line.find(' '), line.size());
       const std::string macro = line.substr(1, space - 1);
@@ -88,13 +86,19 @@ std::string RoffText(const std::string& page) {
   return text;
 }
 
+// The lines of `text` with their leading blanks dropped.
+std::vector<std::string> TrimmedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const std::string& line : fakes::Lines(text)) {
+    lines.push_back(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+  }
+  return lines;
+}
+
 // A plain document on one line, each line's leading blanks dropped.
 std::string PlainText(const std::string& document) {
   std::string text;
-  std::istringstream lines(document);
-  for (std::string line; std::getline(lines, line);) {
-    text += line.substr(std::min(line.find_first_not_of(' '), line.size())) + ' ';
-  }
+  for (const std::string& line : TrimmedLines(document)) text += line + ' ';
   return text;
 }
 
@@ -187,16 +191,6 @@ TEST(DocumentsTest, EveryNameGivenAfterEncodingIsInTheTable) {
     // the others' examples.
     EXPECT_GT(names, 0);
   }
-}
-
-// The lines of `text` with their leading blanks dropped.
-std::vector<std::string> TrimmedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line.substr(std::min(line.find_first_not_of(' '), line.size())));
-  }
-  return lines;
 }
 
 TEST(DocumentsTest, TheUserGuidesSynopsisIsTheOneOfHelp) {

@@ -42,6 +42,7 @@ using vellport::kExitSomeFailed;
 using vellport::RunCounts;
 using vellport::RunReport;
 using vellport::fakes::FromUtf8;
+using vellport::fakes::Lines;
 using vellport::fakes::ReadBytes;
 using vellport::fakes::ScopedTempDir;
 using vellport::fakes::TreeSnapshot;
@@ -93,14 +94,6 @@ std::string FromConsole(std::string bytes) {
   iconv_close(cd);
   out.resize(out.size() - outLeft);
   return out;
-}
-
-// The lines of a program's standard error.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 std::string LastLine(const std::string& text) {
