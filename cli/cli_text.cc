@@ -2,6 +2,7 @@
 #include "cli/cli_text.h"
 
 #include "conversion/folder_list.h"
+#include "conversion/problem_text.h"
 #include "platform/encoding_names.h"
 #include "version.h"
 
@@ -108,7 +109,28 @@ std::string EncodingHint(EncodingNames names) {
          " など) です。";
 }
 
-const char kInterrupted[] =
-    "中断されたため、途中で終了しました。書きかけのファイルは残していません。";
+namespace {
+
+// The sentence after an interrupt's first one: the output is whole.
+std::string NothingLeftHalf(bool dryRun) {
+  return dryRun ? "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"
+                : "書きかけのファイルは残していません。";
+}
+
+std::string Stopped(bool dryRun) {
+  return dryRun ? "中断されたため、試し実行を途中で終了しました。"
+                : "中断されたため、途中で終了しました。";
+}
+
+}  // namespace
+
+std::string Interrupted(bool dryRun) { return Stopped(dryRun) + NothingLeftHalf(dryRun); }
+
+std::string InterruptedRun(int folders, bool dryRun) {
+  const std::string count = text::GroupedCount(static_cast<std::uint64_t>(folders));
+  const std::string sofar = dryRun ? "それまでに調べたうち、Item.datを書き込むフォルダーは"
+                                   : "それまでにItem.datを書き込んだフォルダーは";
+  return Stopped(dryRun) + sofar + count + "個です。" + NothingLeftHalf(dryRun);
+}
 
 }  // namespace vellport::cli_text

@@ -2,9 +2,9 @@
 // of --help, the version line, the usage errors and the line after each, the
 // refusals of --html and of a path that cannot be resolved, the names of
 // encodings to try, the sentence about a progress that could not be shown,
-// and the one about an interrupt. The run's problems and the unknown-encoding
-// sentence are the run's words (conversion/problem_text.h); the progress
-// shows the entries' names.
+// and the ones about an interrupt, which tell how far a run got. The run's
+// problems and the unknown-encoding sentence are the run's words
+// (conversion/problem_text.h); the progress shows the entries' names.
 #pragma once
 
 #include <string>
@@ -74,7 +74,14 @@ std::string NotResolved(std::string_view path);
 /// list of names that this build takes (`names`) comes from.
 std::string EncodingHint(EncodingNames names);
 
-/// Said when the user interrupted the program (Ctrl+C, SIGINT, SIGTERM ...).
-extern const char kInterrupted[];
+/// Said when the user interrupted the program (Ctrl+C, SIGINT, SIGTERM ...)
+/// without a run, when only an export was asked for (with `dryRun`, that
+/// nothing was written).
+std::string Interrupted(bool dryRun);
+/// The same with a run: how many folders had their Item.dat written by then,
+/// `folders` being the run's own count (with `dryRun`, would have, and that
+/// nothing was written). Also when an export after the run is interrupted:
+/// the run's count then is its whole.
+std::string InterruptedRun(int folders, bool dryRun);
 
 }  // namespace vellport::cli_text

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
 #include "platform/dry_run_file_system.h"
+#include "platform/interrupt.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 
@@ -28,11 +30,21 @@ namespace vellport {
 namespace {
 
 // Prints each entry's name. After the first line that cannot be written it
-// prints nothing more and remembers it; the run itself goes on.
+// prints nothing more and remembers it; the run itself goes on. Each Item.dat
+// written makes the line an interrupt says tell the run's count.
 class PrintingProgress : public ProgressSink {
  public:
+  explicit PrintingProgress(bool dryRun) : dryRun_(dryRun) {}
+
   void Show(const std::string& text) override {
     if (!lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
+  }
+  void ItemWritten(int folders) override {
+    try {
+      SetInterruptLine(cli_text::ErrorLine(cli_text::InterruptedRun(folders, dryRun_)));
+    } catch (const std::bad_alloc&) {
+      // The line keeps the count before; the run goes on.
+    }
   }
   // True once, the first time it is asked after a line was lost.
   bool TakeLost() {
@@ -42,6 +54,7 @@ class PrintingProgress : public ProgressSink {
   }
 
  private:
+  bool dryRun_;
   bool lost_ = false;
   bool told_ = false;
 };
@@ -341,7 +354,9 @@ int ConvertMain(const std::vector<std::string>& args) {
 
   DryRunFileSystem dryRun(real);
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
-  PrintingProgress progress;
+  PrintingProgress progress(options.dryRun);
+  SetInterruptLine(cli_text::ErrorLine(options.convert ? cli_text::InterruptedRun(0, options.dryRun)
+                                                       : cli_text::Interrupted(options.dryRun)));
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
     // run, so that a refused export leaves the output as it was too.

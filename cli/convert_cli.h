@@ -73,6 +73,9 @@ int CombinedExitCode(int runCode, int exportCode);
 /// closed), the run goes on to its end, and standard error says so once,
 /// before the summary of the first of the two that lost some; the exit code
 /// is the run's own. The working directory is the same afterwards as before.
+/// The line an interrupt says (SetInterruptLine) is cli_text::InterruptedRun
+/// with the run's count of folders whose Item.dat was written so far, set
+/// after each; cli_text::Interrupted when there is no run.
 int ConvertMain(const std::vector<std::string>& args);
 
 }  // namespace vellport

@@ -149,7 +149,11 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
           ConvertEntry(fs, table, k, in, folder, madeParent, createdFolder[k], report);
       folderFailed[k] = outcome == EntryOutcome::kFolderNotMade;
       if (!folderFailed[k]) madeFolder[k] = folder;
-      ++(outcome == EntryOutcome::kConverted ? counts.folders : counts.failed);
+      if (outcome == EntryOutcome::kConverted) {
+        progress.ItemWritten(++counts.folders);
+      } else {
+        ++counts.failed;
+      }
     } catch (const std::bad_alloc&) {
       // The reader and the uncommitted writer are gone, so the old Item.dat
       // is as it was; the next entry may well fit.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -688,6 +689,7 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
       if (dry && !c.dryRunToo) continue;
       SCOPED_TRACE(std::string(c.what) + (dry ? ", dry run" : ""));
       Reset();
+      progress.written.clear();
       c.arrange();
       DryRunFileSystem dryFs(fs);
       const RunReport report = RunConversion(dry ? static_cast<FileSystem&>(dryFs) : fs, decoder,
@@ -698,6 +700,20 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
       // Every entry of the first 100 is converted, failed or skipped.
       const RunCounts& n = report.counts;
       EXPECT_EQ(n.folders + n.failed + n.skipped, c.entries);
+      // The progress is told the run's count after each Item.dat written,
+      // and only then: 1, 2 ... up to the folders.
+      std::vector<int> counted(static_cast<std::size_t>(n.folders));
+      std::iota(counted.begin(), counted.end(), 1);
+      EXPECT_EQ(progress.written, counted);
+      // Right after the commit of that Item.dat (a dry run's commits do not
+      // reach the log).
+      if (dry) continue;
+      for (std::size_t i = 0; i < fs.log.size(); ++i) {
+        if (!fs.log[i].starts_with("written ")) continue;
+        EXPECT_TRUE(i > 0 && fs.log[i - 1].starts_with("commit ") &&
+                    fs.log[i - 1].ends_with("\\Item.dat"))
+            << fs.log[i] << " after " << (i > 0 ? fs.log[i - 1] : "nothing");
+      }
     }
   }
 }

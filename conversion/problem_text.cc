@@ -257,6 +257,16 @@ std::string FolderNotListed(const FsResult& result) {
          "。以前の変換の残りのフォルダーがあるかどうかは分かりません。";
 }
 
+std::string GroupedCount(std::uint64_t count) {
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 namespace {
 
 // The words of the counts after the first sentence of a summary.

@@ -10,6 +10,7 @@
 // the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,10 @@ std::string LeftoverFolders(int count, const std::vector<std::string>& shown);
 /// A folder of the output tree could not be listed (or not to its end), so
 /// whether an earlier run left folders there is not known.
 std::string FolderNotListed(const FsResult& result);
+
+/// `count` in decimal digits with a comma before each group of three from
+/// the right ("30,000,000"), as a text writes a count.
+std::string GroupedCount(std::uint64_t count);
 
 /// The summary of a run that started, from its counts: the folders whose
 /// Item.dat was written and their bookmarks, then the entries that failed,

@@ -20,6 +20,7 @@ constexpr DWORD kStopWait = 5000;
 std::atomic<bool> g_asked{false};
 // Set by the working thread when it has abandoned its writers.
 HANDLE g_stopped = nullptr;
+// Read and set on the thread that works with the files only.
 std::string g_line;
 // A run holds one writer at a time; a few slots to spare.
 win32::Abandonable* g_writers[4] = {};
@@ -45,8 +46,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+void SetInterruptLine(const std::string& line) { g_line = line; }
+
 bool EndOnInterrupt(const std::string& line) {
-  g_line = line;
+  SetInterruptLine(line);
   g_stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   return g_stopped != nullptr && SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != FALSE;
 }
