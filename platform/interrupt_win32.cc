@@ -18,8 +18,6 @@ namespace {
 constexpr DWORD kStopWait = 5000;
 
 std::atomic<bool> g_asked{false};
-// Set by the working thread when it has abandoned its writers.
-HANDLE g_stopped = nullptr;
 // Read and set on the thread that works with the files only.
 std::string g_line;
 // A run holds one writer at a time; a few slots to spare.
@@ -38,10 +36,14 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     return FALSE;
   }
   g_asked.store(true);
-  // The working thread ends the process once it has stopped; when it does
-  // not come to a stop in time (held up in the system), the process ends here.
-  if (WaitForSingleObject(g_stopped, kStopWait) != WAIT_OBJECT_0) ExitProcess(InterruptedCode());
-  return TRUE;
+  // The working thread ends the process once it has stopped, which ends this
+  // thread where it waits; when it does not come to a stop in time (held up
+  // in the system), the process ends here. This thread is never woken to
+  // return first: under Wine a console event's thread that returns while
+  // the process ends gets the process killed by SIGKILL (about one interrupt
+  // in a hundred), with neither the line's exit code nor 130.
+  Sleep(kStopWait);
+  ExitProcess(InterruptedCode());
 }
 
 }  // namespace
@@ -50,8 +52,7 @@ void SetInterruptLine(const std::string& line) { g_line = line; }
 
 bool EndOnInterrupt(const std::string& line) {
   SetInterruptLine(line);
-  g_stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return g_stopped != nullptr && SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != FALSE;
+  return SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != FALSE;
 }
 
 namespace win32 {
@@ -79,7 +80,6 @@ void StopIfInterrupted() {
     if (writer != nullptr) writer->AbandonNow();
   }
   PrintLine(ConsoleStream::kErr, g_line);
-  SetEvent(g_stopped);
   ExitProcess(InterruptedCode());
 }
 
