@@ -965,11 +965,15 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
   }
 }
 
-// The interrupt tests' WebAuto folder `folder`: `entries` entries e1, e2 ...
-// at the top, each a hard link of one bookmark file of at least `size`
-// bytes. With `bookmarks` its lines are bookmarks, and the Item.dat each
-// entry gets is returned; without, they are "name=" lines only, which are
-// read and give nothing to write (an empty Item.dat, nothing in an export).
+// The interrupt tests' WebAuto folder `folder`: `entries` entries at the
+// top, each a hard link of one bookmark file of at least `size` bytes. With
+// `bookmarks` its lines are bookmarks, and the Item.dat each entry gets is
+// returned; without, they are "name=" lines only, which are read and give
+// nothing to write (an empty Item.dat, nothing in an export). The first four
+// entries are e1 to e4, the others e5-xxx... with 40 more characters: the
+// paths of their temporary files are longer, so their writers never reuse
+// the memory of the first four's, where a hold on the interrupt that was
+// never given back would still find the file of the writer at hand.
 std::string LongWebAuto(const fs::path& folder, int entries, std::size_t size, bool bookmarks) {
   std::string content;
   std::string item;
@@ -984,7 +988,7 @@ std::string LongWebAuto(const fs::path& folder, int entries, std::size_t size, b
   WriteBytes(folder / "e1.wdt", content);
   std::string list;
   for (int k = 1; k <= entries; ++k) {
-    const std::string name = "e" + std::to_string(k);
+    const std::string name = "e" + std::to_string(k) + (k > 4 ? "-" + std::string(40, 'x') : "");
     list += "name=" + name + "\r\noya=-1\r\n";
     if (k > 1) fs::create_hard_link(folder / "e1.wdt", folder / (name + ".wdt"));
   }
