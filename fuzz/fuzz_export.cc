@@ -287,6 +287,7 @@ void Run(FuzzedDataProvider& input) {
   const RunReport report = ExportBookmarks(fs, decoder, table, inputFolder, htmlPath, shown);
 
   FUZZ_CHECK(fs.openFiles == 0 && fs.mostOpenFiles <= 2);
+  FUZZ_CHECK(shown.written.empty());  // an export writes no Item.dat
   if ((runFlags & (kNoInputFolder | kRelativeHtml)) != 0) {
     // Refused before anything is read.
     FUZZ_CHECK(!report.started && fs.log.empty() && report.AnyFailure());
