@@ -159,6 +159,15 @@ void FakeFileSystem::AddFolder(const std::string& path) {
   }
 }
 
+void FakeFileSystem::Remove(const std::string& path) {
+  const std::string p = Normal(path);
+  const std::string below = p + sep_;
+  auto gone = [&](const std::string& item) { return item == p || item.starts_with(below); };
+  std::erase_if(folders_, gone);
+  std::erase_if(links_, gone);
+  std::erase_if(files_, [&](const auto& file) { return gone(file.first); });
+}
+
 void FakeFileSystem::AddLink(const std::string& path) {
   AddFolder(path);
   links_.insert(Normal(path));
