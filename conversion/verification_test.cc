@@ -224,6 +224,20 @@ const std::string kDiffers = u8"Item.datが今の変換の結果と違います�
 std::vector<Row> Rows() {
   const std::string identical6 =
       u8"照合の結果: 今の変換の結果と一致したフォルダー3個、ブックマーク6件。"_s;
+  // What a tree without any entry's folder gives.
+  const std::vector<Other> allMissing = {{1, EntryCheck::kFolderMissing},
+                                         {2, EntryCheck::kFolderMissing},
+                                         {3, EntryCheck::kFolderMissing}};
+  const std::vector<std::string> allMissingProblems = {
+      "1|" + kNewsItem + "|" +
+          u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは3件）。"_s,
+      "2|" + kSportItem + "|" +
+          u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは2件）。"_s,
+      "3|" + kToolsItem + "|" +
+          u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは1件）。"_s};
+  const std::string allMissingSummary =
+      u8"照合の結果: 今の変換の結果と一致したフォルダー0個、ブックマーク0件。"
+      u8"フォルダーかItem.datがないもの3個（ブックマーク6件）。"_s;
   return {
       {"a clean tree",
        Input::kThree,
@@ -300,11 +314,8 @@ std::vector<Row> Rows() {
       {"an entry folder missing",
        Input::kThree,
        [](Place& place) { place.Remove(u8"out/webauto/01-ニュース"_s); },
-       {{1, EntryCheck::kFolderMissing}, {2, EntryCheck::kFolderMissing}},
-       {"1|" + kNewsItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは3件）。"_s,
-        "2|" + kSportItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは2件）。"_s},
+       {allMissing[0], allMissing[1]},
+       {allMissingProblems[0], allMissingProblems[1]},
        u8"照合の結果: 今の変換の結果と一致したフォルダー1個、ブックマーク1件。"
        u8"フォルダーかItem.datがないもの2個（ブックマーク5件）。"_s,
        VerificationOutcome::kNotIdentical},
@@ -332,35 +343,11 @@ std::vector<Row> Rows() {
        identical6 + u8"照合できなかったフォルダー1個。"_s,
        VerificationOutcome::kNotIdentical},
       // Every entry's folder is missing.
-      {"no webauto in the output folder",
-       Input::kThree,
-       [](Place& place) { place.Remove("out/webauto"); },
-       {{1, EntryCheck::kFolderMissing},
-        {2, EntryCheck::kFolderMissing},
-        {3, EntryCheck::kFolderMissing}},
-       {"1|" + kNewsItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは3件）。"_s,
-        "2|" + kSportItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは2件）。"_s,
-        "3|" + kToolsItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは1件）。"_s},
-       u8"照合の結果: 今の変換の結果と一致したフォルダー0個、ブックマーク0件。"
-       u8"フォルダーかItem.datがないもの3個（ブックマーク6件）。"_s,
-       VerificationOutcome::kNotIdentical},
-      {"an output folder that does not exist",
-       Input::kThree,
-       [](Place& place) { place.Remove("out"); },
-       {{1, EntryCheck::kFolderMissing},
-        {2, EntryCheck::kFolderMissing},
-        {3, EntryCheck::kFolderMissing}},
-       {"1|" + kNewsItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは3件）。"_s,
-        "2|" + kSportItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは2件）。"_s,
-        "3|" + kToolsItem + "|" +
-            u8"Item.datを入れるフォルダーがありません（変換の結果のブックマークは1件）。"_s},
-       u8"照合の結果: 今の変換の結果と一致したフォルダー0個、ブックマーク0件。"
-       u8"フォルダーかItem.datがないもの3個（ブックマーク6件）。"_s,
+      {"no webauto in the output folder", Input::kThree,
+       [](Place& place) { place.Remove("out/webauto"); }, allMissing, allMissingProblems,
+       allMissingSummary, VerificationOutcome::kNotIdentical},
+      {"an output folder that does not exist", Input::kThree,
+       [](Place& place) { place.Remove("out"); }, allMissing, allMissingProblems, allMissingSummary,
        VerificationOutcome::kNotIdentical},
   };
 }
