@@ -332,4 +332,56 @@ std::string ExportTargetIsStream() {
          "ため、書き出しませんでした。別のファイル名を指定してください。";
 }
 
+std::string ItemDiffers(std::uint64_t line, const std::optional<std::string>& onDisk,
+                        const std::optional<std::string>& wouldWrite, std::uint64_t differing) {
+  std::string text =
+      "Item.datが今の変換の結果と違います。最初に違うのは" + std::to_string(line) + "行目で、";
+  text += onDisk ? "Item.datでは「" + *onDisk + (wouldWrite ? "」、" : "」で、")
+                 : std::string("Item.datにはこの行がなく、");
+  text += wouldWrite ? "変換の結果では「" + *wouldWrite + "」です。"
+                     : std::string("変換の結果にはこの行がありません。");
+  return text + "違う行は全部で" + std::to_string(differing) + "行です。";
+}
+
+std::string ItemFolderMissing(std::uint64_t bookmarks) {
+  return "Item.datを入れるフォルダーがありません（変換の結果のブックマークは" +
+         std::to_string(bookmarks) + "件）。";
+}
+
+std::string ItemMissing(std::uint64_t bookmarks) {
+  return "Item.datがありません（変換の結果のブックマークは" + std::to_string(bookmarks) + "件）。";
+}
+
+std::string ItemUnreadable(const FsResult& result) {
+  return "Item.datを読み込めません" + Because(result) + "。照合できませんでした。";
+}
+
+std::string VerificationSummary(const VerificationCounts& counts) {
+  std::string others;
+  auto add = [&others](const std::string& part, bool any) {
+    if (!any) return;
+    if (!others.empty()) others += "、";
+    others += part;
+  };
+  add("一致しなかったフォルダー" + std::to_string(counts.differing) + "個（ブックマーク" +
+          std::to_string(counts.differingBookmarks) + "件）",
+      counts.differing > 0);
+  const int missing = counts.folderMissing + counts.itemMissing;
+  add("フォルダーかItem.datがないもの" + std::to_string(missing) + "個（ブックマーク" +
+          std::to_string(counts.missingBookmarks) + "件）",
+      missing > 0);
+  const int notCompared = counts.unreadable + counts.notCompared;
+  add("照合できなかったフォルダー" + std::to_string(notCompared) + "個", notCompared > 0);
+  add("お知らせ" + std::to_string(counts.notices) + "件", counts.notices > 0);
+  return "照合の結果: 今の変換の結果と一致したフォルダー" + std::to_string(counts.identical) +
+         "個、ブックマーク" + std::to_string(counts.identicalBookmarks) + "件。" +
+         (others.empty() ? others : others + "。");
+}
+
+std::string VerificationAllIdentical(const VerificationCounts& counts) {
+  return "保存場所のItem.datはすべて今の変換の結果と一致しています（フォルダー" +
+         std::to_string(counts.identical) + "個、ブックマーク" +
+         std::to_string(counts.identicalBookmarks) + "件）。";
+}
+
 }  // namespace vellport::text

@@ -213,6 +213,66 @@ TEST(ProblemTextTest, LeftoverFoldersAndSummariesWordForWord) {
   }
 }
 
+TEST(ProblemTextTest, VerificationTextsWordForWord) {
+  const FsResult os = Status(FsStatus::kOther, "アクセスが拒否されました");
+  VerificationCounts identical;
+  identical.identical = 4;
+  identical.identicalBookmarks = 12;
+  VerificationCounts mixed = identical;
+  mixed.differing = 2;
+  mixed.differingBookmarks = 1234567890123;
+  mixed.folderMissing = 1;
+  mixed.itemMissing = 2;
+  mixed.missingBookmarks = 7;
+  mixed.unreadable = 1;
+  mixed.notCompared = 3;
+  mixed.notices = 1;
+  VerificationCounts missing;
+  missing.folderMissing = 3;
+  missing.missingBookmarks = 6;
+  const std::string line5 = "a\\x09b\\x0D\\x0A";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"a line that differs", text::ItemDiffers(5, line5, "c\\x09d", 3),
+       "Item.datが今の変換の結果と違います。最初に違うのは5行目で、Item.datでは"
+       "「a\\x09b\\x0D\\x0A」、変換の結果では「c\\x09d」です。違う行は全部で3行です。"},
+      {"a line only the run writes", text::ItemDiffers(1, std::nullopt, line5, 12),
+       "Item.datが今の変換の結果と違います。最初に違うのは1行目で、Item.datにはこの行がなく、"
+       "変換の結果では「a\\x09b\\x0D\\x0A」です。違う行は全部で12行です。"},
+      {"a line only Item.dat has", text::ItemDiffers(4, line5, std::nullopt, 1),
+       "Item.datが今の変換の結果と違います。最初に違うのは4行目で、Item.datでは"
+       "「a\\x09b\\x0D\\x0A」で、変換の結果にはこの行がありません。違う行は全部で1行です。"},
+      {"a folder missing", text::ItemFolderMissing(3),
+       "Item.datを入れるフォルダーがありません（変換の結果のブックマークは3件）。"},
+      {"an Item.dat missing", text::ItemMissing(0),
+       "Item.datがありません（変換の結果のブックマークは0件）。"},
+      {"an Item.dat unreadable", text::ItemUnreadable(os),
+       "Item.datを読み込めません（アクセスが拒否されました）。照合できませんでした。"},
+      {"an Item.dat that is no file", text::ItemUnreadable(Status(FsStatus::kNotRegularFile)),
+       "Item.datを読み込めません（通常のファイルではありません）。照合できませんでした。"},
+      {"all identical", text::VerificationSummary(identical),
+       "照合の結果: 今の変換の結果と一致したフォルダー4個、ブックマーク12件。"},
+      {"everything", text::VerificationSummary(mixed),
+       "照合の結果: 今の変換の結果と一致したフォルダー4個、ブックマーク12件。"
+       "一致しなかったフォルダー2個（ブックマーク1234567890123件）、"
+       "フォルダーかItem.datがないもの3個（ブックマーク7件）、照合できなかったフォルダー4個、"
+       "お知らせ1件。"},
+      {"nothing there", text::VerificationSummary(missing),
+       "照合の結果: 今の変換の結果と一致したフォルダー0個、ブックマーク0件。"
+       "フォルダーかItem.datがないもの3個（ブックマーク6件）。"},
+      {"the window's sentence", text::VerificationAllIdentical(identical),
+       "保存場所のItem.datはすべて今の変換の結果と一致しています（フォルダー4個、ブックマーク12件）"
+       "。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
 TEST(ProblemTextTest, BecauseWordsTheStatusesWithoutAMessage) {
   struct Case {
     FsResult result;

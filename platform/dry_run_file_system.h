@@ -62,6 +62,10 @@ class DryRunFileSystem final : public FileSystem {
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override;
   void BeginRun() override;
 
+  /// True when `path` lies in a folder that only this file system made, so
+  /// nothing of the underlying one is there.
+  bool InMadeFolder(const std::string& path) const { return BelowMade(Key(path)); }
+
  private:
   // `path` with its separators as compared, resolved against the virtual
   // working folder and without trailing separators.

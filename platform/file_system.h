@@ -105,6 +105,13 @@ class LineReader {
     block = scratch;
     return status;
   }
+  /// Reads the file's next bytes as they stand, no line rule applied: kLine
+  /// with `piece` viewing them until the next call, kEnd and kError as
+  /// ReadLine; for a reader read only this way. Exact in both halves and the
+  /// fake; by default the blocks of ReadBlock.
+  virtual ReadStatus ReadPiece(std::string_view& piece, std::string& scratch) {
+    return ReadBlock(piece, scratch);
+  }
   virtual const FsResult& error() const = 0;
 };
 

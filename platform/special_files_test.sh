@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the special-file tests of platform_tests against a FIFO, a symbolic
 # link to /dev/zero, a socket, a folder, a file with a hard link and symbolic
-# links to it and to its folder, and a folder to list holding links and a name
-# that is not UTF-8, made here because a Windows test program cannot make
-# them. Under Wine the folder is passed as a Z: path.
+# links to it and to its folder, a link that leads nowhere, and a folder to
+# list holding links and a name that is not UTF-8, made here because a
+# Windows test program cannot make them. Under Wine the folder is passed as a
+# Z: path.
 #   special_files_test.sh [--wine RUNNER] PROGRAM
 set -eu
 runner=()
@@ -22,6 +23,7 @@ echo other >"$dir/other"
 ln "$dir/data" "$dir/hard"
 ln -s data "$dir/sym"
 ln -s . "$dir/symfolder"
+ln -s missing "$dir/dangling"
 # A folder to list: a folder, links to it and to a file, and a name that is not UTF-8.
 mkdir -p "$dir/listing/01-folder"
 touch "$dir/listing/01-folder/inside" "$dir/listing/03-file"

@@ -25,12 +25,7 @@ class FakeReader : public LineReader {
 
   ReadStatus ReadLine(std::string_view& view) override {
     view = {};
-    if (!error_.ok()) return ReadStatus::kError;
-    if (failAfter_ >= 0 && linesRead_ == failAfter_) {
-      error_ = failure_;
-      return ReadStatus::kError;
-    }
-    if (throwAfter_ >= 0 && linesRead_ == throwAfter_) throw std::bad_alloc();
+    if (!error_.ok() || FailsNow()) return ReadStatus::kError;
     if (pos_ >= content_.size()) return ReadStatus::kEnd;
     std::size_t end = content_.find('\n', pos_);
     if (end == std::string::npos) {
@@ -45,9 +40,32 @@ class FakeReader : public LineReader {
     view = line_;
     return ReadStatus::kLine;
   }
+  // A line at a time as it stands, with its line end, so that a failure
+  // after some lines comes where ReadLine's would.
+  ReadStatus ReadPiece(std::string_view& piece, std::string& /*scratch*/) override {
+    piece = {};
+    if (!error_.ok() || FailsNow()) return ReadStatus::kError;
+    if (pos_ >= content_.size()) return ReadStatus::kEnd;
+    const std::size_t end = content_.find('\n', pos_);
+    const std::size_t next = end == std::string::npos ? content_.size() : end + 1;
+    piece = std::string_view(content_).substr(pos_, next - pos_);
+    pos_ = next;
+    ++linesRead_;
+    return ReadStatus::kLine;
+  }
   const FsResult& error() const override { return error_; }
 
  private:
+  // Fails, or throws, where the test asked for it before the next line.
+  bool FailsNow() {
+    if (failAfter_ >= 0 && linesRead_ == failAfter_) {
+      error_ = failure_;
+      return true;
+    }
+    if (throwAfter_ >= 0 && linesRead_ == throwAfter_) throw std::bad_alloc();
+    return false;
+  }
+
   FakeFileSystem& fs_;
   std::string content_;
   std::string line_;  // the line last read, viewed by the caller
@@ -139,6 +157,15 @@ void FakeFileSystem::AddFolder(const std::string& path) {
     folders_.insert(p);
     p = Parent(p);
   }
+}
+
+void FakeFileSystem::Remove(const std::string& path) {
+  const std::string p = Normal(path);
+  const std::string below = p + sep_;
+  auto gone = [&](const std::string& item) { return item == p || item.starts_with(below); };
+  std::erase_if(folders_, gone);
+  std::erase_if(links_, gone);
+  std::erase_if(files_, [&](const auto& file) { return gone(file.first); });
 }
 
 void FakeFileSystem::AddLink(const std::string& path) {

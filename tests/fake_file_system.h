@@ -43,6 +43,10 @@ class FakeFileSystem : public FileSystem {
   /// Adds a file (its folder must have been added) with `content` bytes.
   void AddFile(const std::string& path, const std::string& content);
 
+  /// Removes the file or folder `path` and everything below it, without
+  /// logging, as a user might between two runs.
+  void Remove(const std::string& path);
+
   /// Adds a link to a folder (a symbolic link, a junction) and every folder
   /// above it: entered, made into and written through as the folder it
   /// points to, and listed as ListedKind::kLink.
