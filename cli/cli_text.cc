@@ -59,10 +59,6 @@ std::string TooManyFolders(std::string_view argument) {
          "」)。出力フォルダーは1つだけです。";
 }
 
-const char kHtmlIsWebAutoData[] =
-    "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
-    "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。";
-
 const char kProgressNotShown[] =
     "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";
 

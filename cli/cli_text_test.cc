@@ -64,9 +64,6 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "出力フォルダーを指定してください (--html のときだけ省けます)。"},
       {"too many folders", cli_text::TooManyFolders("/more/"),
        "フォルダーが多すぎます (「/more/」)。出力フォルダーは1つだけです。"},
-      {"--html names the WebAuto folder's data", cli_text::kHtmlIsWebAutoData,
-       "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
-       "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。"},
       {"progress not shown", cli_text::kProgressNotShown,
        "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました"
        "。"},
