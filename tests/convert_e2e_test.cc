@@ -1054,6 +1054,9 @@ TEST_F(ConvertTest, TheExportWritesOnlyARegularFileOfItsOwn) {
         {"a new name with a trailing blank", in + "New.wdt ", ExportTargetNamedAsWebAutoData()},
         {"the device NUL", Arg(special) + "NUL",
          ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        // Devices that do not open here: told by the name as the system maps it.
+        {"the console", Arg(special) + "CON", ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        {"the printer", Arg(special) + "PRN", ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
         {"a name Windows refuses", Arg(special) + "a<b.html", ExportTargetBadName(badName)},
     };
     cases.insert(cases.end(), windows.begin(), windows.end());
