@@ -100,6 +100,21 @@ bool UsablePath(const std::string& path, FsResult& result) {
   return false;
 }
 
+// Writes all `size` bytes to the descriptor `fd`, again after an interrupted
+// call.
+FsResult WriteAllTo(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoResult(errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return FsResult::Ok();
+}
+
 // A file is read through windows of kMapWindow bytes mapped one after the
 // other: the system hands over the pages it has cached instead of copying
 // them into a buffer, and at most one window is mapped at a time, so memory
@@ -346,16 +361,7 @@ class PosixWriter final : public TempFileWriter {
   // the run fills the next measured no faster, because the buffer's lines
   // then move between processor cores each time they are filled again.
   FsResult WriteAll(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t n = write(fd_.get(), data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return ErrnoResult(errno);
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return FsResult::Ok();
+    return WriteAllTo(fd_.get(), data, size);
   }
 
   FsResult CloseFile() override {
@@ -456,16 +462,7 @@ NodeKind NodeKindOf(mode_t mode) {
 class PosixStandardOutput final : public StreamWriter {
  private:
   FsResult WriteAll(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t n = write(STDOUT_FILENO, data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return ErrnoResult(errno);
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return FsResult::Ok();
+    return WriteAllTo(STDOUT_FILENO, data, size);
   }
 };
 

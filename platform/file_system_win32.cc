@@ -97,6 +97,18 @@ FsResult WinResult(DWORD code) {
 
 FsResult LastResult() { return WinResult(GetLastError()); }
 
+// Writes all `size` bytes to `file`, taking up an interrupt first.
+FsResult WriteAllTo(HANDLE file, const char* data, std::size_t size) {
+  win32::StopIfInterrupted();
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr)) return LastResult();
+    data += written;
+    size -= written;
+  }
+  return FsResult::Ok();
+}
+
 // UTF-16 for the API; a NUL inside or invalid UTF-8 is refused rather than
 // letting the system see a different name.
 bool WidePath(const std::string& path, std::wstring& wide, FsResult& result) {
@@ -276,16 +288,7 @@ class Win32Writer final : public TempFileWriter, public win32::Abandonable {
 
  private:
   FsResult WriteAll(const char* data, std::size_t size) override {
-    win32::StopIfInterrupted();
-    while (size > 0) {
-      DWORD written = 0;
-      if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &written, nullptr)) {
-        return LastResult();
-      }
-      data += written;
-      size -= written;
-    }
-    return FsResult::Ok();
+    return WriteAllTo(file_.get(), data, size);
   }
 
   // The file stays open for the move, which renames it through its handle
@@ -474,16 +477,7 @@ class Win32StandardOutput final : public StreamWriter {
 
  private:
   FsResult WriteAll(const char* data, std::size_t size) override {
-    win32::StopIfInterrupted();
-    while (size > 0) {
-      DWORD written = 0;
-      if (!WriteFile(out_, data, static_cast<DWORD>(size), &written, nullptr)) {
-        return LastResult();
-      }
-      data += written;
-      size -= written;
-    }
-    return FsResult::Ok();
+    return WriteAllTo(out_, data, size);
   }
 
   HANDLE out_;  // the process's, never closed here

@@ -48,9 +48,7 @@ class RecordingFileSystem final : public FileSystem {
     log.push_back("create " + path);
     std::unique_ptr<LineWriter> inner;
     const FsResult result = inner_.CreateForWrite(path, inner);
-    writer.reset();
-    if (inner) writer = std::make_unique<Writer>(*this, path, std::move(inner));
-    return result;
+    return Recorded(path, result, std::move(inner), writer);
   }
 
   FsResult EnterFolder(const std::string& path) override {
@@ -94,9 +92,7 @@ class RecordingFileSystem final : public FileSystem {
     log.push_back("create -");
     std::unique_ptr<LineWriter> inner;
     const FsResult result = inner_.CreateForStandardOutput(inner);
-    writer.reset();
-    if (inner) writer = std::make_unique<Writer>(*this, "-", std::move(inner));
-    return result;
+    return Recorded("-", result, std::move(inner), writer);
   }
 
   void BeginRun() override {
@@ -105,6 +101,10 @@ class RecordingFileSystem final : public FileSystem {
   }
 
  private:
+  // The writer of `path` that records the `inner` one, when there is one.
+  FsResult Recorded(const std::string& path, FsResult result, std::unique_ptr<LineWriter> inner,
+                    std::unique_ptr<LineWriter>& writer);
+
   // Counts the bytes on their way to the inner writer.
   class Writer final : public LineWriter {
    public:
@@ -139,5 +139,13 @@ class RecordingFileSystem final : public FileSystem {
 
   FileSystem& inner_;
 };
+
+inline FsResult RecordingFileSystem::Recorded(const std::string& path, FsResult result,
+                                              std::unique_ptr<LineWriter> inner,
+                                              std::unique_ptr<LineWriter>& writer) {
+  writer.reset();
+  if (inner) writer = std::make_unique<Writer>(*this, path, std::move(inner));
+  return result;
+}
 
 }  // namespace vellport::fakes
