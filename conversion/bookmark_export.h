@@ -24,9 +24,10 @@ namespace vellport {
 /// unreadable list stops the export before anything is written, entries are
 /// skipped for their names and placed at the top level for broken or cyclic
 /// parents with the run's problems, and only the first 100 entries count.
-/// Only the list and the usable entries' bookmark files are read; the
-/// progress shows each entry's name as its turn comes, in the export's
-/// order, then text::kFinishedText.
+/// Only the list, the usable entries' bookmark files and the first line of
+/// an existing export file in the WebAuto folder are read; the progress
+/// shows each entry's name as its turn comes, in the export's order, then
+/// text::kFinishedText.
 ///
 /// `htmlPath` must be absolute (the caller resolves a relative one) or
 /// kStandardOutputName; an empty or relative path, and on Windows one that
