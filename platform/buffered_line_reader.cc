@@ -11,7 +11,7 @@ ReadStatus BufferedLineReader::ReadLine(std::string_view& line) {
   return status;
 }
 
-ReadStatus BufferedLineReader::ReadBlock(std::string_view& block, std::string& /*scratch*/) {
+ReadStatus BufferedLineReader::ReadBlock(std::string_view& block) {
   const ReadStatus status = Checked(splitter_.NextBlockFrom(block, source_));
   if (status != ReadStatus::kLine) block = {};
   return status;

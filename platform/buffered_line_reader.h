@@ -23,7 +23,7 @@ class BufferedLineReader : public LineReader {
   explicit BufferedLineReader(BufferHome* home) : home_(home) {}
 
   ReadStatus ReadLine(std::string_view& line) final;
-  ReadStatus ReadBlock(std::string_view& block, std::string& scratch) final;
+  ReadStatus ReadBlock(std::string_view& block) final;
   const FsResult& error() const final { return error_; }
 
  protected:

@@ -70,8 +70,7 @@ TEST(BufferedLineReaderTest, ReadsIntoTheBorrowedBufferAcrossReads) {
   for (const char* buffer : reader.buffers) EXPECT_EQ(buffer, lent);
   const int reads = reader.reads;
   std::string_view block;
-  std::string scratch;
-  EXPECT_EQ(reader.ReadBlock(block, scratch), ReadStatus::kEnd);
+  EXPECT_EQ(reader.ReadBlock(block), ReadStatus::kEnd);
   EXPECT_EQ(reader.reads, reads) << "no read after the end";
 }
 
@@ -81,8 +80,7 @@ TEST(BufferedLineReaderTest, AFailedReadIsKeptAndRepeats) {
     ScriptedReader reader("a\nb\nc\nd\n", 4);
     reader.failAt = 2;
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader.ReadBlock(view, scratch) : reader.ReadLine(view); };
+    auto next = [&] { return blocks ? reader.ReadBlock(view) : reader.ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(view, blocks ? "a\nb\n" : "a");
     if (!blocks) {
@@ -129,8 +127,7 @@ TEST(BufferedLineReaderTest, LostPiecesFailFromTheCallThatNotices) {
     ScriptedReader reader("a\nb\nc\n", 64);
     reader.lostAt = 2;
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader.ReadBlock(view, scratch) : reader.ReadLine(view); };
+    auto next = [&] { return blocks ? reader.ReadBlock(view) : reader.ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(next(), ReadStatus::kError);
     EXPECT_TRUE(view.empty());

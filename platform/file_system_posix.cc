@@ -26,6 +26,7 @@
 #include "platform/file_system.h"
 #include "platform/interrupt_posix.h"
 #include "platform/io_buffer.h"
+#include "platform/path.h"
 #include "platform/temp_file_writer.h"
 
 namespace vellport {
@@ -291,12 +292,6 @@ class Dir {
   DIR* dir_;
 };
 
-// The folder part of `path` with its separator, or "" for a bare name.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // True when `fd` and `path` are the same file and the file still has a name.
 bool SameFile(int fd, const std::string& path) {
   struct stat open, named;
@@ -378,7 +373,7 @@ class PosixWriter final : public TempFileWriter {
   }
 
   void RemoveLeftovers() override {
-    if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
+    if (cleanLeftovers_) RemoveLeftoverTemporaries(std::string(FolderOf(target_, '/')));
   }
 
   Fd fd_;
@@ -395,7 +390,8 @@ std::string TempName(const std::string& target) {
   static const std::uint32_t seed = (static_cast<std::uint32_t>(getpid()) * 2654435761u) ^
                                     static_cast<std::uint32_t>(time(nullptr));
   static std::atomic<std::uint32_t> counter{0};
-  return FolderOf(target) + TempFileName(MixTempValue(seed + counter.fetch_add(1) * 0x9E3779B9u));
+  return std::string(FolderOf(target, '/')) +
+         TempFileName(MixTempValue(seed + counter.fetch_add(1) * 0x9E3779B9u));
 }
 
 // Creates a new temporary file for `target` and takes its lock. False with
@@ -478,7 +474,7 @@ class PosixFileSystem final : public FileSystem {
       // An interrupt comes before the file is made or after the writer holds it.
       const posix::InterruptsHeldBack heldBack;
       if (CreateTemporary(temp, fd, lock, err)) {
-        const bool clean = FolderOf(path) != lastMade_;
+        const bool clean = FolderOf(path, '/') != lastMade_;
         writer =
             std::make_unique<PosixWriter>(fd, lock, std::move(temp), path, clean, &writeBuffer_);
         return result;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/text_codec.h"
 #include "platform/utf16_win32.h"
 
@@ -72,14 +73,6 @@ class CodePageDecoder final : public NameDecoder {
   DWORD flags_;
 };
 
-std::string Upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // "CP932" or "WINDOWS-1252" style: the number after `prefix`, or 0.
 UINT NumberAfter(const std::string& upper, const std::string& prefix) {
   if (upper.size() <= prefix.size() || upper.size() > prefix.size() + 5 ||
@@ -96,7 +89,7 @@ UINT NumberAfter(const std::string& upper, const std::string& prefix) {
 
 // The code page an encoding name stands for, or 0 when it names none.
 UINT CodePageOf(const std::string& encoding) {
-  const std::string upper = Upper(encoding);
+  const std::string upper = AsciiUpper(encoding);
   for (const char* name : {"CP932", "WINDOWS-31J", "SHIFT_JIS", "SHIFT-JIS", "SJIS", "MS_KANJI"}) {
     if (upper == name) return 932;
   }

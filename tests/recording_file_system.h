@@ -77,6 +77,10 @@ class RecordingFileSystem final : public FileSystem {
     inner_.BeginRun();
   }
 
+  bool SameName(std::string_view a, std::string_view b) const override {
+    return inner_.SameName(a, b);
+  }
+
  private:
   // Counts the bytes on their way to the inner writer.
   class Writer final : public LineWriter {
