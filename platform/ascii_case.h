@@ -14,11 +14,6 @@ constexpr char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-/// `c` with an ASCII upper-case letter made lower case; any other byte as it is.
-constexpr char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 /// `text` with every ASCII letter upper case, every other byte as it is.
 inline std::string AsciiUpper(std::string_view text) {
   std::string upper(text);
