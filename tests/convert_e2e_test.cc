@@ -264,6 +264,10 @@ class ConvertTest : public ::testing::Test {
   }
 
   Result Convert() { return Run({Arg(webauto), Arg(output)}); }
+  // The same, as a dry run when `dry`.
+  Result Convert(bool dry) {
+    return dry ? Run({"--dry-run", Arg(webauto), Arg(output)}) : Convert();
+  }
   // The separator of the program under test.
   std::string Sep() const { return UnderWine() ? "\\" : "/"; }
 
@@ -1088,9 +1092,7 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
 
   for (const bool dry : {true, false}) {
     SCOPED_TRACE(dry ? "dry run" : "run");
-    std::vector<std::string> args = {Arg(webauto), Arg(output)};
-    if (dry) args.insert(args.begin(), "--dry-run");
-    const Result r = Run(args);
+    const Result r = Convert(dry);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
     const std::string sep = UnderWine() ? "\\" : "/";
@@ -1131,9 +1133,7 @@ TEST_F(ConvertTest, TheLeftoverSearchComparesNamesAsTheSystemDoes) {
           : std::vector<std::string>{"01-ａ", "02-ω"};
   for (const bool dry : {true, false}) {
     SCOPED_TRACE(dry ? "dry run" : "run");
-    std::vector<std::string> args = {Arg(webauto), Arg(output)};
-    if (dry) args.insert(args.begin(), "--dry-run");
-    const Result r = Run(args);
+    const Result r = Convert(dry);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     const std::string notice = "vellport-convert: " + Arg(output) +
                                "webauto: " + vellport::text::LeftoverFolders(2, leftovers);
