@@ -495,7 +495,7 @@ class PosixFileSystem final : public FileSystem {
     FsResult result;
     if (!UsablePath(path, result)) return result;
     if (mkdir(path.c_str(), 0777) != 0) return ErrnoResult(errno);
-    lastMade_ = path.empty() || path.back() != '/' ? path + '/' : path;
+    lastMade_ = path.empty() || !IsPathSeparator(path.back(), '/') ? path + '/' : path;
     return result;
   }
 

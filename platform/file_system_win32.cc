@@ -167,7 +167,7 @@ class Search {
 
 // True when `path` ends in either separator.
 bool EndsWithSeparator(const std::wstring& path) {
-  return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+  return !path.empty() && IsPathSeparator(path.back(), '\\');
 }
 
 // Removes the temporary files of `folder` left by writers that are gone. A

@@ -78,6 +78,17 @@ inline std::wstring_view FolderOf(std::wstring_view path, char sep) {
   return path.substr(0, path_detail::FolderLength(path, sep));
 }
 
+/// The folder that holds `path` (FolderOf) without its closing separator,
+/// but for a root, which keeps its own ("/", "C:\\", "\\\\server\\share\\");
+/// empty for a bare name.
+inline std::string_view ParentFolder(std::string_view path, char sep) {
+  std::string_view folder = FolderOf(path, sep);
+  if (folder.size() > RootLength(folder, sep) && IsPathSeparator(folder.back(), sep)) {
+    folder.remove_suffix(1);
+  }
+  return folder;
+}
+
 /// The names between the separators of `path` that follow its root
 /// (RootLength's; all of `path` when it has none), in order; runs of
 /// separators and trailing ones give no empty names, "." and ".." are kept.

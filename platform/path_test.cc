@@ -75,28 +75,32 @@ TEST(PathTest, FolderOfAPathIsUpToItsLastSeparator) {
   struct Case {
     const char* path;
     char sep;
-    const char* folder;
+    const char* folder;  // FolderOf
+    const char* parent;  // ParentFolder
   } cases[] = {
-      {"C:\\dir\\name.txt", '\\', "C:\\dir\\"},
-      {"C:/dir/name", '\\', "C:/dir/"},  // "/" separates on Windows
-      {"C:\\dir/sub\\name", '\\', "C:\\dir/sub\\"},
-      {"C:\\name", '\\', "C:\\"},
-      {"C:name", '\\', "C:"},  // drive-relative: the drive
-      {"name", '\\', ""},
-      {"dir\\", '\\', "dir\\"},
-      {"dir\\name:stream", '\\', "dir\\"},  // a colon after the drive is part of a name
-      {"x:y", '\\', "x:"},
-      {"\\\\srv\\share\\x", '\\', "\\\\srv\\share\\"},
-      {"\\name", '\\', "\\"},
-      {"/tmp/a/b", '/', "/tmp/a/"},
-      {"/x", '/', "/"},
-      {"a\\b", '/', ""},  // a backslash is a name character on POSIX
-      {"C:name", '/', ""},
-      {"", '/', ""},
+      {"C:\\dir\\name.txt", '\\', "C:\\dir\\", "C:\\dir"},
+      {"C:/dir/name", '\\', "C:/dir/", "C:/dir"},  // "/" separates on Windows
+      {"C:\\dir/sub\\name", '\\', "C:\\dir/sub\\", "C:\\dir/sub"},
+      {"C:\\name", '\\', "C:\\", "C:\\"},  // a root keeps its separator
+      {"C:name", '\\', "C:", "C:"},        // drive-relative: the drive
+      {"name", '\\', "", ""},
+      {"dir\\", '\\', "dir\\", "dir"},
+      {"dir\\name:stream", '\\', "dir\\", "dir"},  // a colon after the drive is part of a name
+      {"x:y", '\\', "x:", "x:"},
+      {"\\\\srv\\share\\x", '\\', "\\\\srv\\share\\", "\\\\srv\\share\\"},
+      {"\\\\srv\\share\\dir\\x", '\\', "\\\\srv\\share\\dir\\", "\\\\srv\\share\\dir"},
+      {"\\name", '\\', "\\", ""},
+      {"/tmp/a/b", '/', "/tmp/a/", "/tmp/a"},
+      {"/x", '/', "/", "/"},
+      {"//x", '/', "//", "/"},
+      {"a\\b", '/', "", ""},  // a backslash is a name character on POSIX
+      {"C:name", '/', "", ""},
+      {"", '/', "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " with " + c.sep);
     EXPECT_EQ(FolderOf(std::string_view(c.path), c.sep), c.folder);
+    EXPECT_EQ(ParentFolder(c.path, c.sep), c.parent);
     // The same for the wide text of the Win32 half.
     const std::string narrow = c.path;
     const std::wstring wide(narrow.begin(), narrow.end());

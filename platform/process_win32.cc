@@ -82,11 +82,7 @@ std::string ProgramFolder() {
     }
     path.resize(path.size() * 2);  // the name was cut short
   }
-  const std::size_t end = path.find_last_of(L"\\/");
-  if (end == std::wstring::npos) return std::string();
-  // A root ("C:\") keeps its separator; any other folder drops it.
-  const bool root = end == 0 || (end == 2 && path[1] == L':');
-  return win32::Narrow(std::wstring_view(path).substr(0, root ? end + 1 : end));
+  return std::string(ParentFolder(win32::Narrow(path), '\\'));
 }
 
 std::string CurrentFolder() {
