@@ -29,6 +29,7 @@
 #include "cli/convert_cli.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
+#include "platform/ascii_case.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -875,16 +876,9 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
   if (UnderWine()) {
     // Windows finds names without case: the export names the folder the run
     // makes in other case, and with "/".
-    auto withCase = [](std::string text, bool upper) {
-      for (char& c : text) {
-        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      return text;
-    };
-    cases.push_back({"the output in upper case, the export in lower case",
-                     {"--html", withCase(Spelt(output / "webauto" / "bm.html", own), false),
-                      Spelt(webauto, own), withCase(Spelt(output, own), true)},
+    cases.push_back({"the output in upper case, the export as the folder is",
+                     {"--html", Spelt(output / "webauto" / "bm.html", own), Spelt(webauto, own),
+                      vellport::AsciiUpper(Spelt(output, own))},
                      kExitConverted});
     cases.push_back({"the export's folder in upper case and with /",
                      {"--html", Spelt(output, "/") + "/WEBAUTO/bm.html", Spelt(webauto, own),
