@@ -4,6 +4,7 @@
 // in the export's order, straight from its bookmark file.
 #include "conversion/bookmark_export.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "conversion/bookmark_html.h"
 #include "conversion/entry_plan.h"
 #include "conversion/problem_text.h"
+#include "platform/ascii_case.h"
+#include "platform/path.h"
 
 namespace vellport {
 
@@ -77,8 +80,10 @@ bool IsWebAutoData(FileSystem& fs, const EntryTable& table, const EntryPlan& pla
   };
   if (isTarget(listPath)) return true;
   for (int16_t k = 1; k <= plan.count; ++k) {
-    const bool inFolder =
-        table[k].Name.find_first_of(sep == '\\' ? "\\/:" : "/") == std::string::npos;
+    const std::string& name = table[k].Name;
+    const bool inFolder = std::none_of(name.begin(), name.end(), [sep](char c) {
+      return IsPathSeparator(c, sep) || (sep == '\\' && c == ':');
+    });
     if (inFolder && isTarget(BookmarkFilePath(in, table[k]))) return true;
   }
   return false;
@@ -95,9 +100,7 @@ bool IsBookmarkHtml(FileSystem& fs, const std::string& path) {
 
 // The last component of `path`.
 std::string_view FileNameOf(std::string_view path, char sep) {
-  std::size_t at = path.size();
-  while (at > 0 && !IsPathSeparator(path[at - 1], sep)) --at;
-  return path.substr(at);
+  return path.substr(FolderOf(path, sep).size());
 }
 
 // The refusal of `htmlPath` (absolute, no stream) for what it names: only a
@@ -204,16 +207,11 @@ StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table
 }  // namespace
 
 bool NameIsWebAutoData(std::string_view name, char sep) {
-  std::string taken(name);
-  if (sep == '\\') {
-    // As Windows takes a name: trailing dots and blanks dropped, ASCII
-    // letters in either case (the only letters these names have).
-    taken.erase(taken.find_last_not_of(". ") + 1);  // npos + 1 is 0: all dots and blanks
-    for (char& c : taken) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return taken == "webauto.wfd" || taken.ends_with(".wdt");
+  if (sep != '\\') return name == "webauto.wfd" || name.ends_with(".wdt");
+  // As Windows takes a name: trailing dots and blanks dropped, ASCII letters
+  // in either case (the only letters these names have).
+  const std::string taken = AsciiUpper(name.substr(0, name.find_last_not_of(". ") + 1));
+  return taken == "WEBAUTO.WFD" || taken.ends_with(".WDT");
 }
 
 std::optional<Problem> ExportTargetRefusal(FileSystem& fs, NameDecoder& decoder, EntryTable& table,

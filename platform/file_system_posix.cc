@@ -29,6 +29,7 @@
 #include "platform/file_system.h"
 #include "platform/interrupt_posix.h"
 #include "platform/io_buffer.h"
+#include "platform/path.h"
 #include "platform/stream_writer.h"
 #include "platform/temp_file_writer.h"
 
@@ -310,12 +311,6 @@ class Dir {
   DIR* dir_;
 };
 
-// The folder part of `path` with its separator, or "" for a bare name.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // True when `fd` and `path` are the same file and the file still has a name.
 bool SameFile(int fd, const std::string& path) {
   struct stat open, named;
@@ -388,7 +383,7 @@ class PosixWriter final : public TempFileWriter {
   }
 
   void RemoveLeftovers() override {
-    if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
+    if (cleanLeftovers_) RemoveLeftoverTemporaries(std::string(FolderOf(target_, '/')));
   }
 
   Fd fd_;
@@ -405,7 +400,8 @@ std::string TempName(const std::string& target) {
   static const std::uint32_t seed = (static_cast<std::uint32_t>(getpid()) * 2654435761u) ^
                                     static_cast<std::uint32_t>(time(nullptr));
   static std::atomic<std::uint32_t> counter{0};
-  return FolderOf(target) + TempFileName(MixTempValue(seed + counter.fetch_add(1) * 0x9E3779B9u));
+  return std::string(FolderOf(target, '/')) +
+         TempFileName(MixTempValue(seed + counter.fetch_add(1) * 0x9E3779B9u));
 }
 
 // Creates a new temporary file for `target` and takes its lock. False with
@@ -504,7 +500,7 @@ class PosixFileSystem final : public FileSystem {
       // An interrupt comes before the file is made or after the writer holds it.
       const posix::InterruptsHeldBack heldBack;
       if (CreateTemporary(temp, fd, lock, err)) {
-        const bool clean = FolderOf(path) != lastMade_;
+        const bool clean = FolderOf(path, '/') != lastMade_;
         writer =
             std::make_unique<PosixWriter>(fd, lock, std::move(temp), path, clean, &writeBuffer_);
         return result;
@@ -525,7 +521,7 @@ class PosixFileSystem final : public FileSystem {
     FsResult result;
     if (!UsablePath(path, result)) return result;
     if (mkdir(path.c_str(), 0777) != 0) return ErrnoResult(errno);
-    lastMade_ = path.empty() || path.back() != '/' ? path + '/' : path;
+    lastMade_ = path.empty() || !IsPathSeparator(path.back(), '/') ? path + '/' : path;
     return result;
   }
 
@@ -586,7 +582,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
-    const std::string folder = FolderOf(path);
+    const std::string folder(FolderOf(path, '/'));
     return IdentifyFile(folder.empty() ? std::string(".") : folder, identity);
   }
 

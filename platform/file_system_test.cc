@@ -410,8 +410,7 @@ TEST_F(TempFolderTest, LinesAndBlocksFromDiskGiveEveryLine) {
   ASSERT_TRUE(Real().OpenForRead(At("many.wdt"), reader).ok());
   got.clear();
   std::string_view block;
-  std::string scratch;
-  while ((status = reader->ReadBlock(block, scratch)) == ReadStatus::kLine) {
+  while ((status = reader->ReadBlock(block)) == ReadStatus::kLine) {
     ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view each) {
       got.emplace_back(each);
       return true;
@@ -437,8 +436,7 @@ TEST_F(TempFolderTest, AFileShortenedWhileReadIsAReadErrorNotACrash) {
     std::unique_ptr<LineReader> reader;
     ASSERT_TRUE(Real().OpenForRead(At("shrinks.wdt"), reader).ok());
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader->ReadBlock(view, scratch) : reader->ReadLine(view); };
+    auto next = [&] { return blocks ? reader->ReadBlock(view) : reader->ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(view.substr(0, blocks ? 8 : 6), blocks ? "line 0\r\n" : "line 0");
     fs::resize_file(root_ / "shrinks.wdt", 4096);
@@ -1029,9 +1027,8 @@ TEST_F(TempFolderTest, ALineOfSixteenMebibytesIsReadAndOneByteMoreIsNot) {
       ASSERT_TRUE(Real().OpenForRead(At(name), reader).ok());
       std::vector<std::string> lines;
       std::string_view view;
-      std::string scratch;
       ReadStatus status;
-      while ((status = blocks ? reader->ReadBlock(view, scratch) : reader->ReadLine(view)) ==
+      while ((status = blocks ? reader->ReadBlock(view) : reader->ReadLine(view)) ==
              ReadStatus::kLine) {
         if (!blocks) {
           lines.emplace_back(view);

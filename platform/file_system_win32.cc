@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/interrupt_win32.h"
 #include "platform/io_buffer.h"
+#include "platform/path.h"
 #include "platform/stream_writer.h"
 #include "platform/temp_file_writer.h"
 #include "platform/utf16_win32.h"
@@ -178,16 +179,9 @@ class Search {
   HANDLE handle_;
 };
 
-// The folder part of `path` with its separator, or after "C:" in "C:name";
-// empty for a bare name.
-std::wstring FolderOf(const std::wstring& path) {
-  const std::size_t end = path.find_last_of(L"\\/:");
-  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
-}
-
 // True when `path` ends in either separator.
 bool EndsWithSeparator(const std::wstring& path) {
-  return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+  return !path.empty() && IsPathSeparator(path.back(), '\\');
 }
 
 // Removes the temporary files of `folder` left by writers that are gone. A
@@ -318,7 +312,7 @@ class Win32Writer final : public TempFileWriter, public win32::Abandonable {
   }
 
   void RemoveLeftovers() override {
-    if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
+    if (cleanLeftovers_) RemoveLeftoverTemporaries(std::wstring(FolderOf(target_, '\\')));
   }
 
   Handle file_;
@@ -336,7 +330,7 @@ std::wstring TempName(const std::wstring& target) {
   QueryPerformanceCounter(&ticks);
   const std::string name = TempFileName(MixTempValue((seed + counter.fetch_add(1) * 0x9E3779B9u) ^
                                                      static_cast<std::uint32_t>(ticks.QuadPart)));
-  return FolderOf(target) + std::wstring(name.begin(), name.end());
+  return std::wstring(FolderOf(target, '\\')) + std::wstring(name.begin(), name.end());
 }
 
 // The search of every item of a folder (`pattern` ends in "\*"), with only
@@ -524,7 +518,7 @@ class Win32FileSystem final : public FileSystem {
       const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
-        const bool clean = FolderOf(target) != lastMade_;
+        const bool clean = FolderOf(target, '\\') != lastMade_;
         writer = std::make_unique<Win32Writer>(file, std::move(temp), std::move(target), clean,
                                                &writeBuffer_);
         return result;
@@ -653,7 +647,7 @@ class Win32FileSystem final : public FileSystem {
     FsResult result;
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
-    const std::wstring folder = FolderOf(wide);
+    const std::wstring folder(FolderOf(wide, '\\'));
     return IdentifyWide(folder.empty() ? std::wstring(L".") : folder, identity);
   }
 

@@ -31,6 +31,7 @@
 #include "cli/exit_code.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
+#include "platform/ascii_case.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -271,6 +272,10 @@ class ConvertTest : public ::testing::Test {
   }
 
   Result Convert() { return Run({Arg(webauto), Arg(output)}); }
+  // The same, as a dry run when `dry`.
+  Result Convert(bool dry) {
+    return dry ? Run({"--dry-run", Arg(webauto), Arg(output)}) : Convert();
+  }
   // The separator of the program under test.
   std::string Sep() const { return UnderWine() ? "\\" : "/"; }
 
@@ -856,6 +861,7 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
     const char* what;
     std::vector<std::string> args;
     int exitCode;
+    fs::path start = {};  // the working folder, for relative paths
   };
   std::vector<Case> cases = {
       {"new levels", {Spelt(webauto, own, own), Spelt(deep, own)}, kExitConverted},
@@ -876,17 +882,49 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
        {"--html", Spelt(top_ / "b.html", other), Spelt(webauto, other, other)},
        kExitConverted},
   };
+  // Relative paths from the top folder, the export in the tree the run makes:
+  // the folders spelt with "." and "..", the export file without them.
+  const std::string s = Sep();
+  const std::string inTree = "出力" + s + "webauto" + s + "bm.html";
+  const std::vector<std::pair<const char*, std::string>> outputs = {
+      {"the output as ./output", "." + s + "出力"},
+      {"the output as output/.", "出力" + s + "."},
+      {"the output through a missing folder and ..", "x" + s + ".." + s + "出力"},
+      {"the output through ../", "出力" + s + ".." + s + "出力" + s},
+  };
+  for (const auto& [what, spelt] : outputs) {
+    cases.push_back({what, {"--html", inTree, Spelt(webauto, own), spelt}, kExitConverted, top_});
+  }
+  cases.push_back(
+      {"the export through . and ..",
+       {"--html", "." + s + "出力" + s + "webauto" + s + ".." + s + "webauto" + s + "bm.html",
+        Spelt(webauto, own), Spelt(output, own)},
+       kExitConverted,
+       top_});
+  if (UnderWine()) {
+    // Windows finds names without case: the export names the folder the run
+    // makes in other case, and with "/".
+    cases.push_back({"the output in upper case, the export as the folder is",
+                     {"--html", Spelt(output / "webauto" / "bm.html", own), Spelt(webauto, own),
+                      vellport::AsciiUpper(Spelt(output, own))},
+                     kExitConverted});
+    cases.push_back({"the export's folder in upper case and with /",
+                     {"--html", Spelt(output, "/") + "/WEBAUTO/bm.html", Spelt(webauto, own),
+                      Spelt(output, own)},
+                     kExitConverted});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(output);
     fs::create_directories(output);
     fs::remove(top_ / "b.html");
+    fs::remove_all(top_ / "x");
     const auto before = TreeSnapshot(top_);
     std::vector<std::string> dryArgs = {"--dry-run"};
     dryArgs.insert(dryArgs.end(), c.args.begin(), c.args.end());
-    const Result dry = Run(dryArgs);
+    const Result dry = Run(dryArgs, /*closedStdout=*/false, c.start);
     EXPECT_EQ(TreeSnapshot(top_), before) << "the dry run wrote";
-    const Result real = Run(c.args);
+    const Result real = Run(c.args, /*closedStdout=*/false, c.start);
     EXPECT_EQ(real.exitCode, c.exitCode) << real.err;
     EXPECT_EQ(dry.exitCode, real.exitCode);
     EXPECT_EQ(dry.out, real.out);
@@ -1261,9 +1299,7 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
 
   for (const bool dry : {true, false}) {
     SCOPED_TRACE(dry ? "dry run" : "run");
-    std::vector<std::string> args = {Arg(webauto), Arg(output)};
-    if (dry) args.insert(args.begin(), "--dry-run");
-    const Result r = Run(args);
+    const Result r = Convert(dry);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
     const std::string sep = UnderWine() ? "\\" : "/";
@@ -1284,6 +1320,36 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
   }
   EXPECT_EQ(ReadBytes(base / "05-file"), "mine");
   EXPECT_EQ(ReadBytes(top_ / "soft" / "Item.dat"), "\tu\r\n") << "written through the link";
+}
+
+// Windows compares names without case in every script it knows the case
+// of: an earlier run's folder in another case is the folder this run writes
+// into, and what that holds is looked through. POSIX tells them apart.
+TEST_F(ConvertTest, TheLeftoverSearchComparesNamesAsTheSystemDoes) {
+  // Full-width Ａ and Greek Ω now; an earlier run left ａ and ω, each with an
+  // older folder inside.
+  List("name=Ａ\r\noya=-1\r\nname=Ω\r\noya=-1\r\n");
+  Bookmarks("Ａ", "URL=a\r\n");
+  Bookmarks("Ω", "URL=o\r\n");
+  const fs::path base = output / "webauto";
+  fs::create_directories(base / FromUtf8("01-ａ") / "05-old");
+  fs::create_directories(base / FromUtf8("02-ω") / "07-older");
+  const std::vector<std::string> leftovers =
+      UnderWine()
+          ? std::vector<std::string>{"01-Ａ" + Sep() + "05-old", "02-Ω" + Sep() + "07-older"}
+          : std::vector<std::string>{"01-ａ", "02-ω"};
+  for (const bool dry : {true, false}) {
+    SCOPED_TRACE(dry ? "dry run" : "run");
+    const Result r = Convert(dry);
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    const std::string notice = "vellport-convert: " + Arg(output) +
+                               "webauto: " + vellport::text::LeftoverFolders(2, leftovers);
+    EXPECT_EQ(Lines(r.err),
+              (std::vector<std::string>{notice, RunSummaryLine({2, 2, 0, 0, 0, 1}, dry)}));
+  }
+  // Written into the earlier run's folder on Windows, beside it elsewhere.
+  EXPECT_EQ(fs::exists(base / FromUtf8("01-ａ") / "Item.dat"), UnderWine());
+  EXPECT_EQ(fs::exists(base / FromUtf8("01-Ａ")), !UnderWine());
 }
 
 TEST_F(ConvertTest, ALeftoverFolderWhoseNameIsNotTextIsShownByItsBytes) {

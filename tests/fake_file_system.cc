@@ -4,77 +4,114 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/buffered_line_reader.h"
+
 namespace vellport::fakes {
 
 FsResult Failed(const std::string& message) { return {FsStatus::kOther, message}; }
 
 namespace {
 FsResult NotFound() { return {FsStatus::kNotFound, "not found"}; }
+
+// The next code point of the UTF-8 text `s` at `i`, moving `i` past it; a
+// byte that begins no valid sequence is returned as itself plus 0x110000,
+// so it equals no character.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const std::size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+  char32_t c = length == 1 ? b : b & (0x7F >> length);
+  bool valid = length > 0 && i + length <= s.size();
+  for (std::size_t k = 1; valid && k < length; ++k) {
+    const auto next = static_cast<unsigned char>(s[i + k]);
+    valid = (next & 0xC0) == 0x80;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (!valid) {
+    ++i;
+    return 0x110000 + b;
+  }
+  i += length;
+  return c;
+}
+
+// The upper case that Windows gives a letter of a file name, for the letters
+// whose case the tests meet: ASCII, Latin-1, Greek, Cyrillic and full-width
+// Latin (measured under Wine, and held against the system by the platform's
+// tests); any other character as it is.
+char32_t WindowsUpper(char32_t c) {
+  const bool minus20 = (c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+                       (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F) ||
+                       (c >= 0xFF41 && c <= 0xFF5A);
+  if (minus20) return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  switch (c) {
+    case 0xFF:
+      return 0x178;
+    case 0x3AC:
+      return 0x386;
+    case 0x3AD:
+      return 0x388;
+    case 0x3AE:
+      return 0x389;
+    case 0x3AF:
+      return 0x38A;
+    case 0x3CC:
+      return 0x38C;
+    case 0x3CD:
+      return 0x38E;
+    case 0x3CE:
+      return 0x38F;
+    default:
+      return c;
+  }
+}
 }  // namespace
 
-class FakeReader : public LineReader {
+// A reader over a file's content through the product's line reader: each
+// read hands over the next line with its line end, so that an injected
+// failure or lack of memory comes after an exact number of lines.
+class FakeReader final : public BufferedLineReader {
  public:
   FakeReader(FakeFileSystem& fs, std::string content, int failAfter, FsResult failure,
              int throwAfter)
-      : fs_(fs),
+      : BufferedLineReader(fs.readBuffer_.get()),
+        fs_(fs),
         content_(std::move(content)),
         failAfter_(failAfter),
         throwAfter_(throwAfter),
         failure_(std::move(failure)) {}
   ~FakeReader() override { --fs_.openFiles; }
 
-  ReadStatus ReadLine(std::string_view& view) override {
-    view = {};
-    if (!error_.ok() || FailsNow()) return ReadStatus::kError;
-    if (pos_ >= content_.size()) return ReadStatus::kEnd;
-    std::size_t end = content_.find('\n', pos_);
-    if (end == std::string::npos) {
-      line_ = content_.substr(pos_);
-      pos_ = content_.size();
-    } else {
-      line_ = content_.substr(pos_, end - pos_);
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-      pos_ = end + 1;
+ protected:
+  FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) override {
+    got = 0;
+    const bool atEnd = pos_ >= content_.size();
+    // The last line, without a line end, is read once the end is found.
+    if (atEnd && !content_.empty() && content_.back() != '\n' && !lastLineCounted_) {
+      lastLineCounted_ = true;
+      ++linesRead_;
     }
-    ++linesRead_;
-    view = line_;
-    return ReadStatus::kLine;
+    if (failAfter_ >= 0 && linesRead_ >= failAfter_) return failure_;
+    if (throwAfter_ >= 0 && linesRead_ >= throwAfter_) throw std::bad_alloc();
+    if (atEnd) return FsResult::Ok();
+    const std::size_t lineEnd = content_.find('\n', pos_);
+    const std::size_t end = lineEnd == std::string::npos ? content_.size() : lineEnd + 1;
+    got = std::min(capacity, end - pos_);
+    std::copy_n(content_.data() + pos_, got, data);
+    pos_ += got;
+    if (lineEnd != std::string::npos && pos_ == lineEnd + 1) ++linesRead_;
+    return FsResult::Ok();
   }
-  // A line at a time as it stands, with its line end, so that a failure
-  // after some lines comes where ReadLine's would.
-  ReadStatus ReadPiece(std::string_view& piece, std::string& /*scratch*/) override {
-    piece = {};
-    if (!error_.ok() || FailsNow()) return ReadStatus::kError;
-    if (pos_ >= content_.size()) return ReadStatus::kEnd;
-    const std::size_t end = content_.find('\n', pos_);
-    const std::size_t next = end == std::string::npos ? content_.size() : end + 1;
-    piece = std::string_view(content_).substr(pos_, next - pos_);
-    pos_ = next;
-    ++linesRead_;
-    return ReadStatus::kLine;
-  }
-  const FsResult& error() const override { return error_; }
 
  private:
-  // Fails, or throws, where the test asked for it before the next line.
-  bool FailsNow() {
-    if (failAfter_ >= 0 && linesRead_ == failAfter_) {
-      error_ = failure_;
-      return true;
-    }
-    if (throwAfter_ >= 0 && linesRead_ == throwAfter_) throw std::bad_alloc();
-    return false;
-  }
-
   FakeFileSystem& fs_;
   std::string content_;
-  std::string line_;  // the line last read, viewed by the caller
   std::size_t pos_ = 0;
   int linesRead_ = 0;
+  bool lastLineCounted_ = false;
   int failAfter_;
   int throwAfter_;
   FsResult failure_;
-  FsResult error_;
 };
 
 class FakeWriter : public LineWriter {
@@ -216,6 +253,17 @@ void FakeFileSystem::FailOn(FakeOp op, const std::string& path, FsResult result,
 
 void FakeFileSystem::ThrowBadAllocOnRead(const std::string& path, int afterLines) {
   throwingReads_[Normal(path)] = afterLines;
+}
+
+bool FakeFileSystem::SameName(std::string_view a, std::string_view b) const {
+  if (a == b) return true;
+  if (sep_ != '\\') return false;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (WindowsUpper(NextCodePoint(a, i)) != WindowsUpper(NextCodePoint(b, j))) return false;
+  }
+  return i == a.size() && j == b.size();
 }
 
 bool FakeFileSystem::HasFolder(const std::string& path) const {

@@ -2,17 +2,22 @@
 // read and written, in order, and can be told to fail any operation on any
 // path, which root cannot arrange on a real disk (access denied, disk full).
 // Paths use Windows syntax by default ("D:\Out\webauto"), like the program's;
-// there "/" names the same folders as "\", as on Windows.
+// there "/" names the same folders as "\", as on Windows, and SameName
+// compares names without case, as Windows does. Paths themselves are looked
+// up by their bytes (less the separators' spelling) with either separator.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
 
 namespace vellport::fakes {
 
@@ -62,6 +67,10 @@ class FakeFileSystem : public FileSystem {
   /// A writer whose Commit appends what it was given to `standardOutput`.
   FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override;
   void BeginRun() override { ++runsBegun; }
+  /// As the platform of its separator compares names: POSIX by the bytes,
+  /// Windows without case (the letters of ASCII, Latin-1, Greek, Cyrillic
+  /// and full-width Latin; any other character by its code point).
+  bool SameName(std::string_view a, std::string_view b) const override;
 
   /// Adds a root ("D:\", "\\srv\share\", "/") that exists and is never made.
   void AddRoot(const std::string& root);
@@ -169,6 +178,8 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, FileIdentity> identities_;    // given out as asked for
   std::map<std::uint64_t, std::uint64_t> lastIndex_;  // per volume
   std::string cwd_;
+  // The read buffer its readers share, as a real file system's do.
+  std::shared_ptr<BufferHome> readBuffer_ = std::make_shared<BufferHome>();
 };
 
 /// A failure result as the fakes report it: kOther with `message`.

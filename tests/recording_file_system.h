@@ -100,6 +100,10 @@ class RecordingFileSystem final : public FileSystem {
     inner_.BeginRun();
   }
 
+  bool SameName(std::string_view a, std::string_view b) const override {
+    return inner_.SameName(a, b);
+  }
+
  private:
   // The writer of `path` that records the `inner` one, when there is one.
   FsResult Recorded(const std::string& path, FsResult result, std::unique_ptr<LineWriter> inner,
