@@ -8,19 +8,41 @@
 namespace vellport::win32 {
 namespace {
 
-// The name of the mark of the file open as `file`: its identity (the volume
-// serial number and the file index, which stay with the file when it is
-// renamed) in the namespace that every session shares, so that runs in other
-// sessions see it too. Empty when the system does not tell the identity.
+// NtQueryInformationFile of ntdll (every Windows version), looked up at run
+// time, and the class of FILE_INTERNAL_INFORMATION, the file index alone.
+// GetFileInformationByHandle gives the index too, but asks the volume for
+// its serial number each time (0.4 ms under Wine, measured).
+using QueryInformationFileFunction = LONG(WINAPI*)(HANDLE file, void* ioStatus, void* info,
+                                                   ULONG length, int infoClass);
+constexpr int kFileInternalInformation = 6;
+
+QueryInformationFileFunction QueryInformationFile() {
+  static const QueryInformationFileFunction function = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll == nullptr) return QueryInformationFileFunction{};
+    return reinterpret_cast<QueryInformationFileFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryInformationFile")));
+  }();
+  return function;
+}
+
+// The name of the mark of the file open as `file`: its file index, which
+// stays with the file when it is renamed and which no other file of its
+// volume has meanwhile (a file of another volume with the same index only
+// keeps a leftover there a while longer), in the namespace that every
+// session shares, so that runs in other sessions see it too. Empty when the
+// system does not tell the index.
 std::wstring MarkName(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file, &info)) return {};
-  const std::uint64_t index =
-      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  char digits[32];
-  char* end = std::to_chars(digits, digits + 8, info.dwVolumeSerialNumber, 16).ptr;
-  *end++ = '-';
-  end = std::to_chars(end, digits + sizeof digits, index, 16).ptr;
+  const QueryInformationFileFunction query = QueryInformationFile();
+  if (query == nullptr) return {};
+  struct {
+    void* status;
+    ULONG_PTR information;
+  } ioStatus{};  // IO_STATUS_BLOCK
+  std::uint64_t index = 0;
+  if (query(file, &ioStatus, &index, sizeof index, kFileInternalInformation) < 0) return {};
+  char digits[16];
+  char* const end = std::to_chars(digits, digits + sizeof digits, index, 16).ptr;
   return L"Global\\vellport-temp-" + std::wstring(digits, end);
 }
 
