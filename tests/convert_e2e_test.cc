@@ -1249,6 +1249,8 @@ TEST_F(ConvertTest, TwoRunsRacingIntoOneFreshOutputBothSucceed) {
   std::string list;
   std::string progress;
   std::vector<std::string> folders;  // of each entry, below webauto
+  std::vector<std::string> itemsA;   // and its Item.dat from each run
+  std::vector<std::string> itemsB;
   for (int k = 1; k <= kEntries; ++k) {
     const std::string name = "e" + std::to_string(k);
     // Every third entry inside the one before it, so the runs share nested
@@ -1261,10 +1263,14 @@ TEST_F(ConvertTest, TwoRunsRacingIntoOneFreshOutputBothSucceed) {
     folders.push_back((nested ? folders.back() + "/" : "") + own + name);
     std::string bookmarksA;
     std::string bookmarksB;
+    itemsA.emplace_back();
+    itemsB.emplace_back();
     for (int line = 0; line < kLines; ++line) {
       const std::string tail = name + "/" + std::to_string(line) + "\r\n";
       bookmarksA += "name=a\r\nURL=http://a.example/" + tail;
       bookmarksB += "name=b\r\nURL=http://b.example/" + tail;
+      itemsA.back() += "a\thttp://a.example/" + tail;
+      itemsB.back() += "b\thttp://b.example/" + tail;
     }
     Bookmarks(name, bookmarksA);
     WriteBytes(other / (name + ".wdt"), bookmarksB);
@@ -1286,17 +1292,9 @@ TEST_F(ConvertTest, TwoRunsRacingIntoOneFreshOutputBothSucceed) {
       EXPECT_EQ(r->err, summary);
       EXPECT_EQ(r->out, progress);
     }
-    for (int k = 1; k <= kEntries; ++k) {
-      const std::string name = "e" + std::to_string(k);
-      std::string itemA;
-      std::string itemB;
-      for (int line = 0; line < kLines; ++line) {
-        const std::string tail = name + "/" + std::to_string(line) + "\r\n";
-        itemA += "a\thttp://a.example/" + tail;
-        itemB += "b\thttp://b.example/" + tail;
-      }
-      const std::string item = Item(folders[k - 1]);
-      EXPECT_TRUE(item == itemA || item == itemB) << folders[k - 1] << " is neither run's";
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const std::string item = Item(folders[i]);
+      EXPECT_TRUE(item == itemsA[i] || item == itemsB[i]) << folders[i] << " is neither run's";
     }
     EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
   }
