@@ -51,7 +51,10 @@ std::wstring MarkName(HANDLE file) {
 bool LiveTempFileMark::Make(HANDLE file) {
   Release();
   const std::wstring name = MarkName(file);
-  if (name.empty()) return false;
+  if (name.empty()) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
   // An event that is never set: only its name counts.
   mark_ = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
   return mark_ != nullptr;
