@@ -31,8 +31,10 @@ std::string Usage() {
          "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
          "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
          "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
-         "                   たどります。WEBAUTOフォルダーの webauto.wfd や .wdt\n"
-         "                   ファイルは指定できません。\n"
+         "                   たどります。- は標準出力です (HTML だけを出します)。\n"
+         "                   書くのは通常のファイルだけで、WEBAUTOフォルダーの中では\n"
+         "                   前に書き出した HTML ファイルか新しい名前 (webauto.wfd\n"
+         "                   と .wdt を除く) にだけ書きます。\n"
          "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
          "                   フォルダーもファイルも作りません。\n"
          "  -h, --help       この説明を表示して終了します。\n"
@@ -82,10 +84,6 @@ const char kNoOutputFolder[] = "出力フォルダーを指定してください
 std::string TooManyFolders(std::string_view argument) {
   return "フォルダーが多すぎます (「" + ShownText(argument) + "」)。出力フォルダーは1つだけです。";
 }
-
-const char kHtmlIsWebAutoData[] =
-    "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
-    "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。";
 
 const char kProgressNotShown[] =
     "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";

@@ -15,11 +15,11 @@
 #include <utility>
 
 #include "cli/cli_text.h"
-#include "common/routines.h"
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
+#include "conversion/run_report.h"
 #include "platform/dry_run_file_system.h"
 #include "platform/interrupt.h"
 #include "platform/process.h"
@@ -29,22 +29,14 @@ namespace vellport {
 
 namespace {
 
-// Prints each entry's name. After the first line that cannot be written it
-// prints nothing more and remembers it; the run itself goes on. Each Item.dat
-// written makes the line an interrupt says tell the run's count.
+// Prints each entry's name, unless `shown` is false (standard output then
+// holds the export alone). After the first line that cannot be written it
+// prints nothing more and remembers it; the run itself goes on.
 class PrintingProgress : public ProgressSink {
  public:
-  explicit PrintingProgress(bool dryRun) : dryRun_(dryRun) {}
-
+  explicit PrintingProgress(bool shown) : shown_(shown) {}
   void Show(const std::string& text) override {
-    if (!lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
-  }
-  void ItemWritten(int folders) override {
-    try {
-      SetInterruptLine(cli_text::ErrorLine(cli_text::InterruptedRun(folders, dryRun_)));
-    } catch (const std::bad_alloc&) {
-      // The line keeps the count before; the run goes on.
-    }
+    if (shown_ && !lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
   }
   // True once, the first time it is asked after a line was lost.
   bool TakeLost() {
@@ -54,9 +46,37 @@ class PrintingProgress : public ProgressSink {
   }
 
  private:
-  bool dryRun_;
+  bool shown_;
   bool lost_ = false;
   bool told_ = false;
+};
+
+// Makes the line an interrupt says (SetInterruptLine) tell how far the run
+// got: it counts the entries the run tells it were committed, which the run
+// counts as its folders, and says the count again after each. Without a run
+// the line says only that the program stopped.
+class InterruptLineCount final : public EntryListener {
+ public:
+  InterruptLineCount(bool run, bool dryRun) : run_(run), dryRun_(dryRun) { Say(); }
+  void EntryDone(int16_t, bool committed, std::vector<Problem>&) override {
+    if (!committed) return;
+    ++folders_;
+    Say();
+  }
+
+ private:
+  void Say() {
+    try {
+      SetInterruptLine(cli_text::ErrorLine(run_ ? cli_text::InterruptedRun(folders_, dryRun_)
+                                                : cli_text::Interrupted(dryRun_)));
+    } catch (const std::bad_alloc&) {
+      // The line keeps the count before; the run goes on.
+    }
+  }
+
+  bool run_;
+  bool dryRun_;
+  int folders_ = 0;
 };
 
 void PrintUsageError(const std::string& message) {
@@ -249,7 +269,8 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
 int ResolvePaths(Options& options) {
   std::string* const paths[] = {&options.webautoFolder, &options.outputFolder, &options.htmlFile};
   for (std::string* path : paths) {
-    if (path->empty()) continue;  // no output folder, or no --html
+    // No output folder, no --html, or the export to standard output.
+    if (path->empty() || (path == &options.htmlFile && *path == kStandardOutputName)) continue;
     std::string absolute = AbsolutePath(*path);
     if (absolute.empty()) {
       PrintUsageError(cli_text::NotResolved(*path));
@@ -258,46 +279,6 @@ int ResolvePaths(Options& options) {
     *path = std::move(absolute);
   }
   return kGoOn;
-}
-
-namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The levels of a path, "." dropped and ".." taking away the level before,
-// each in lower case (ASCII letters only).
-std::vector<std::string> Levels(const std::string& path, char separator) {
-  std::vector<std::string> levels;
-  std::string level;
-  auto end = [&] {
-    if (level == "..") {
-      if (!levels.empty()) levels.pop_back();
-    } else if (!level.empty() && level != ".") {
-      levels.push_back(level);
-    }
-    level.clear();
-  };
-  for (char c : path) {
-    if (IsPathSeparator(c, separator)) {
-      end();
-    } else {
-      level += Lower(c);
-    }
-  }
-  end();
-  return levels;
-}
-
-}  // namespace
-
-bool NamesWebAutoData(const std::string& file, const std::string& webautoFolder, char separator) {
-  std::vector<std::string> levels = Levels(file, separator);
-  const std::vector<std::string> folder = Levels(webautoFolder, separator);
-  if (levels.empty()) return false;
-  const std::string name = levels.back();
-  levels.pop_back();
-  if (levels != folder) return false;
-  return name == "webauto.wfd" || (name.size() >= 4 && name.ends_with(".wdt"));
 }
 
 int CombinedExitCode(int runCode, int exportCode) {
@@ -347,19 +328,14 @@ int ConvertMain(const std::vector<std::string>& args) {
   if (const int done = ResolvePaths(options); done != kGoOn) return done;
   FileSystem& real = RealFileSystem();
   const std::string& htmlPath = options.htmlFile;
-  if (!htmlPath.empty() && NamesWebAutoData(htmlPath, options.webautoFolder, real.Separator())) {
-    PrintUsageError(cli_text::kHtmlIsWebAutoData);
-    return kExitNotStarted;
-  }
-
   DryRunFileSystem dryRun(real);
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
-  PrintingProgress progress(options.dryRun);
-  SetInterruptLine(cli_text::ErrorLine(options.convert ? cli_text::InterruptedRun(0, options.dryRun)
-                                                       : cli_text::Interrupted(options.dryRun)));
+  PrintingProgress progress(htmlPath != kStandardOutputName);
+  InterruptLineCount interruptLine(options.convert, options.dryRun);
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
-    // run, so that a refused export leaves the output as it was too.
+    // run, so that a refused export leaves the output as it was too: any
+    // refusal of the file (ExportTargetRefusal) names it, with exit code 2.
     EntryTable checked;
     if (std::optional<Problem> refused =
             ExportTargetRefusal(fs, *decoder, checked, options.webautoFolder, htmlPath)) {
@@ -371,8 +347,8 @@ int ConvertMain(const std::vector<std::string>& args) {
   EntryTable table;
   int code = kExitNotStarted;
   if (options.convert) {
-    const RunReport report =
-        RunConversion(fs, *decoder, table, options.webautoFolder, options.outputFolder, progress);
+    const RunReport report = RunConversion(fs, *decoder, table, options.webautoFolder,
+                                           options.outputFolder, progress, &interruptLine);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     code = Finish(report, text::RunSummary, options.dryRun, progress);
   }

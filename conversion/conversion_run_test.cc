@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -525,6 +524,53 @@ TEST_F(ConversionRunTest, RunningOutOfMemoryFailsThatEntryOnly) {
   EXPECT_EQ(fs.openFiles, 0);
 }
 
+// What a listener of a run hears: each entry not skipped for its name once,
+// when the run is done with it, and whether its Item.dat was committed;
+// what it reports follows the entry's own problems.
+TEST_F(ConversionRunTest, AListenerIsToldOfEachEntryAsItIsDone) {
+  class Listener final : public EntryListener {
+   public:
+    explicit Listener(FakeFileSystem& fs) : fs_(fs) {}
+    void EntryDone(int16_t k, bool committed, std::vector<Problem>& problems) override {
+      fs_.log.push_back("done " + std::to_string(k) + (committed ? " committed" : ""));
+      problems.push_back({k, "", "", "heard"});
+    }
+
+   private:
+    FakeFileSystem& fs_;
+  } listener(fs);
+  // A converted; B without its bookmark file; CON skipped; C's folder is a
+  // file, so C1 inside it fails too; D runs out of memory; E converted.
+  List(
+      "name=A\noya=-1\nname=B\noya=-1\nname=CON\noya=-1\nname=C\noya=-1\nname=C1\noya=4\n"
+      "name=D\noya=-1\nname=E\noya=-1\n");
+  for (const char* name : {"A", "C", "C1", "D", "E"}) Bookmarks(name, "URL=x\n");
+  fs.ThrowBadAllocOnRead(kIn + "D.wdt", 0);
+  fs.AddFolder(kBase);
+  fs.AddFile(kBase + "\\04-C", "a file in the way");
+  const RunReport report = RunConversion(fs, decoder, table, kIn, kOut, progress, &listener);
+
+  std::vector<std::string> heard;
+  for (const std::string& entry : fs.log) {
+    if (entry.starts_with("done ") || entry.starts_with("show ") || entry.starts_with("commit ")) {
+      heard.push_back(entry);
+    }
+  }
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{
+                "show A", "commit " + kBase + "\\01-A\\Item.dat", "done 1 committed", "show B",
+                "done 2", "show C", "done 4", "show C1", "done 5", "show D", "done 6", "show E",
+                "commit " + kBase + "\\07-E\\Item.dat", "done 7 committed", "show 終 了"}));
+  // Slots of the problems, "+" for the listener's.
+  std::string slots;
+  for (const Problem& p : report.problems) {
+    slots += std::to_string(p.slot) + (p.reason == "heard" ? "+ " : " ");
+  }
+  EXPECT_EQ(slots, "3 1+ 2 2+ 4 4+ 5 5+ 6 6+ 7+ ") << Texts(report);
+  EXPECT_EQ(report.counts.folders, 2);
+  EXPECT_EQ(report.counts.failed, 4);
+}
+
 TEST_F(ConversionRunTest, SkipsUnsafeNamesWithoutReadingOrWritingForThem) {
   List(
       "name=..\\..\\evil\noya=-1\nname=Child\noya=1\nname=CON\noya=-1\n"
@@ -689,31 +735,26 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
       if (dry && !c.dryRunToo) continue;
       SCOPED_TRACE(std::string(c.what) + (dry ? ", dry run" : ""));
       Reset();
-      progress.written.clear();
       c.arrange();
       DryRunFileSystem dryFs(fs);
+      // Counts the entries it hears committed.
+      struct Committed final : EntryListener {
+        int count = 0;
+        void EntryDone(int16_t, bool committed, std::vector<Problem>&) override {
+          count += committed ? 1 : 0;
+        }
+      } committed;
       const RunReport report = RunConversion(dry ? static_cast<FileSystem&>(dryFs) : fs, decoder,
-                                             table, kIn, kOut, progress);
+                                             table, kIn, kOut, progress, &committed);
       ASSERT_TRUE(report.started) << Texts(report);
       EXPECT_EQ(Show(report.counts), Show(c.counts)) << Texts(report);
       EXPECT_EQ(report.exportedFile, "");
       // Every entry of the first 100 is converted, failed or skipped.
       const RunCounts& n = report.counts;
       EXPECT_EQ(n.folders + n.failed + n.skipped, c.entries);
-      // The progress is told the run's count after each Item.dat written,
-      // and only then: 1, 2 ... up to the folders.
-      std::vector<int> counted(static_cast<std::size_t>(n.folders));
-      std::iota(counted.begin(), counted.end(), 1);
-      EXPECT_EQ(progress.written, counted);
-      // Right after the commit of that Item.dat (a dry run's commits do not
-      // reach the log).
-      if (dry) continue;
-      for (std::size_t i = 0; i < fs.log.size(); ++i) {
-        if (!fs.log[i].starts_with("written ")) continue;
-        EXPECT_TRUE(i > 0 && fs.log[i - 1].starts_with("commit ") &&
-                    fs.log[i - 1].ends_with("\\Item.dat"))
-            << fs.log[i] << " after " << (i > 0 ? fs.log[i - 1] : "nothing");
-      }
+      // A listener hears as many entries committed as the run counts folders
+      // (the count an interrupted vellport-convert says).
+      EXPECT_EQ(committed.count, n.folders);
     }
   }
 }
@@ -800,31 +841,51 @@ TEST(PrepareFolderFieldTest, RefusesEmptyAndRelativeFieldsWithTheRunsTexts) {
   }
 }
 
-// A reader over fixed lines, each handed out as a view of a buffer that the
-// next read overwrites, as the real readers do.
-class ScratchReader : public LineReader {
+// A reader over `bytes` through a LineSplitter whose reads go into one
+// buffer of `capacity` bytes, at most `chunk` bytes each, giving lines in
+// blocks as the real readers do: every read overwrites the buffer the
+// earlier lines viewed. With `failAtEnd` the read that would find the end
+// fails instead.
+class SplittingReader : public LineReader {
  public:
-  ScratchReader(std::vector<std::string> lines, bool failAtEnd)
-      : lines_(std::move(lines)), failAtEnd_(failAtEnd) {}
-  ReadStatus ReadLine(std::string_view& line) override {
-    std::fill(scratch_.begin(), scratch_.end(), '#');
-    if (next_ == lines_.size()) {
-      if (!failAtEnd_) return ReadStatus::kEnd;
-      error_ = Failed("gone");
-      return ReadStatus::kError;
-    }
-    scratch_.assign(lines_[next_++]);
-    line = scratch_;
-    return ReadStatus::kLine;
+  SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk,
+                  bool failAtEnd = false)
+      : source_(std::move(bytes), capacity, chunk, failAtEnd) {}
+  ReadStatus ReadLine(std::string_view& line) override { return splitter_.NextFrom(line, source_); }
+  ReadStatus ReadBlock(std::string_view& block) override {
+    return splitter_.NextBlockFrom(block, source_);
   }
-  const FsResult& error() const override { return error_; }
+  const FsResult& error() const override { return source_.error; }
 
  private:
-  std::vector<std::string> lines_;
-  bool failAtEnd_;
-  std::size_t next_ = 0;
-  std::string scratch_;
-  FsResult error_;
+  class Source final : public PieceSource {
+   public:
+    Source(std::string bytes, std::size_t capacity, std::size_t chunk, bool failAtEnd)
+        : bytes_(std::move(bytes)), buffer_(capacity, '\0'), chunk_(chunk), failAtEnd_(failAtEnd) {}
+    bool NextPiece(const char*& data, std::size_t& size) override {
+      if (failAtEnd_ && pos_ == bytes_.size()) {
+        error = Failed("gone");
+        return false;
+      }
+      size = std::min({buffer_.size(), chunk_, bytes_.size() - pos_});
+      std::copy_n(bytes_.data() + pos_, size, buffer_.data());
+      pos_ += size;
+      data = buffer_.data();
+      return true;
+    }
+
+    FsResult error;
+
+   private:
+    std::string bytes_;
+    std::string buffer_;
+    std::size_t chunk_;
+    bool failAtEnd_;
+    std::size_t pos_ = 0;
+  };
+
+  Source source_;
+  LineSplitter splitter_;
 };
 
 TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
@@ -854,7 +915,10 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchReader reader(c.lines, c.failAtEnd);
+    std::string bytes;
+    for (const std::string& line : c.lines) bytes += line + "\r\n";
+    // Reads of three bytes: every line spans reads, each overwriting the last.
+    SplittingReader reader(bytes, 3, 3, c.failAtEnd);
     std::vector<std::string> emitted;
     const ReadStatus status =
         ForEachBookmark(reader, [&](std::string_view title, std::string_view address) {
@@ -864,45 +928,6 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
     EXPECT_EQ(emitted, c.emitted);
   }
 }
-
-// A reader over `bytes` through a LineSplitter whose reads go into one
-// buffer of `capacity` bytes, at most `chunk` bytes each, giving lines in
-// blocks as the real readers do: every read overwrites the buffer the
-// earlier lines viewed.
-class SplittingReader : public LineReader {
- public:
-  SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk)
-      : source_(std::move(bytes), capacity, chunk) {}
-  ReadStatus ReadLine(std::string_view& line) override { return splitter_.NextFrom(line, source_); }
-  ReadStatus ReadBlock(std::string_view& block, std::string& /*scratch*/) override {
-    return splitter_.NextBlockFrom(block, source_);
-  }
-  const FsResult& error() const override { return error_; }
-
- private:
-  class Source final : public PieceSource {
-   public:
-    Source(std::string bytes, std::size_t capacity, std::size_t chunk)
-        : bytes_(std::move(bytes)), buffer_(capacity, '\0'), chunk_(chunk) {}
-    bool NextPiece(const char*& data, std::size_t& size) override {
-      size = std::min({buffer_.size(), chunk_, bytes_.size() - pos_});
-      std::copy_n(bytes_.data() + pos_, size, buffer_.data());
-      pos_ += size;
-      data = buffer_.data();
-      return true;
-    }
-
-   private:
-    std::string bytes_;
-    std::string buffer_;
-    std::size_t chunk_;
-    std::size_t pos_ = 0;
-  };
-
-  Source source_;
-  LineSplitter splitter_;
-  FsResult error_;
-};
 
 TEST(ForEachBookmarkTest, TitlesAndAddressesOutliveTheReadsOfTheirLines) {
   // Read in blocks through buffers of every size from 1 byte: keys split

@@ -133,7 +133,6 @@ class DryRunTest : public ::testing::TestWithParam<Case> {
     EXPECT_EQ(dryReport.AnyFailure(), realReport.AnyFailure());
     EXPECT_EQ(Texts(dryReport, dry.root), Texts(realReport, real.root));
     EXPECT_EQ(dryProgress.shown, realProgress.shown);
-    EXPECT_EQ(dryProgress.written, realProgress.written);
   }
 
   std::unique_ptr<NameDecoder> decoder;
@@ -199,7 +198,6 @@ TEST_P(DryRunTest, AnExportOverTheDryRunFileSystemMatchesARealOneAndWritesNothin
       ExportBookmarks(recorded, *decoder, table, dry.in, dryHtml, dryProgress);
 
   ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
-  EXPECT_TRUE(realProgress.written.empty()) << "an export wrote an Item.dat";
   EXPECT_EQ(fakes::TreeSnapshot(dry.dir.path()), dryBefore) << "the dry export changed the disk";
   EXPECT_FALSE(std::filesystem::exists(FromUtf8(dryHtml)));
   ASSERT_EQ(recorded.committed.size(), 1u);

@@ -13,11 +13,6 @@ class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
   virtual void Show(const std::string& text) = 0;
-  /// Told by a run right after an entry's Item.dat was written (in a dry
-  /// run: would be), with the run's count of such folders so far
-  /// (RunCounts::folders); an export never calls it. Does nothing unless a
-  /// sink wants to know; it must not throw, as the entry is written anyway.
-  virtual void ItemWritten(int folders) { static_cast<void>(folders); }
 };
 
 }  // namespace vellport

@@ -287,7 +287,6 @@ void Run(FuzzedDataProvider& input) {
   const RunReport report = ExportBookmarks(fs, decoder, table, inputFolder, htmlPath, shown);
 
   FUZZ_CHECK(fs.openFiles == 0 && fs.mostOpenFiles <= 2);
-  FUZZ_CHECK(shown.written.empty());  // an export writes no Item.dat
   if ((runFlags & (kNoInputFolder | kRelativeHtml)) != 0) {
     // Refused before anything is read.
     FUZZ_CHECK(!report.started && fs.log.empty() && report.AnyFailure());
@@ -301,9 +300,9 @@ void Run(FuzzedDataProvider& input) {
   FUZZ_CHECK(report.started || report.AnyFailure());
 
   // What the export touched: it reads the list and usable entries' files
-  // and writes the HTML file only; it asks which file the HTML file is, and
-  // when there is one, which files the list and every entry's bookmark file
-  // are.
+  // and writes the HTML file only; it asks what the HTML file is and which
+  // folder holds it, and when it is a file, which files the list and every
+  // entry's bookmark file are.
   for (const std::string& entry : fs.log) {
     const auto [op, path] = SplitLogEntry(entry);
     if (op == "open" || op == "identify") {
@@ -319,6 +318,9 @@ void Run(FuzzedDataProvider& input) {
       }
       FUZZ_CHECK(allowed);
       if (op == "identify") FUZZ_CHECK(listRead);
+    } else if (op == "inspect" || op == "resolve" || op == "identify-folder") {
+      // What the HTML file is, and whether its folder is the WebAuto folder.
+      FUZZ_CHECK(path == kHtml && listRead);
     } else {
       FUZZ_CHECK((op == "create" || op == "commit") && path == kHtml && listRead);
     }

@@ -273,12 +273,6 @@ void Run(FuzzedDataProvider& input) {
     FUZZ_CHECK(counts.folders + counts.failed + counts.skipped == n);
     FUZZ_CHECK(counts.notRead == std::max(0, static_cast<int>(model.entries.size()) - kMaxEntries));
   }
-  // The progress was told the count after each Item.dat: 1, 2 ... up to the folders.
-  FUZZ_CHECK(static_cast<int>(shown.written.size()) ==
-             (report.started ? report.counts.folders : 0));
-  for (std::size_t i = 0; i < shown.written.size(); ++i) {
-    FUZZ_CHECK(shown.written[i] == static_cast<int>(i) + 1);
-  }
 
   // The dry run: it writes nothing, and foresees what the real run met.
   DryRunFileSystem dryFs(twin);
@@ -294,7 +288,6 @@ void Run(FuzzedDataProvider& input) {
   if (!foreseeable) return;
   FUZZ_CHECK(dryReport.started == report.started);
   FUZZ_CHECK(dryShown.texts == shown.texts);
-  FUZZ_CHECK(dryShown.written == shown.written);
   FUZZ_CHECK(dryReport.problems.size() == report.problems.size());
   for (std::size_t i = 0; i < report.problems.size(); ++i) {
     const Problem& real = report.problems[i];

@@ -15,14 +15,11 @@
 
 namespace vellport::fuzz {
 
-/// Keeps every text the progress shows and every count of written Item.dat
-/// files it is told, in order.
+/// Keeps every text the progress shows, in order.
 class ShownTexts : public ProgressSink {
  public:
   void Show(const std::string& text) override { texts.push_back(text); }
-  void ItemWritten(int folders) override { written.push_back(folders); }
   std::vector<std::string> texts;
-  std::vector<int> written;
 };
 
 /// True when `report` holds a problem of `slot` (0 for the run) that is a

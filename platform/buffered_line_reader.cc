@@ -11,10 +11,24 @@ ReadStatus BufferedLineReader::ReadLine(std::string_view& line) {
   return status;
 }
 
-ReadStatus BufferedLineReader::ReadBlock(std::string_view& block, std::string& /*scratch*/) {
+ReadStatus BufferedLineReader::ReadBlock(std::string_view& block) {
   const ReadStatus status = Checked(splitter_.NextBlockFrom(block, source_));
   if (status != ReadStatus::kLine) block = {};
   return status;
+}
+
+ReadStatus BufferedLineReader::ReadPiece(std::string_view& piece) {
+  piece = {};
+  if (!error_.ok()) return ReadStatus::kError;
+  const char* data = nullptr;
+  std::size_t size = 0;
+  if (FsResult read = BufferedLineReader::NextPiece(data, size); !read.ok()) {
+    error_ = std::move(read);
+    return ReadStatus::kError;
+  }
+  if (size == 0) return ReadStatus::kEnd;
+  piece = std::string_view(data, size);
+  return ReadStatus::kLine;
 }
 
 FsResult BufferedLineReader::NextPiece(const char*& data, std::size_t& size) {

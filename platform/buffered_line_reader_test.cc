@@ -70,8 +70,7 @@ TEST(BufferedLineReaderTest, ReadsIntoTheBorrowedBufferAcrossReads) {
   for (const char* buffer : reader.buffers) EXPECT_EQ(buffer, lent);
   const int reads = reader.reads;
   std::string_view block;
-  std::string scratch;
-  EXPECT_EQ(reader.ReadBlock(block, scratch), ReadStatus::kEnd);
+  EXPECT_EQ(reader.ReadBlock(block), ReadStatus::kEnd);
   EXPECT_EQ(reader.reads, reads) << "no read after the end";
 }
 
@@ -81,8 +80,7 @@ TEST(BufferedLineReaderTest, AFailedReadIsKeptAndRepeats) {
     ScriptedReader reader("a\nb\nc\nd\n", 4);
     reader.failAt = 2;
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader.ReadBlock(view, scratch) : reader.ReadLine(view); };
+    auto next = [&] { return blocks ? reader.ReadBlock(view) : reader.ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(view, blocks ? "a\nb\n" : "a");
     if (!blocks) {
@@ -129,14 +127,43 @@ TEST(BufferedLineReaderTest, LostPiecesFailFromTheCallThatNotices) {
     ScriptedReader reader("a\nb\nc\n", 64);
     reader.lostAt = 2;
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader.ReadBlock(view, scratch) : reader.ReadLine(view); };
+    auto next = [&] { return blocks ? reader.ReadBlock(view) : reader.ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(next(), ReadStatus::kError);
     EXPECT_TRUE(view.empty());
     EXPECT_EQ(reader.error().message, "scripted loss");
     EXPECT_EQ(next(), ReadStatus::kError);
   }
+}
+
+// ReadPiece gives the bytes read, CRs, a lone LF and a last line without its
+// line end as they stand, in the borrowed buffer; a failed read is an error
+// from then on.
+TEST(BufferedLineReaderTest, PiecesAreTheBytesAsReadIntoTheBuffer) {
+  BufferHome home;
+  const char* lent = home.Lend();
+  home.GiveBack();
+  ScriptedReader reader("a\r\nb\nc\r", 3, &home);
+  std::string_view piece;
+  std::string all;
+  ReadStatus status;
+  while ((status = reader.ReadPiece(piece)) == ReadStatus::kLine) {
+    EXPECT_EQ(piece.data(), lent);
+    all += piece;
+  }
+  EXPECT_EQ(status, ReadStatus::kEnd);
+  EXPECT_EQ(all, "a\r\nb\nc\r");
+  EXPECT_EQ(reader.reads, 4);
+
+  ScriptedReader failing("abcdef", 3);
+  failing.failAt = 2;
+  ASSERT_EQ(failing.ReadPiece(piece), ReadStatus::kLine);
+  EXPECT_EQ(piece, "abc");
+  EXPECT_EQ(failing.ReadPiece(piece), ReadStatus::kError);
+  EXPECT_TRUE(piece.empty());
+  EXPECT_EQ(failing.error().message, "scripted read failure");
+  EXPECT_EQ(failing.ReadPiece(piece), ReadStatus::kError);
+  EXPECT_EQ(failing.reads, 2);
 }
 
 // A half that has the file where it is hands its pieces over itself: the

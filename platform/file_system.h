@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path.h"
+
 namespace vellport {
 
 enum class FsStatus {
@@ -50,6 +52,8 @@ enum class FsErrorKind {
   kTooManyOpenFiles,  // EMFILE, ENFILE; ERROR_TOO_MANY_OPEN_FILES
   kFileTooLarge,      // EFBIG; ERROR_FILE_TOO_LARGE
   kInvalidName,       // ERROR_INVALID_NAME, ERROR_BAD_PATHNAME
+  kReadOnlyFile,      // a read-only file a writer does not replace (see LineWriter::Commit)
+  kInUse,             // a file another program still holds open after a writer's waits
 };
 
 /// The outcome of one file system operation. `message` is the operating
@@ -91,20 +95,16 @@ class LineReader {
   /// more whole lines, each ending in LF and with the CR of a CR LF still in
   /// place, so that splitting it by the rule above (ForEachLine in
   /// platform/line_scan.h) gives the lines ReadLine would give, in order.
-  /// The view stays valid until the next call; it may view `scratch`, a
-  /// string of the caller's kept for that. kEnd and kError as ReadLine. Lets
-  /// a caller work through a whole buffer of lines in its own loop; by
-  /// default one line from ReadLine, followed by CR LF.
-  virtual ReadStatus ReadBlock(std::string_view& block, std::string& scratch) {
-    std::string_view line;
-    const ReadStatus status = ReadLine(line);
-    block = {};
-    if (status != ReadStatus::kLine) return status;
-    scratch.assign(line);
-    scratch += "\r\n";  // a CR at the line's end stays: only the one before the LF goes
-    block = scratch;
-    return status;
-  }
+  /// The view stays valid until the next call. kEnd and kError as ReadLine.
+  /// Lets a caller work through a whole buffer of lines in its own loop. The
+  /// rule is the line splitter's (platform/line_splitter.h); a reader gives
+  /// lines through one.
+  virtual ReadStatus ReadBlock(std::string_view& block) = 0;
+  /// Reads the file's next bytes as they stand, no line rule applied: kLine
+  /// with `piece` viewing them until the next call, kEnd and kError as
+  /// ReadLine; for a reader read only this way. Exact in both halves and the
+  /// fake; by default the blocks of ReadBlock.
+  virtual ReadStatus ReadPiece(std::string_view& piece) { return ReadBlock(piece); }
   virtual const FsResult& error() const = 0;
 };
 
@@ -114,10 +114,10 @@ class LineReader {
 /// and never harms the previous one. Destroying an uncommitted writer removes
 /// the temporary file. Writes are buffered; nothing is flushed per line. A
 /// successful Commit also removes the temporary files of that name shape in
-/// the same folder that no open writer holds (left by a killed run); a
-/// writer created in the folder that the file system had made last in this
-/// run (since FileSystem::BeginRun) skips that, as a folder made since holds
-/// none.
+/// the same folder that no live writer holds, open or closed before its move
+/// (left by a killed run); a writer created in the folder that the file
+/// system had made last in this run (since FileSystem::BeginRun) skips that,
+/// as a folder made since holds none.
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -135,7 +135,11 @@ class LineWriter {
   }
   /// Flushes, closes and moves the temporary file over the target. Returns
   /// the first failure of any write, the close or the move; after a failure
-  /// the temporary file is gone and the target is as it was.
+  /// the temporary file is gone and the target is as it was. A read-only
+  /// target (Windows: the read-only attribute; POSIX: a regular file without
+  /// any write permission bit, for root too) is kept: kReadOnlyFile. On
+  /// Windows a move refused while another program holds either file open is
+  /// tried again for about three seconds, then fails with kInUse.
   virtual FsResult Commit() = 0;
 };
 
@@ -158,6 +162,15 @@ struct FileIdentity {
   std::uint64_t index = 0;
 
   bool operator==(const FileIdentity&) const = default;
+};
+
+/// What a path names (FileSystem::Inspect).
+enum class NodeKind {
+  kNothing,  // nothing: the name, or a folder on its way, does not exist
+  kFile,     // a regular file
+  kFolder,   // a folder
+  kLink,     // a symbolic link (on Windows any reparse point), not followed
+  kSpecial,  // a FIFO, socket or device (on Windows also a device name: NUL, CON, COM1 ...)
 };
 
 /// A relative path is taken from the working directory at each call, so the
@@ -209,6 +222,27 @@ class FileSystem {
   /// on Windows, trailing dots and blanks, short 8.3 names, ".." and "/",
   /// hard and symbolic links.
   virtual FsResult IdentifyFile(const std::string& path, FileIdentity& identity) = 0;
+
+  /// Tells what `path` names without opening it for reading or changing it:
+  /// with `followLinks` what a link leads to (kNothing when nothing), else a link as kLink.
+  virtual FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) = 0;
+
+  /// The path of the file `path` names, every link followed, as the system spells
+  /// it (kNotFound when nothing is there); where the file is replaced, not the link.
+  virtual FsResult ResolvePath(const std::string& path, std::string& resolved) = 0;
+
+  /// The identity (as IdentifyFile) of the folder that holds `path`: its text up
+  /// to the last separator, links followed; kNotFound when that folder is missing.
+  virtual FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) = 0;
+
+  /// A writer of the process's standard output: bytes as given (binary on
+  /// Windows), nothing moved; Commit flushes and returns the first failure.
+  virtual FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) = 0;
+
+  /// True when `a` and `b` are one name in a folder of this file system, as
+  /// it compares names: by default this platform's rule (SameFileName in
+  /// platform/path.h); a file system over another one passes it on.
+  virtual bool SameName(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
 
   /// A run or an export begins: what the file system remembers of the folders
   /// it has made holds only for the run that made them (see LineWriter), and

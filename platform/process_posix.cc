@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "platform/process.h"
 
 namespace vellport {
@@ -41,10 +42,10 @@ void SuppressErrorDialogs() {}
 
 std::string AbsolutePath(const std::string& path) {
   if (path.empty()) return std::string();
-  if (path[0] == '/') return path;
+  if (IsAbsolutePath(path, '/')) return path;
   const std::string working = CurrentFolder();
   if (working.empty()) return std::string();
-  return working.back() == '/' ? working + path : working + '/' + path;
+  return IsPathSeparator(working.back(), '/') ? working + path : working + '/' + path;
 }
 
 }  // namespace vellport

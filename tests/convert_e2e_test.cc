@@ -3,13 +3,14 @@
 // (the native build directly, the Windows build under Wine with the Japanese
 // code page), and the tree, the bytes, the output and the exit code checked.
 //
-// Usage: convert_e2e_tests --convert=PROGRAM
-//                          [--wine=WINE_RUNNER --console-event=PROGRAM]
+// Usage: convert_e2e_tests --convert=PROGRAM [--wine=WINE_RUNNER]
+//                          [--hold-file=TOOL] [--console-event=TOOL]
 //                          [--html-checker=PYTHON,SCRIPT]
-// Under Wine, --console-event names the Windows build's
-// tests/console_event_win32.cc, which sends console control events. With
-// --html-checker, the bookmark exports are read back by
-// tests/check_bookmark_html.py run by that Python.
+// With --html-checker, the bookmark exports are read back by
+// tests/check_bookmark_html.py run by that Python. Under Wine, the TOOLs are
+// the Windows build's vellport-hold-file.exe, which holds a file open while
+// the program runs, and vellport-console-event.exe, which starts the program
+// and sends it a console event.
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -17,6 +18,8 @@
 #include <iconv.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +35,7 @@
 #include "cli/exit_code.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
+#include "platform/ascii_case.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -57,7 +61,8 @@ std::string gConvert;  // the program under test
 std::string gWine;     // the Wine runner, for the Windows build
 std::string gPython;   // the Python and the script that read a bookmark export back
 std::string gChecker;
-std::string gConsoleEvent;  // the Windows build's console-event sender, under Wine
+std::string gHoldFile;      // the Windows tool that holds a file open, for the Windows build
+std::string gConsoleEvent;  // the Windows tool that sends a console event, for the Windows build
 
 bool UnderWine() { return !gWine.empty(); }
 
@@ -133,6 +138,26 @@ bool HasSummary(const std::string& err) {
   return false;
 }
 
+// A failure of `kind`, as the program words it.
+vellport::FsResult Failure(vellport::FsErrorKind kind) {
+  vellport::FsResult result;
+  result.status = vellport::FsStatus::kOther;
+  result.kind = kind;
+  return result;
+}
+
+// The temporary files of a writer (~vp*.tmp) anywhere below `root`.
+std::vector<std::string> TemporariesBelow(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = vellport::fakes::Utf8(entry.path().filename());
+    if (name.starts_with("~vp") && name.ends_with(".tmp")) {
+      found.push_back(vellport::fakes::Utf8(entry.path()));
+    }
+  }
+  return found;
+}
+
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,15 +197,70 @@ class ConvertTest : public ::testing::Test {
   Result RunAfter(const std::vector<std::string>& before, std::vector<std::string> args,
                   bool closedStdout = false, const fs::path& workingFolder = {}) {
     std::vector<std::string> argv = before;
+    for (std::string& arg : ConvertArgv(args)) argv.push_back(std::move(arg));
+    Result result = Spawn(argv, closedStdout, workingFolder, /*console=*/true);
+    ExpectNamedLines(result.err);
+    return result;
+  }
+
+  // The command that runs the program under test with `args`.
+  static std::vector<std::string> ConvertArgv(const std::vector<std::string>& args) {
+    std::vector<std::string> argv;
     if (UnderWine()) argv.push_back(gWine);
     argv.push_back(gConvert);
     argv.insert(argv.end(), args.begin(), args.end());
-    Result result = Spawn(argv, closedStdout, workingFolder, /*console=*/true);
-    std::istringstream lines(result.err);
-    for (std::string line; std::getline(lines, line);) {
+    return argv;
+  }
+
+  // Every line the program under test wrote to standard error begins with its name.
+  static void ExpectNamedLines(const std::string& err) {
+    for (const std::string& line : Lines(err)) {
       EXPECT_EQ(line.rfind("vellport-convert: ", 0), 0u) << line;
     }
+  }
+
+  // Starts the program under test with `args`, its output going to the
+  // files of `tag`, and goes on at once; FinishConvert waits for it.
+  pid_t StartConvert(const std::vector<std::string>& args, const std::string& tag) {
+    return Start(ConvertArgv(args), false, {}, tag);
+  }
+  Result FinishConvert(pid_t pid, const std::string& tag) {
+    if (pid == 0) return Result();
+    int signal = 0;
+    Result result = Collect(pid, /*console=*/true, signal, tag);
+    if (signal != 0) ADD_FAILURE() << "ended by signal " << signal;
+    ExpectNamedLines(result.err);
     return result;
+  }
+
+  // Starts the Windows tool that holds `file` open, sharing only reading
+  // (tests/hold_file_win32.cc): once `temporaries` temporary files of a
+  // writer are in the file's folder, it holds it `milliseconds` more. Returns
+  // once the file is held, with the tool's process id (0 when it failed);
+  // `tag` keeps the files of tools holding at the same time apart.
+  pid_t HoldOpen(const fs::path& file, int milliseconds, int temporaries,
+                 const std::string& tag = "hold") {
+    if (gHoldFile.empty()) {
+      ADD_FAILURE() << "no --hold-file: the tool that holds a file open is needed under Wine";
+      return 0;
+    }
+    const fs::path ready = top_ / (tag + ".ready");
+    fs::remove(ready);
+    const pid_t pid = Start({gWine, gHoldFile, Arg(file, false), Arg(ready, false),
+                             std::to_string(milliseconds), std::to_string(temporaries)},
+                            false, {}, tag);
+    for (int waited = 0; pid != 0 && waited < 60000 && !fs::exists(ready); waited += 5) {
+      usleep(5000);
+    }
+    EXPECT_TRUE(fs::exists(ready)) << "the file was not held";
+    return pid;
+  }
+  // Waits for the tool HoldOpen started; it must have held the file as asked.
+  void EndHold(pid_t pid, const std::string& tag = "hold") {
+    if (pid == 0) return;
+    int signal = 0;
+    const Result held = Collect(pid, /*console=*/false, signal, tag);
+    EXPECT_EQ(held.exitCode, 0) << held.err;
   }
 
   // Runs `argv` (the program first), its output read as the program under
@@ -196,9 +276,11 @@ class ConvertTest : public ::testing::Test {
   }
 
   // Starts `argv` with stdin from /dev/null and stdout and stderr into
-  // files; with `closedStdout`, stdout is a pipe whose reading end is
+  // files (those of `tag`, so programs running at the same time keep theirs
+  // apart); with `closedStdout`, stdout is a pipe whose reading end is
   // already closed. Returns its process id, or 0 when it cannot start.
-  pid_t Start(std::vector<std::string> argv, bool closedStdout, const fs::path& workingFolder) {
+  pid_t Start(std::vector<std::string> argv, bool closedStdout, const fs::path& workingFolder,
+              const std::string& tag = "") {
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -215,11 +297,11 @@ class ConvertTest : public ::testing::Test {
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
       posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     } else {
-      posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
+      posix_spawn_file_actions_addopen(&actions, 1, OutPath(tag).c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ErrPath(tag).c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -228,23 +310,29 @@ class ConvertTest : public ::testing::Test {
     return spawned == 0 ? pid : 0;
   }
 
-  // Waits for the program `pid` started and reads what it wrote; `signal`
-  // is the signal that ended it, 0 when it exited.
-  Result Collect(pid_t pid, bool console, int& signal) {
+  // Waits for the program `pid` started (with `tag`) and reads what it
+  // wrote; `signal` is the signal that ended it, 0 when it exited.
+  Result Collect(pid_t pid, bool console, int& signal, const std::string& tag = "") {
     int status = 0;
     waitpid(pid, &status, 0);
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    result.out = console ? FromConsole(ReadBytes(OutPath())) : ReadBytes(OutPath());
-    result.err = console ? FromConsole(ReadBytes(ErrPath())) : ReadBytes(ErrPath());
-    fs::remove(OutPath());
-    fs::remove(ErrPath());
+    const std::string out = ReadBytes(OutPath(tag));
+    const std::string err = ReadBytes(ErrPath(tag));
+    result.out = console ? FromConsole(out) : out;
+    result.err = console ? FromConsole(err) : err;
+    fs::remove(OutPath(tag));
+    fs::remove(ErrPath(tag));
     return result;
   }
 
-  std::string OutPath() const { return (top_ / "stdout.txt").string(); }
-  std::string ErrPath() const { return (top_ / "stderr.txt").string(); }
+  std::string OutPath(const std::string& tag = "") const {
+    return (top_ / (tag + "stdout.txt")).string();
+  }
+  std::string ErrPath(const std::string& tag = "") const {
+    return (top_ / (tag + "stderr.txt")).string();
+  }
 
   // The path `p` as the program under test takes it, with `sep` between its
   // levels (under Wine on drive Z:) and `end` after it.
@@ -260,7 +348,23 @@ class ConvertTest : public ::testing::Test {
     return spelt + end;
   }
 
+  // Run, with standard output kept as the bytes the program wrote (standard
+  // error read as usual).
+  Result RunRaw(const std::vector<std::string>& args, bool closedStdout = false) {
+    std::vector<std::string> argv;
+    if (UnderWine()) argv.push_back(gWine);
+    argv.push_back(gConvert);
+    argv.insert(argv.end(), args.begin(), args.end());
+    Result result = Spawn(argv, closedStdout, {}, /*console=*/false);
+    result.err = FromConsole(result.err);
+    return result;
+  }
+
   Result Convert() { return Run({Arg(webauto), Arg(output)}); }
+  // The same, as a dry run when `dry`.
+  Result Convert(bool dry) {
+    return dry ? Run({"--dry-run", Arg(webauto), Arg(output)}) : Convert();
+  }
   // The separator of the program under test.
   std::string Sep() const { return UnderWine() ? "\\" : "/"; }
 
@@ -675,14 +779,19 @@ TEST_F(ConvertTest, ARelativeHtmlFileIsTakenFromTheStartingFolder) {
 
 TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoData) {
   SmallTree();
+  fs::create_directory(webauto / "sub");
   const auto before = TreeSnapshot(webauto);
-  const fs::path names[] = {
-      webauto / "webauto.wfd",
-      webauto / FromUtf8("ニュース.wdt"),
-      webauto / "Other.wdt",  // not listed, still the user's data
-      webauto / "sub" / ".." / "webauto.wfd",
+  const struct {
+    fs::path name;
+    std::string reason;
+  } names[] = {
+      {webauto / "webauto.wfd", vellport::text::ExportTargetIsWebAutoData()},
+      {webauto / FromUtf8("ニュース.wdt"), vellport::text::ExportTargetIsWebAutoData()},
+      // Not listed, still the user's data.
+      {webauto / "Other.wdt", vellport::text::ExportTargetNamedAsWebAutoData()},
+      {webauto / "sub" / ".." / "webauto.wfd", vellport::text::ExportTargetIsWebAutoData()},
   };
-  for (const fs::path& name : names) {
+  for (const auto& [name, reason] : names) {
     SCOPED_TRACE(name.string());
     for (bool withRun : {false, true}) {
       std::vector<std::string> args = {"--html", Arg(name, false), Arg(webauto)};
@@ -690,7 +799,8 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoData) {
       const Result r = Run(args);
       EXPECT_EQ(r.exitCode, kExitNotStarted);
       EXPECT_EQ(r.out, "");
-      EXPECT_NE(r.err.find("--html"), std::string::npos) << r.err;
+      // The file, named as given, and why.
+      EXPECT_EQ(r.err, "vellport-convert: " + Arg(name, false) + ": " + reason + "\n");
       EXPECT_TRUE(fs::is_empty(output));
       EXPECT_EQ(TreeSnapshot(webauto), before);
     }
@@ -840,6 +950,7 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
     const char* what;
     std::vector<std::string> args;
     int exitCode;
+    fs::path start = {};  // the working folder, for relative paths
   };
   std::vector<Case> cases = {
       {"new levels", {Spelt(webauto, own, own), Spelt(deep, own)}, kExitConverted},
@@ -860,17 +971,49 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
        {"--html", Spelt(top_ / "b.html", other), Spelt(webauto, other, other)},
        kExitConverted},
   };
+  // Relative paths from the top folder, the export in the tree the run makes:
+  // the folders spelt with "." and "..", the export file without them.
+  const std::string s = Sep();
+  const std::string inTree = "出力" + s + "webauto" + s + "bm.html";
+  const std::vector<std::pair<const char*, std::string>> outputs = {
+      {"the output as ./output", "." + s + "出力"},
+      {"the output as output/.", "出力" + s + "."},
+      {"the output through a missing folder and ..", "x" + s + ".." + s + "出力"},
+      {"the output through ../", "出力" + s + ".." + s + "出力" + s},
+  };
+  for (const auto& [what, spelt] : outputs) {
+    cases.push_back({what, {"--html", inTree, Spelt(webauto, own), spelt}, kExitConverted, top_});
+  }
+  cases.push_back(
+      {"the export through . and ..",
+       {"--html", "." + s + "出力" + s + "webauto" + s + ".." + s + "webauto" + s + "bm.html",
+        Spelt(webauto, own), Spelt(output, own)},
+       kExitConverted,
+       top_});
+  if (UnderWine()) {
+    // Windows finds names without case: the export names the folder the run
+    // makes in other case, and with "/".
+    cases.push_back({"the output in upper case, the export as the folder is",
+                     {"--html", Spelt(output / "webauto" / "bm.html", own), Spelt(webauto, own),
+                      vellport::AsciiUpper(Spelt(output, own))},
+                     kExitConverted});
+    cases.push_back({"the export's folder in upper case and with /",
+                     {"--html", Spelt(output, "/") + "/WEBAUTO/bm.html", Spelt(webauto, own),
+                      Spelt(output, own)},
+                     kExitConverted});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(output);
     fs::create_directories(output);
     fs::remove(top_ / "b.html");
+    fs::remove_all(top_ / "x");
     const auto before = TreeSnapshot(top_);
     std::vector<std::string> dryArgs = {"--dry-run"};
     dryArgs.insert(dryArgs.end(), c.args.begin(), c.args.end());
-    const Result dry = Run(dryArgs);
+    const Result dry = Run(dryArgs, /*closedStdout=*/false, c.start);
     EXPECT_EQ(TreeSnapshot(top_), before) << "the dry run wrote";
-    const Result real = Run(c.args);
+    const Result real = Run(c.args, /*closedStdout=*/false, c.start);
     EXPECT_EQ(real.exitCode, c.exitCode) << real.err;
     EXPECT_EQ(dry.exitCode, real.exitCode);
     EXPECT_EQ(dry.out, real.out);
@@ -898,9 +1041,9 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
 }
 
 // However --html names the folder list or a bookmark file the run and the
-// export read, it is refused before anything is written, with a run too:
-// by the name first (the text check), by the file's identity for every other
-// spelling the system takes, and a stream of a file on Windows.
+// export read, it is refused before anything is written, with a run too: by
+// the file's identity for every spelling the system takes, and a stream of a
+// file on Windows.
 TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
   SmallTree();
   fs::create_directories(webauto / "sub");
@@ -909,7 +1052,7 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
   fs::create_directory_symlink(webauto, top_ / "linked");
   const auto webautoBefore = TreeSnapshot(webauto);
   const auto topBefore = TreeSnapshot(top_);
-  enum class Why { kName, kIdentity, kStream };
+  enum class Why { kIdentity, kStream };
   struct Case {
     const char* what;
     std::string file;
@@ -919,8 +1062,8 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
   const std::string in = Spelt(webauto, own, own);
   const std::string up = Spelt(webauto / "sub", own, own) + ".." + own;
   std::vector<Case> cases = {
-      {"through ..", up + "webauto.wfd", Why::kName},
-      {"a run of separators", Spelt(webauto, own, own + own) + "Tools.wdt", Why::kName},
+      {"through ..", up + "webauto.wfd", Why::kIdentity},
+      {"a run of separators", Spelt(webauto, own, own + own) + "Tools.wdt", Why::kIdentity},
       {"a hard link", Spelt(top_ / "hard.html", own), Why::kIdentity},
       {"a symbolic link", Spelt(top_ / "sym.html", own), Why::kIdentity},
       {"through a link to the folder", Spelt(top_ / "linked", own, own) + "webauto.wfd",
@@ -932,8 +1075,8 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
         {"a trailing blank", in + "webauto.wfd ", Why::kIdentity},
         {"trailing dots", in + "Tools.wdt...", Why::kIdentity},
         {"another case and a trailing blank", in + "tools.WDT ", Why::kIdentity},
-        {"another case", in + "WEBAUTO.WFD", Why::kName},
-        {"/", Spelt(webauto, "/", "/") + "webauto.wfd", Why::kName},
+        {"another case", in + "WEBAUTO.WFD", Why::kIdentity},
+        {"/", Spelt(webauto, "/", "/") + "webauto.wfd", Why::kIdentity},
         {"/ and a trailing dot", Spelt(webauto, "/", "/") + "webauto.wfd.", Why::kIdentity},
         {".. and a trailing dot", up + "webauto.wfd.", Why::kIdentity},
         {"the data stream", in + "webauto.wfd::$DATA", Why::kStream},
@@ -950,19 +1093,204 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
       const Result r = Run(args);
       EXPECT_EQ(r.exitCode, kExitNotStarted);
       EXPECT_EQ(r.out, "") << "the run ran";
-      const std::string why = c.why == Why::kName ? vellport::cli_text::kHtmlIsWebAutoData
-                              : c.why == Why::kIdentity
-                                  ? vellport::text::ExportTargetIsWebAutoData()
-                                  : vellport::text::ExportTargetIsStream();
-      EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
-      if (c.why != Why::kName) {
-        EXPECT_NE(r.err.find(c.file + ": "), std::string::npos) << r.err;  // names the file
-      }
+      const std::string why = c.why == Why::kIdentity ? vellport::text::ExportTargetIsWebAutoData()
+                                                      : vellport::text::ExportTargetIsStream();
+      EXPECT_EQ(r.err, "vellport-convert: " + c.file + ": " + why + "\n");
       EXPECT_TRUE(fs::is_empty(output));
       EXPECT_EQ(TreeSnapshot(webauto), webautoBefore);
       EXPECT_EQ(TreeSnapshot(top_), topBefore) << "something was made";
     }
   }
+}
+
+// What a folder holds, without reading a file (a FIFO would wait): each
+// name with its kind, a link with where it leads.
+std::vector<std::string> Nodes(const fs::path& folder) {
+  std::vector<std::string> nodes;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::file_status status = fs::symlink_status(entry.path());
+    std::string node = vellport::fakes::Utf8(entry.path().filename()) + " " +
+                       std::to_string(static_cast<int>(status.type()));
+    if (fs::is_symlink(status)) node += " -> " + fs::read_symlink(entry.path()).string();
+    if (fs::is_regular_file(status)) node += " " + ReadBytes(entry.path());
+    nodes.push_back(node);
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return nodes;
+}
+
+// The export writes only a regular file of its own: in the WebAuto folder no
+// name the system takes for WebAuto's data (the 101st entry's bookmark file,
+// an unlisted one) and no existing file but an earlier export; elsewhere no
+// FIFO, device or link that leads nowhere, while a link to a file writes
+// that file and stays. Each refusal comes before the run, names the file and
+// why, and leaves everything as it was.
+TEST_F(ConvertTest, TheExportWritesOnlyARegularFileOfItsOwn) {
+  std::string list;
+  for (int k = 1; k <= 101; ++k) {
+    const std::string name = "E" + std::to_string(k);
+    list += "name=" + name + "\r\noya=-1\r\n";
+    Bookmarks(name, "name=t\r\nURL=http://e/" + std::to_string(k) + "\r\n");
+  }
+  List(list);
+  Bookmarks("Old", "URL=http://old/\r\n");
+  WriteBytes(webauto / "memo.txt", "mine");
+  // An earlier export into the WebAuto folder, under a new name: taken.
+  const Result first = Run({"--html", Arg(webauto / "earlier.html", false), Arg(webauto)});
+  ASSERT_EQ(first.exitCode, kExitSomeFailed) << first.err;  // the 101st is not read
+  const std::string exported = ReadBytes(webauto / "earlier.html");
+  ASSERT_EQ(exported.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n", 0), 0u);
+  WriteBytes(webauto / "earlier.html", exported + "<!-- older -->\r\n");
+
+  const fs::path special = top_ / "special";
+  fs::create_directory(special);
+  ASSERT_EQ(mkfifo((special / "fifo").c_str(), 0600), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(mknod((special / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+  }
+  fs::create_symlink("nowhere.html", special / "dangling.html");
+  WriteBytes(special / "real.html", "a file of the user's");
+  fs::create_symlink("real.html", special / "link.html");
+  fs::create_symlink(webauto / "memo.txt", special / "memo.html");
+
+  using namespace vellport::text;
+  const vellport::FsResult badName = {vellport::FsStatus::kOther, "",
+                                      vellport::FsErrorKind::kInvalidName};
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"the 101st entry's bookmark file", Arg(webauto / "E101.wdt", false),
+       ExportTargetNamedAsWebAutoData()},
+      {"an unlisted bookmark file", Arg(webauto / "Old.wdt", false),
+       ExportTargetNamedAsWebAutoData()},
+      {"a new bookmark file name", Arg(webauto / "New.wdt", false),
+       ExportTargetNamedAsWebAutoData()},
+      {"a file of the user's in the WebAuto folder", Arg(webauto / "memo.txt", false),
+       ExportTargetInWebAutoFolder()},
+      {"a link to it", Arg(special / "memo.html", false), ExportTargetInWebAutoFolder()},
+      {"a FIFO", Arg(special / "fifo", false), ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+      {"a link that leads nowhere", Arg(special / "dangling.html", false),
+       ExportTargetLeadsNowhere()},
+      {"a folder", Arg(special, false), ExportTargetNotAFile(vellport::NodeKind::kFolder)},
+  };
+  if (root) {
+    cases.push_back({"a device node", Arg(special / "null", false),
+                     ExportTargetNotAFile(vellport::NodeKind::kSpecial)});
+  }
+  if (UnderWine()) {
+    const std::string in = Arg(webauto);
+    const std::vector<Case> windows = {
+        {"trailing dots and blanks", in + "E101.wdt. .", ExportTargetNamedAsWebAutoData()},
+        {"another case", in + "old.WDT", ExportTargetNamedAsWebAutoData()},
+        {"a new name with a trailing blank", in + "New.wdt ", ExportTargetNamedAsWebAutoData()},
+        {"the device NUL", Arg(special) + "NUL",
+         ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        // Devices that do not open here: told by the name as the system maps it.
+        {"the console", Arg(special) + "CON", ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        {"the printer", Arg(special) + "PRN", ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        {"a name Windows refuses", Arg(special) + "a<b.html", ExportTargetBadName(badName)},
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+  }
+  const auto webautoBefore = TreeSnapshot(webauto);
+  const std::vector<std::string> specialBefore = Nodes(special);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = Run({"--html", c.file, Arg(webauto), Arg(output)});
+    EXPECT_EQ(r.exitCode, kExitNotStarted);
+    EXPECT_EQ(r.out, "") << "the run ran";
+    EXPECT_EQ(r.err, "vellport-convert: " + c.file + ": " + c.reason + "\n");
+    EXPECT_TRUE(fs::is_empty(output));
+    EXPECT_EQ(TreeSnapshot(webauto), webautoBefore);
+    EXPECT_EQ(Nodes(special), specialBefore);
+  }
+
+  // Taken: an earlier export in the WebAuto folder is replaced, and a link
+  // to a file writes the file and stays a link.
+  struct Taken {
+    const char* what;
+    std::string file;
+    fs::path written;
+  };
+  std::vector<Taken> taken = {
+      {"an earlier export", Arg(webauto / "earlier.html", false), webauto / "earlier.html"},
+      {"a link to a file", Arg(special / "link.html", false), special / "real.html"},
+  };
+  if (!UnderWine()) {
+    taken.push_back(
+        {"a colon is no stream on Linux", Arg(top_ / "a:b.html", false), top_ / "a:b.html"});
+  }
+  for (const Taken& t : taken) {
+    SCOPED_TRACE(t.what);
+    const Result r = Run({"--html", t.file, Arg(webauto)});
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+    EXPECT_EQ(LastLine(r.err), ExportSummaryLine({100, 100, 0, 0, 1, 0}, t.file));
+    EXPECT_EQ(ReadBytes(t.written), exported);
+  }
+  EXPECT_TRUE(fs::is_symlink(special / "link.html"));
+  EXPECT_EQ(fs::read_symlink(special / "link.html"), "real.html");
+  // Nothing else changed, and no temporary file is left.
+  auto webautoAfter = TreeSnapshot(webauto);
+  webautoAfter["earlier.html"] = webautoBefore.at("earlier.html");
+  EXPECT_EQ(webautoAfter, webautoBefore);
+  std::vector<std::string> specialAfter = Nodes(special);
+  std::erase(specialAfter, "real.html 1 " + exported);
+  std::vector<std::string> specialExpected = specialBefore;
+  std::erase(specialExpected, "real.html 1 a file of the user's");
+  EXPECT_EQ(specialAfter, specialExpected);
+  // A device node needs root to be made.
+  if (!root) GTEST_SKIP() << "not root: the row of a device node was not run (mknod needs root)";
+}
+
+// `--html -` writes the export to standard output, byte for byte what a file
+// gets, and nothing else there: no progress of the export or of a run given
+// with it; the summaries on standard error call it standard output. A dry
+// run writes nothing to it, and a closed standard output fails the export.
+TEST_F(ConvertTest, DashWritesTheExportToStandardOutputAlone) {
+  SmallTree();
+  const Result toFile = Run({"--html", Arg(top_ / "b.html", false), Arg(webauto)});
+  ASSERT_EQ(toFile.exitCode, kExitConverted) << toFile.err;
+  const std::string document = ReadBytes(top_ / "b.html");
+  ASSERT_FALSE(document.empty());
+  const std::string summary = ExportSummaryLine({3, 2, 0, 0, 0, 0}, "-");
+
+  const Result alone = RunRaw({"--html", "-", Arg(webauto)});
+  EXPECT_EQ(alone.exitCode, kExitConverted) << alone.err;
+  EXPECT_EQ(alone.out, document);
+  EXPECT_EQ(alone.err, summary + "\n");
+
+  const Result withRun = RunRaw({"--html", "-", Arg(webauto), Arg(output)});
+  EXPECT_EQ(withRun.exitCode, kExitConverted) << withRun.err;
+  EXPECT_EQ(withRun.out, document);
+  EXPECT_EQ(withRun.err, RunSummaryLine({3, 2, 0, 0, 0, 0}) + "\n" + summary + "\n");
+  EXPECT_TRUE(fs::exists(output / "webauto" / "03-Tools" / "Item.dat"));
+
+  const auto before = TreeSnapshot(top_);
+  const Result dry = RunRaw({"--dry-run", "--html=-", Arg(webauto), Arg(output)});
+  EXPECT_EQ(dry.exitCode, kExitConverted) << dry.err;
+  EXPECT_EQ(dry.out, "");
+  EXPECT_EQ(LastLine(dry.err), ExportSummaryLine({3, 2, 0, 0, 0, 0}, "-", true));
+  EXPECT_EQ(TreeSnapshot(top_), before);
+  EXPECT_FALSE(fs::exists(top_ / "-"));
+
+  // A pipe whose reader has gone: the export fails as a file that cannot be
+  // written does, and says why.
+  const Result closed = RunRaw({"--html", "-", Arg(webauto)}, /*closedStdout=*/true);
+  EXPECT_EQ(closed.exitCode, kExitSomeFailed) << closed.err;
+  const std::vector<std::string> lines = Lines(closed.err);
+  ASSERT_EQ(lines.size(), 2u) << closed.err;
+  const std::string bare = vellport::text::ExportStandardOutputNotWritten({});
+  const std::string stem = bare.substr(0, bare.rfind("。"));
+  EXPECT_EQ(lines[0].rfind("vellport-convert: " + stem + "（", 0), 0u) << closed.err;
+  RunReport failed;
+  failed.started = true;
+  failed.counts = {3, 2, 0, 0, 0, 0};
+  EXPECT_EQ(lines[1], "vellport-convert: " + vellport::text::ExportSummary(failed, false));
+  EXPECT_FALSE(fs::exists(top_ / "-"));
 }
 
 // The interrupt tests' WebAuto folder `folder`: `entries` entries at the
@@ -1032,6 +1360,7 @@ class InterruptTest : public ConvertTest {
                         const std::vector<std::string>& args, const Interrupt& how, int& endedBy) {
     std::vector<std::string> argv = before;
     if (UnderWine()) argv.push_back(gWine);
+    EXPECT_TRUE(how.signal != 0 || !gConsoleEvent.empty()) << "no --console-event given";
     if (how.signal == 0) {
       argv.insert(argv.end(), {gConsoleEvent, how.event, std::to_string(how.afterLines),
                                Arg(OutPath(), false), Arg(gConvert, false)});
@@ -1070,10 +1399,7 @@ class InterruptTest : public ConvertTest {
     const std::vector<std::string> lines = Lines(r.out);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), vellport::text::kFinishedText), ended)
         << "it went to its end";
-    for (const auto& entry : fs::recursive_directory_iterator(top_)) {
-      const std::string name = vellport::fakes::Utf8(entry.path().filename());
-      EXPECT_FALSE(name.starts_with("~vp") && name.ends_with(".tmp")) << "left: " << entry.path();
-    }
+    EXPECT_EQ(TemporariesBelow(top_), std::vector<std::string>{});
   }
 
   // The Item.dat files in the output, each checked to be `item` whole.
@@ -1231,6 +1557,240 @@ TEST_F(InterruptTest, ASignalIgnoredAtTheStartStaysIgnored) {
   }
 }
 
+// Files that other programs hold open, read-only files, and runs at the
+// same time. On Windows a virus scanner, the search indexer, cloud sync or
+// the program that reads the tree may hold a just-written Item.dat open for
+// a moment; the Windows build then tries again for a few seconds before it
+// names the file as in use (POSIX replaces a file that is open).
+
+TEST_F(ConvertTest, AFileHeldOpenForAMomentIsWaitedFor) {
+  List("name=A\r\noya=-1\r\nname=B\r\noya=-1\r\n");
+  Bookmarks("A", "name=old\r\nURL=a\r\n");
+  Bookmarks("B", "name=old\r\nURL=b\r\n");
+  ASSERT_EQ(Convert().exitCode, kExitConverted);
+  Bookmarks("A", "name=new\r\nURL=a\r\n");
+  Bookmarks("B", "name=new\r\nURL=b\r\n");
+  const fs::path held = output / "webauto" / "01-A" / "Item.dat";
+  // Under Wine by another program, for a second from when the run's
+  // temporary file beside it appears; natively by this test, all along.
+  pid_t holder = 0;
+  std::ifstream open;
+  if (UnderWine()) {
+    holder = HoldOpen(held, 1000, 1);
+  } else {
+    open.open(held, std::ios::binary);
+    ASSERT_TRUE(open.is_open());
+  }
+  const Result r = Convert();
+  EndHold(holder);
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_EQ(r.out, "A\nB\n終 了\n");
+  EXPECT_EQ(r.err, RunSummaryLine({2, 2, 0, 0, 0, 0}) + "\n");
+  EXPECT_EQ(Item("01-A"), "new\ta\r\n");
+  EXPECT_EQ(Item("02-B"), "new\tb\r\n");
+  EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+}
+
+// Held past the waits (about three seconds), an Item.dat and the export file
+// are each one failure named as in use; the other entries are converted,
+// and the old files stay as they were.
+TEST_F(ConvertTest, AFileHeldOpenLongerThanTheWaitsIsNamedInUseAndTheRunGoesOn) {
+  if (!UnderWine()) GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+  List("name=A\r\noya=-1\r\nname=B\r\noya=-1\r\nname=C\r\noya=-1\r\n");
+  for (const std::string name : {"A", "B", "C"})
+    Bookmarks(name, "name=old\r\nURL=" + name + "\r\n");
+  const fs::path html = top_ / "b.html";
+  const std::vector<std::string> args = {"--html", Arg(html, false), Arg(webauto), Arg(output)};
+  ASSERT_EQ(Run(args).exitCode, kExitConverted);
+  const std::string oldHtml = ReadBytes(html);
+  for (const std::string name : {"A", "B", "C"})
+    Bookmarks(name, "name=new\r\nURL=" + name + "\r\n");
+  // Each from when the temporary file of its writer appears beside it.
+  const pid_t itemHolder = HoldOpen(output / "webauto" / "02-B" / "Item.dat", 6000, 1, "item");
+  const pid_t htmlHolder = HoldOpen(html, 6000, 1, "html");
+  const Result r = Run(args);
+  EndHold(itemHolder, "item");
+  EndHold(htmlHolder, "html");
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
+  EXPECT_EQ(r.out, "A\nB\nC\n終 了\nA\nB\nC\n終 了\n");
+  const vellport::FsResult inUse = Failure(vellport::FsErrorKind::kInUse);
+  EXPECT_EQ(r.err, "vellport-convert: 2番目のフォルダー「B」: " + Arg(output) +
+                       "webauto\\02-B\\Item.dat: " + vellport::text::ItemNotWritten(inUse) + "\n" +
+                       RunSummaryLine({2, 2, 1, 0, 0, 0}) + "\nvellport-convert: " +
+                       Arg(html, false) + ": " + vellport::text::ExportNotWritten(inUse) + "\n" +
+                       ExportSummaryLine({3, 3, 0, 0, 0, 0}, "") + "\n");
+  EXPECT_EQ(Item("01-A"), "new\tA\r\n");
+  EXPECT_EQ(Item("02-B"), "old\tB\r\n");
+  EXPECT_EQ(Item("03-C"), "new\tC\r\n");
+  EXPECT_EQ(ReadBytes(html), oldHtml);
+  EXPECT_EQ(TemporariesBelow(top_), std::vector<std::string>{});
+}
+
+// Two runs that both wait for one held Item.dat: once it is let go, one
+// replaces it and then clears the folder of leftovers while the other still
+// waits, its temporary file closed. That file is no leftover: both runs end
+// well, and the Item.dat is one of theirs.
+TEST_F(ConvertTest, TwoRunsWaitingForOneHeldFileBothSucceed) {
+  if (!UnderWine()) GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+  const fs::path other = top_ / FromUtf8("ウェブ2") / "WebAuto";
+  fs::create_directories(other);
+  List("name=A\r\noya=-1\r\n");
+  WriteBytes(other / "webauto.wfd", "name=A\r\noya=-1\r\n");
+  Bookmarks("A", "name=old\r\nURL=u\r\n");
+  ASSERT_EQ(Convert().exitCode, kExitConverted);
+  Bookmarks("A", "name=a\r\nURL=u\r\n");
+  WriteBytes(other / "A.wdt", "name=b\r\nURL=u\r\n");
+  // Let go half a second after both runs' temporary files are there.
+  const pid_t holder = HoldOpen(output / "webauto" / "01-A" / "Item.dat", 500, 2);
+  const pid_t first = StartConvert({Arg(webauto), Arg(output)}, "a");
+  const pid_t second = StartConvert({Arg(other), Arg(output)}, "b");
+  const Result a = FinishConvert(first, "a");
+  const Result b = FinishConvert(second, "b");
+  EndHold(holder);
+  for (const Result* r : {&a, &b}) {
+    EXPECT_EQ(r->exitCode, kExitConverted) << r->err;
+    EXPECT_EQ(r->err, RunSummaryLine({1, 1, 0, 0, 0, 0}) + "\n");
+  }
+  const std::string item = Item("01-A");
+  EXPECT_TRUE(item == "a\tu\r\n" || item == "b\tu\r\n") << item;
+  EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+}
+
+// An interrupt while the run waits for a held Item.dat is taken up between
+// the waits: the run stops there (the next entry never starts), says so,
+// removes its temporary file, and the old Item.dat stays.
+TEST_F(ConvertTest, AnInterruptWhileWaitingForAHeldFileStopsTheRunThere) {
+  if (!UnderWine()) GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+  List("name=A\r\noya=-1\r\nname=B\r\noya=-1\r\n");
+  Bookmarks("A", "name=old\r\nURL=a\r\n");
+  Bookmarks("B", "name=old\r\nURL=b\r\n");
+  ASSERT_EQ(Convert().exitCode, kExitConverted);
+  Bookmarks("A", "name=new\r\nURL=a\r\n");
+  const fs::path folder = output / "webauto" / "01-A";
+  const pid_t holder = HoldOpen(folder / "Item.dat", 5000, 1);
+  const pid_t run = StartConvert({Arg(webauto), Arg(output)}, "run");
+  // Sent a moment after the temporary file appears: by then it is written,
+  // closed and waiting to replace the Item.dat.
+  for (int waited = 0; waited < 60000 && TemporariesBelow(folder).empty(); waited += 2) {
+    usleep(2000);
+  }
+  usleep(300 * 1000);
+  EXPECT_EQ(kill(run, SIGINT), 0);
+  const Result r = FinishConvert(run, "run");
+  EndHold(holder);
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_EQ(r.out, "A\n");
+  EXPECT_NE(r.err.find(vellport::cli_text::ErrorLine(vellport::cli_text::InterruptedRun(0, false))),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Item("01-A"), "old\ta\r\n");
+  EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+}
+
+// Two runs started together into one fresh output, from two WebAuto folders
+// with the same folders but other bookmarks, twenty times: both end well
+// each time, each Item.dat is one run's in full, and no temporary file is
+// left. Under Wine a replace that meets the other run's move of the same
+// name is tried again, and a run's clean-up never takes the other's
+// temporary file, closed before its move, for a leftover.
+TEST_F(ConvertTest, TwoRunsRacingIntoOneFreshOutputBothSucceed) {
+  const fs::path other = top_ / FromUtf8("ウェブ2") / "WebAuto";
+  fs::create_directories(other);
+  constexpr int kEntries = 99;
+  constexpr int kLines = 100;
+  std::string list;
+  std::string progress;
+  std::vector<std::string> folders;  // of each entry, below webauto
+  std::vector<std::string> itemsA;   // and its Item.dat from each run
+  std::vector<std::string> itemsB;
+  for (int k = 1; k <= kEntries; ++k) {
+    const std::string name = "e" + std::to_string(k);
+    // Every third entry inside the one before it, so the runs share nested
+    // folders too.
+    const bool nested = k % 3 == 0;
+    list += "name=" + name + "\r\noya=" + (nested ? std::to_string(k - 1) : "-1") + "\r\n";
+    progress += name + "\n";
+    char own[8];
+    std::snprintf(own, sizeof own, "%02d-", k);
+    folders.push_back((nested ? folders.back() + "/" : "") + own + name);
+    std::string bookmarksA;
+    std::string bookmarksB;
+    itemsA.emplace_back();
+    itemsB.emplace_back();
+    for (int line = 0; line < kLines; ++line) {
+      const std::string tail = name + "/" + std::to_string(line) + "\r\n";
+      bookmarksA += "name=a\r\nURL=http://a.example/" + tail;
+      bookmarksB += "name=b\r\nURL=http://b.example/" + tail;
+      itemsA.back() += "a\thttp://a.example/" + tail;
+      itemsB.back() += "b\thttp://b.example/" + tail;
+    }
+    Bookmarks(name, bookmarksA);
+    WriteBytes(other / (name + ".wdt"), bookmarksB);
+  }
+  List(list);
+  WriteBytes(other / "webauto.wfd", list);
+  progress += "終 了\n";
+  const std::string summary = RunSummaryLine({kEntries, kEntries * kLines, 0, 0, 0, 0}) + "\n";
+
+  for (int round = 1; round <= 20 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(output / "webauto");
+    const pid_t first = StartConvert({Arg(webauto), Arg(output)}, "a");
+    const pid_t second = StartConvert({Arg(other), Arg(output)}, "b");
+    const Result a = FinishConvert(first, "a");
+    const Result b = FinishConvert(second, "b");
+    for (const Result* r : {&a, &b}) {
+      EXPECT_EQ(r->exitCode, kExitConverted) << r->err;
+      EXPECT_EQ(r->err, summary);
+      EXPECT_EQ(r->out, progress);
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const std::string item = Item(folders[i]);
+      EXPECT_TRUE(item == itemsA[i] || item == itemsB[i]) << folders[i] << " is neither run's";
+    }
+    EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+  }
+}
+
+// A read-only Item.dat or export file is kept in both builds, as Windows
+// keeps one (Wine, and root on Linux, could replace it): the file is named
+// read-only, the run goes on, and once it may be written again it is
+// replaced as before.
+TEST_F(ConvertTest, AReadOnlyItemDatOrExportFileIsKeptAndNamed) {
+  SmallTree();
+  const fs::path html = top_ / "b.html";
+  const std::vector<std::string> args = {"--html", Arg(html, false), Arg(webauto), Arg(output)};
+  ASSERT_EQ(Run(args).exitCode, kExitConverted);
+  const fs::path item = output / "webauto" / FromUtf8("01-ニュース") / "Item.dat";
+  const std::string oldItem = ReadBytes(item);
+  const std::string oldHtml = ReadBytes(html);
+  Bookmarks("ニュース", "name=new\r\nURL=http://new.example/\r\n");
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(item, write, fs::perm_options::remove);
+  fs::permissions(html, write, fs::perm_options::remove);
+  const Result r = Run(args);
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
+  EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);
+  const vellport::FsResult readOnly = Failure(vellport::FsErrorKind::kReadOnlyFile);
+  EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「ニュース」: " + Arg(output) + "webauto" +
+                       Sep() + "01-ニュース" + Sep() +
+                       "Item.dat: " + vellport::text::ItemNotWritten(readOnly) + "\n" +
+                       RunSummaryLine({2, 1, 1, 0, 0, 0}) + "\nvellport-convert: " +
+                       Arg(html, false) + ": " + vellport::text::ExportNotWritten(readOnly) + "\n" +
+                       ExportSummaryLine({3, 2, 0, 0, 0, 0}, "") + "\n");
+  EXPECT_EQ(ReadBytes(item), oldItem);
+  EXPECT_EQ(ReadBytes(html), oldHtml);
+  EXPECT_EQ(Item("01-ニュース/02-表示"), Cp932("表<示>") + "\thttp://x/" + Cp932("表") + "\r\n");
+  EXPECT_EQ(TemporariesBelow(top_), std::vector<std::string>{});
+
+  fs::permissions(item, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(html, fs::perms::owner_write, fs::perm_options::add);
+  const Result again = Run(args);
+  EXPECT_EQ(again.exitCode, kExitConverted) << again.err;
+  EXPECT_EQ(ReadBytes(item), "new\thttp://new.example/\r\n");
+  EXPECT_NE(ReadBytes(html), oldHtml);
+}
+
 TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
   // An earlier run: ニュース with 天気 inside, ソフトウェア second.
   List("name=ニュース\r\noya=-1\r\nname=ソフトウェア\r\noya=-1\r\nname=天気\r\noya=1\r\n");
@@ -1257,9 +1817,7 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
 
   for (const bool dry : {true, false}) {
     SCOPED_TRACE(dry ? "dry run" : "run");
-    std::vector<std::string> args = {Arg(webauto), Arg(output)};
-    if (dry) args.insert(args.begin(), "--dry-run");
-    const Result r = Run(args);
+    const Result r = Convert(dry);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
     const std::string sep = UnderWine() ? "\\" : "/";
@@ -1280,6 +1838,36 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
   }
   EXPECT_EQ(ReadBytes(base / "05-file"), "mine");
   EXPECT_EQ(ReadBytes(top_ / "soft" / "Item.dat"), "\tu\r\n") << "written through the link";
+}
+
+// Windows compares names without case in every script it knows the case
+// of: an earlier run's folder in another case is the folder this run writes
+// into, and what that holds is looked through. POSIX tells them apart.
+TEST_F(ConvertTest, TheLeftoverSearchComparesNamesAsTheSystemDoes) {
+  // Full-width Ａ and Greek Ω now; an earlier run left ａ and ω, each with an
+  // older folder inside.
+  List("name=Ａ\r\noya=-1\r\nname=Ω\r\noya=-1\r\n");
+  Bookmarks("Ａ", "URL=a\r\n");
+  Bookmarks("Ω", "URL=o\r\n");
+  const fs::path base = output / "webauto";
+  fs::create_directories(base / FromUtf8("01-ａ") / "05-old");
+  fs::create_directories(base / FromUtf8("02-ω") / "07-older");
+  const std::vector<std::string> leftovers =
+      UnderWine()
+          ? std::vector<std::string>{"01-Ａ" + Sep() + "05-old", "02-Ω" + Sep() + "07-older"}
+          : std::vector<std::string>{"01-ａ", "02-ω"};
+  for (const bool dry : {true, false}) {
+    SCOPED_TRACE(dry ? "dry run" : "run");
+    const Result r = Convert(dry);
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    const std::string notice = "vellport-convert: " + Arg(output) +
+                               "webauto: " + vellport::text::LeftoverFolders(2, leftovers);
+    EXPECT_EQ(Lines(r.err),
+              (std::vector<std::string>{notice, RunSummaryLine({2, 2, 0, 0, 0, 1}, dry)}));
+  }
+  // Written into the earlier run's folder on Windows, beside it elsewhere.
+  EXPECT_EQ(fs::exists(base / FromUtf8("01-ａ") / "Item.dat"), UnderWine());
+  EXPECT_EQ(fs::exists(base / FromUtf8("01-Ａ")), !UnderWine());
 }
 
 TEST_F(ConvertTest, ALeftoverFolderWhoseNameIsNotTextIsShownByItsBytes) {
@@ -1441,9 +2029,6 @@ TEST_F(ConvertTest, ARefusedCommandLineNamesTheOffendingArgument) {
       {"a third folder", {Arg(webauto), Arg(output), "extra"}, "extra"},
       {"an empty WebAuto folder", {"", Arg(output)}, "WEBAUTOフォルダー"},
       {"an empty output folder", {"--html", html, Arg(webauto), ""}, "出力フォルダー"},
-      {"the export over the folder list",
-       {Arg(webauto), "--html", Arg(webauto) + "webauto.wfd"},
-       "--html"},
   };
   const auto before = TreeSnapshot(webauto);
   for (const Case& c : cases) {
@@ -1537,13 +2122,6 @@ std::vector<std::string> InOwnMounts(const std::string& script, const fs::path& 
           folder.string()};
 }
 
-vellport::FsResult Failure(vellport::FsErrorKind kind) {
-  vellport::FsResult result;
-  result.status = vellport::FsStatus::kOther;
-  result.kind = kind;
-  return result;
-}
-
 TEST_F(ConvertTest, AReadOnlyFileSystemIsToldInJapanese) {
   SmallTree();
   if (const std::string why = NoOwnMounts(); !why.empty()) GTEST_SKIP() << why;
@@ -1607,6 +2185,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--convert=", 0) == 0) gConvert = arg.substr(10);
     if (arg.rfind("--wine=", 0) == 0) gWine = arg.substr(7);
+    if (arg.rfind("--hold-file=", 0) == 0) gHoldFile = arg.substr(12);
     if (arg.rfind("--console-event=", 0) == 0) gConsoleEvent = arg.substr(16);
     if (arg.rfind("--html-checker=", 0) == 0) {
       const std::string both = arg.substr(15);
@@ -1615,17 +2194,17 @@ int main(int argc, char** argv) {
       gChecker = comma == std::string::npos ? std::string() : both.substr(comma + 1);
     }
   }
-  if (gConvert.empty() || (!gPython.empty() && gChecker.empty()) ||
-      gWine.empty() != gConsoleEvent.empty()) {
+  if (gConvert.empty() || (!gPython.empty() && gChecker.empty())) {
     std::fprintf(stderr,
-                 "usage: %s --convert=PROGRAM [--wine=RUNNER --console-event=PROGRAM]\n"
-                 "       [--html-checker=PYTHON,SCRIPT]\n",
+                 "usage: %s --convert=PROGRAM [--wine=RUNNER] [--hold-file=TOOL] "
+                 "[--console-event=TOOL] [--html-checker=PYTHON,SCRIPT]\n",
                  argv[0]);
     return 2;
   }
   // Absolute, as some runs start in another working folder.
   gConvert = fs::absolute(gConvert).string();
   if (!gWine.empty()) gWine = fs::absolute(gWine).string();
+  if (!gHoldFile.empty()) gHoldFile = fs::absolute(gHoldFile).string();
   if (!gConsoleEvent.empty()) gConsoleEvent = fs::absolute(gConsoleEvent).string();
   return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // What a test of a run or a bookmark export keeps of it: every text its
-// progress showed and every count of written Item.dat files it was told, in
-// order (also into a fake file system's log, so the order of progress and
-// file operations can be checked), and its problems as one text.
+// progress showed, in order (also into a fake file system's log, so the order
+// of progress and file operations can be checked), and its problems as one
+// text.
 #pragma once
 
 #include <string>
@@ -17,21 +17,15 @@ namespace vellport::fakes {
 class RecordingProgress : public ProgressSink {
  public:
   RecordingProgress() = default;
-  /// Also writes "show " + each text and "written " + each count into the
-  /// log of `fs`.
+  /// Also writes "show " + each text into the log of `fs`.
   explicit RecordingProgress(FakeFileSystem& fs) : fs_(&fs) {}
 
   void Show(const std::string& text) override {
     shown.push_back(text);
     if (fs_ != nullptr) fs_->log.push_back("show " + text);
   }
-  void ItemWritten(int folders) override {
-    written.push_back(folders);
-    if (fs_ != nullptr) fs_->log.push_back("written " + std::to_string(folders));
-  }
 
   std::vector<std::string> shown;
-  std::vector<int> written;
 
  private:
   FakeFileSystem* fs_ = nullptr;
