@@ -61,12 +61,16 @@ TEST(TextWrapTest, BreaksOnlyWhereNoNameIsCut) {
       // a name, up to ": " where the words begin again.
       {"absolute path", u8"C:\\Web データ\\Missing.wdt: 見つかりません", 18,
        Lines({u8"C:\\Web データ\\", u8"Missing.wdt: ", u8"見つかりません"})},
+      {"absolute path, not at the blank of a name", u8"C:\\Web データ\\a.wdt: 無い", 12,
+       Lines({u8"C:\\", u8"Web データ\\", u8"a.wdt: 無い"})},
       {"path after words, ending at 。", u8"結果: C:\\a b\\06-旅行。ok", 10,
        Lines({u8"結果: C:\\", u8"a b\\", u8"06-旅行。", u8"ok"})},
       {"UNC path: not after its two backslashes", u8"場所: \\\\srv\\share", 8,
        Lines({u8"場所: ", u8"\\\\srv\\", u8"share"})},
       // A line of its own that holds a separator and no sentence marks is a
       // path: its blanks are part of names.
+      {"a line that is a path, not at its blank", u8"a\\02-My Folder", 12,
+       Lines({u8"a\\", u8"02-My Folder"})},
       {"a line that is a path", u8"02-My Folder\\03-x y", 14,
        Lines({u8"02-My Folder\\", u8"03-x y"})},
       // A separator in words (a relative path) still allows a break after it.

@@ -816,11 +816,14 @@ constexpr int kDialogButtonWidth = 1320;
 constexpr int kDialogButtonHeight = 390;
 constexpr int kDialogMaxClientWidth = 9600;
 
-// Folders an earlier run left in the output, with Japanese names and blanks:
-// the run's notice about them is long enough to be broken into lines.
-constexpr std::u8string_view kLeftovers[] = {u8"05-旅行のしおり", u8"06-ニュース 速報",
-                                             u8"07-趣味と実益の ブックマーク集",
-                                             u8"08-仕事で使うサイトの一覧表"};
+// Folders an earlier run left in the output, with Japanese names and many
+// blanks: the run's notice about them is broken into lines, and a line end
+// falls inside one of them wherever the lines end.
+constexpr std::u8string_view kLeftovers[] = {
+    u8"05-旅行 の しおり",      u8"06-ニュース 速報 まとめ", u8"07-趣味 と 実益 の 集",
+    u8"08-仕事 で 使う サイト", u8"09-料理 の レシピ 集",    u8"10-子ども の 学校 関係",
+    u8"11-音楽 と 映画 の 話",  u8"12-買い物 の メモ 帳",    u8"13-地図 と 路線 案内",
+    u8"14-健康 と 運動 の 記録"};
 
 // A sent message's answer, 0 when there is none.
 LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -909,14 +912,16 @@ TEST_F(GuiTest, ProblemDialogIsAsLargeAsItsContentWithinTheWorkArea) {
       EXPECT_EQ(client.right, std::min<int>(Pixels(kDialogMaxClientWidth, dpi.x),
                                             work.right - work.left - frameWidth));
     } else {
-      // As tall as its content: the list shows all its lines with less than
-      // a line to spare, nothing scrolls, and the summary's band is as tall
-      // as the icon or the summary.
-      RECT listClient = {};
-      GetClientRect(list, &listClient);
-      const int shown = static_cast<int>(listLines) * lineHeight;
-      EXPECT_LE(shown, listClient.bottom);
-      EXPECT_LT(listClient.bottom - shown, lineHeight) << listLines << " lines";
+      // As tall as its content: the list and the summary show all their
+      // lines with less than a line to spare, nothing scrolls, and the
+      // summary's band is as tall as the icon or the summary.
+      for (const auto& [edit, lines] : {std::pair{list, listLines}, {summary, summaryLines}}) {
+        RECT shownIn = {};
+        GetClientRect(edit, &shownIn);
+        const int shown = static_cast<int>(lines) * lineHeight;
+        EXPECT_LE(shown, shownIn.bottom) << lines << " lines in " << Show(shownIn);
+        EXPECT_LT(shownIn.bottom - shown, lineHeight) << lines << " lines in " << Show(shownIn);
+      }
       Ask(list, WM_VSCROLL, SB_BOTTOM);
       EXPECT_EQ(Ask(list, EM_GETFIRSTVISIBLELINE), 0) << "the list scrolls";
       const RECT icon =
