@@ -13,7 +13,15 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-env.sh"
 
-xvfb_wine_dir=$(mktemp -d)
+# A run ended by SIGKILL (a test runner stopped) cannot remove its folder, and
+# a prefix takes about 600 MB: the folders whose run has gone are removed by
+# the next run. Each holds the process id of its run.
+for xvfb_wine_old in "${TMPDIR:-/tmp}"/vellport-gui.*; do
+  [ -f "$xvfb_wine_old/run.pid" ] || continue
+  kill -0 "$(cat "$xvfb_wine_old/run.pid")" 2>/dev/null || rm -rf "$xvfb_wine_old"
+done
+xvfb_wine_dir=$(mktemp -d "${TMPDIR:-/tmp}/vellport-gui.XXXXXXXX")
+echo $$ >"$xvfb_wine_dir/run.pid"
 xvfb_pid=
 wineserver_pid=
 
