@@ -1,43 +1,59 @@
 // The words of every text vellport-convert writes itself (see cli_text.h).
 #include "cli/cli_text.h"
 
+#include "conversion/folder_list.h"
+#include "platform/encoding_names.h"
 #include "version.h"
 
 namespace vellport::cli_text {
 
-const char kUsage[] =
-    "使い方: vellport-convert [--encoding 名前] [--html ファイル] [-n | --dry-run]\n"
-    "                         [--] WEBAUTOフォルダー [出力フォルダー]\n"
-    "        vellport-convert -h | --help | -V | --version\n"
-    "\n"
-    "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル (名前.wdt) を読み、\n"
-    "出力フォルダーの中に webauto フォルダーを作って、フォルダーごとに Item.dat を書きます。\n"
-    "フォルダーは相対パスでも指定できます (今の作業フォルダーからたどります)。空の文字列は\n"
-    "フォルダーになりません。出力フォルダーは WEBAUTOフォルダーそのものやその中でもかまい\n"
-    "ません (作るのは webauto フォルダーとその中だけで、.wfd や .wdt は書きません)。\n"
-    "オプションはフォルダーの前にも後にも置けます。-- の後の引数はすべてフォルダーです。\n"
-    "\n"
-    "  --encoding 名前  フォルダー名の文字コード (既定: Windows ではシステムの\n"
-    "                   ANSI コードページ、それ以外では CP932)。よく使う名前は\n"
-    "                   CP932、SHIFT_JIS、EUC-JP、UTF-8 です\n"
-    "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
-    "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
-    "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
-    "                   たどります。WEBAUTOフォルダーの webauto.wfd や .wdt\n"
-    "                   ファイルは指定できません。\n"
-    "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
-    "                   フォルダーもファイルも作りません\n"
-    "  -h, --help       この説明を表示して終了します\n"
-    "  -V, --version    バージョンを表示して終了します\n"
-    "\n"
-    "終了コード: 0 すべて変換した / 1 変換できなかったフォルダーがある / 2 変換を始められなかった\n"
-    "変換と書き出しの両方を行うときは悪いほうの値です。片方だけ始められなかったときは 1、\n"
-    "両方とも始められなかったときだけ 2 です。";
+std::string Usage() {
+  return "使い方: vellport-convert [--encoding 名前] [--html ファイル] [-n | --dry-run]\n"
+         "                         [--] WEBAUTOフォルダー [出力フォルダー]\n"
+         "        vellport-convert -h | --help | -V | --version\n"
+         "\n"
+         "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル\n"
+         "(名前.wdt) を読み、出力フォルダーの中に webauto フォルダーを作って、\n"
+         "フォルダーごとに Item.dat を書きます。フォルダーは相対パスでも指定できます\n"
+         "(今の作業フォルダーからたどります)。空の文字列はフォルダーになりません。\n"
+         "出力フォルダーは WEBAUTOフォルダーそのものやその中でもかまいません\n"
+         "(作るのは webauto フォルダーとその中だけで、.wfd や .wdt は書きません)。\n"
+         "オプションはフォルダーの前にも後にも置けます。-- の後の引数はすべて\n"
+         "フォルダーです。長いオプションは、ほかと区別できるところまで省略できます\n"
+         "(--dry、--enc=CP932 など)。\n"
+         "\n"
+         "  --encoding 名前  フォルダー名の文字コードです (既定: Windows ではシステムの\n"
+         "                   ANSI コードページ、それ以外では CP932)。よく使う名前は\n"
+         "                   " +
+         JoinedEncodingNames(EncodingNameKind::kUsual, "、") +
+         " です。\n"
+         "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
+         "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
+         "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
+         "                   たどります。- は標準出力です (HTML だけを出します)。\n"
+         "                   書くのは通常のファイルだけで、WEBAUTOフォルダーの中では\n"
+         "                   前に書き出した HTML ファイルか新しい名前 (webauto.wfd\n"
+         "                   と .wdt を除く) にだけ書きます。\n"
+         "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
+         "                   フォルダーもファイルも作りません。\n"
+         "  -h, --help       この説明を表示して終了します。\n"
+         "  -V, --version    バージョンを表示して終了します。\n"
+         "\n"
+         "終了コード: 0 すべて変換した、1 変換できなかったフォルダーがある、\n"
+         "2 変換を始められなかった。変換と書き出しの両方を行うときは悪いほうの値で、\n"
+         "片方だけ始められなかったときは 1、両方とも始められなかったときだけ 2 です。";
+}
 
 const char kVersionLine[] = "vellport-convert " VELLPORT_VERSION_PLAIN;
 
 std::string ErrorLine(std::string_view message) {
-  return "vellport-convert: " + std::string(message);
+  const std::string_view prefix = "vellport-convert: ";
+  std::string lines(prefix);
+  for (const char c : message) {
+    lines += c;
+    if (c == '\n') lines += prefix;
+  }
+  return lines;
 }
 
 const char kSeeHelp[] = "詳しくは vellport-convert --help を見てください。";
@@ -48,20 +64,25 @@ const char kHtmlMissing[] = "--html の後にファイル名がありません�
 const char kHtmlEmpty[] = "--html のファイル名が空です。";
 
 std::string UnknownOption(std::string_view argument) {
-  return "知らないオプションです: " + std::string(argument);
+  return "不明なオプションです (「" + ShownText(argument) + "」)。";
+}
+
+std::string AmbiguousOption(std::string_view name, const std::vector<std::string>& candidates) {
+  std::string joined;
+  for (const std::string& candidate : candidates) {
+    if (!joined.empty()) joined += "、";
+    joined += candidate;
+  }
+  return "あいまいなオプションです (「" + ShownText(name) + "」は " + joined +
+         " のどれとも取れます)。";
 }
 
 const char kNoWebAutoFolder[] = "WEBAUTOフォルダーを指定してください。";
 const char kNoOutputFolder[] = "出力フォルダーを指定してください (--html のときだけ省けます)。";
 
 std::string TooManyFolders(std::string_view argument) {
-  return "フォルダーが多すぎます (「" + std::string(argument) +
-         "」)。出力フォルダーは1つだけです。";
+  return "フォルダーが多すぎます (「" + ShownText(argument) + "」)。出力フォルダーは1つだけです。";
 }
-
-const char kHtmlIsWebAutoData[] =
-    "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
-    "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。";
 
 const char kProgressNotShown[] =
     "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";
@@ -70,16 +91,19 @@ const char kWebAutoFolderEmpty[] = "WEBAUTOフォルダーが空の文字列で�
 const char kOutputFolderEmpty[] = "出力フォルダーが空の文字列です。";
 
 std::string NotResolved(std::string_view path) {
-  return std::string(path) + ": 作業フォルダーが分からないため、相対パスをたどれません。";
+  return ShownText(path) + ": 作業フォルダーが分からないため、相対パスをたどれません。";
 }
 
 std::string EncodingHint(EncodingNames names) {
-  const std::string usual = "よく使う名前は CP932、SHIFT_JIS、EUC-JP、UTF-8 です。";
+  const std::string usual =
+      "よく使う名前は " + JoinedEncodingNames(EncodingNameKind::kUsual, "、") + " です。";
   if (names == EncodingNames::kIconv)
     return usual + "使える名前の一覧は「iconv -l」で表示できます。";
-  return usual +
-         "Windows 版で使えるのは、これらと SHIFT-JIS、SJIS、MS_KANJI、WINDOWS-31J、UTF8、EUCJP、"
-         "インストールされているコードページの番号 (CP1252 や WINDOWS-1252 など) です。";
+  return usual + "Windows 版で使えるのは、これらと " +
+         JoinedEncodingNames(EncodingNameKind::kOther, "、") +
+         "、インストールされているコードページの番号 (" +
+         JoinedEncodingNames(EncodingNameKind::kCodePagePrefix, " や ", kExampleCodePage) +
+         " など) です。";
 }
 
 const char kInterrupted[] =

@@ -1,27 +1,30 @@
 // Every text vellport-convert writes in its own words, in one place: the usage
 // of --help, the version line, the usage errors and the line after each, the
-// refusals of --html and of a path that cannot be resolved, the names of
-// encodings to try, the sentence about a progress that could not be shown,
-// and the one about an interrupt. The run's problems and the unknown-encoding
+// refusal of a path that cannot be resolved, the names of encodings to try,
+// the sentence about a progress that could not be shown, and the one about
+// an interrupt. The run's problems and the unknown-encoding
 // sentence are the run's words (conversion/problem_text.h); the progress
 // shows the entries' names.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_codec.h"
 
 namespace vellport::cli_text {
 
-/// --help: the usage, the options and the exit codes, several lines without
-/// a line end after the last.
-extern const char kUsage[];
+/// --help: the usage, the options and the exit codes, several lines of at
+/// most 80 columns (a wide character counting two), without a line end after
+/// the last.
+std::string Usage();
 
 /// --version: the program's name and its version, "vellport-convert 1.00β".
 extern const char kVersionLine[];
 
-/// A line for standard error: the program's name, ": " and `message`.
+/// Lines for standard error: the program's name and ": " before `message`
+/// and after every "\n" in it, so that each line of a message keeps it.
 std::string ErrorLine(std::string_view message);
 
 /// The line after every usage error: where to read more.
@@ -34,19 +37,23 @@ extern const char kEncodingEmpty[];
 extern const char kHtmlMissing[];
 extern const char kHtmlEmpty[];
 
+// The texts that name an argument or a path show it as ShownText does
+// (conversion/folder_list.h): a control character or a byte that is no text
+// as \xNN, so that the message stays one line.
+
 /// An argument that begins with "-" and is no option, as written (a letter
 /// of a group of short options as "-x").
 std::string UnknownOption(std::string_view argument);
+
+/// `name` ("--h"), the start of the names of several long options
+/// (`candidates`, as "--help").
+std::string AmbiguousOption(std::string_view name, const std::vector<std::string>& candidates);
 
 /// No folder given / only the WebAuto folder, without --html.
 extern const char kNoWebAutoFolder[];
 extern const char kNoOutputFolder[];
 /// A third folder, `argument` as written.
 std::string TooManyFolders(std::string_view argument);
-
-/// A --html file that names the folder list or a bookmark file of the
-/// WebAuto folder.
-extern const char kHtmlIsWebAutoData[];
 
 /// Said once at the end of a run whose progress could not be written.
 extern const char kProgressNotShown[];

@@ -1,8 +1,11 @@
-// vellport-convert: reads the options, runs one conversion with a progress
-// that prints each entry's name, and turns the report into stderr lines (the
-// problems, then the summary) and an exit code. The words it prints are in
-// cli_text.cc and, for the run's problems, conversion/problem_text.cc.
+// vellport-convert: reads the options (with getopt_long), runs one conversion
+// with a progress that prints each entry's name, and turns the report into
+// stderr lines (the problems, then the summary) and an exit code. The words it
+// prints are in cli_text.cc and, for the run's problems,
+// conversion/problem_text.cc.
 #include "cli/convert_cli.h"
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,10 +14,11 @@
 #include <utility>
 
 #include "cli/cli_text.h"
-#include "common/routines.h"
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
+#include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
+#include "conversion/run_report.h"
 #include "platform/dry_run_file_system.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
@@ -23,12 +27,14 @@ namespace vellport {
 
 namespace {
 
-// Prints each entry's name. After the first line that cannot be written it
+// Prints each entry's name, unless `shown` is false (standard output then
+// holds the export alone). After the first line that cannot be written it
 // prints nothing more and remembers it; the run itself goes on.
 class PrintingProgress : public ProgressSink {
  public:
+  explicit PrintingProgress(bool shown) : shown_(shown) {}
   void Show(const std::string& text) override {
-    if (!lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
+    if (shown_ && !lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
   }
   // True once, the first time it is asked after a line was lost.
   bool TakeLost() {
@@ -38,6 +44,7 @@ class PrintingProgress : public ProgressSink {
   }
 
  private:
+  bool shown_;
   bool lost_ = false;
   bool told_ = false;
 };
@@ -47,105 +54,124 @@ void PrintUsageError(const std::string& message) {
   PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(cli_text::kSeeHelp));
 }
 
-enum class ValueOption { kNotThis, kTaken, kMissing };
-
-// An option with a value, as "--name VALUE" or "--name=VALUE": takes the value
-// of args[i] (and moves i past it in the first form) when the argument is
-// `name`.
-ValueOption TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-                      std::string& value) {
-  const std::string_view arg = args[i];
-  if (arg == name) {
-    if (i + 1 >= args.size()) return ValueOption::kMissing;
-    value = args[++i];
-    return ValueOption::kTaken;
-  }
-  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-    value = arg.substr(name.size() + 1);
-    return ValueOption::kTaken;
-  }
-  return ValueOption::kNotThis;
-}
-
-// The options without a value, by their short and their long names.
-enum class Flag { kHelp, kVersion, kDryRun };
-struct FlagName {
-  char letter;
-  std::string_view name;
-  Flag flag;
-};
-constexpr FlagName kFlags[] = {
-    {'h', "--help", Flag::kHelp},
-    {'V', "--version", Flag::kVersion},
-    {'n', "--dry-run", Flag::kDryRun},
+// The options, one row each: the long name, the short letter (0 for none),
+// and what the option does: sets a flag, takes a value (with the usage errors
+// for a missing and an empty one), or shows a text and ends the program. The
+// reader, the getopt_long tables and the error for an ambiguous abbreviation
+// all come from these rows.
+struct OptionRow {
+  const char* name;  // without "--"
+  char letter = 0;
+  bool Options::*flag = nullptr;
+  std::string Options::*value = nullptr;
+  const char* missing = nullptr;
+  const char* empty = nullptr;
+  std::string (*shows)() = nullptr;  // on standard output, then exit code 0
 };
 
-// Does what `flag` asks: kGoOn, or the exit code after the usage or the
-// version.
-int ApplyFlag(Flag flag, Options& options) {
-  switch (flag) {
-    case Flag::kHelp:
-      PrintLine(ConsoleStream::kOut, cli_text::kUsage);
-      return kExitConverted;
-    case Flag::kVersion:
-      PrintLine(ConsoleStream::kOut, cli_text::kVersionLine);
-      return kExitConverted;
-    case Flag::kDryRun:
-      options.dryRun = true;
-      break;
+std::string VersionLine() { return cli_text::kVersionLine; }
+
+const OptionRow kOptionRows[] = {
+    {.name = "encoding",
+     .value = &Options::encoding,
+     .missing = cli_text::kEncodingMissing,
+     .empty = cli_text::kEncodingEmpty},
+    {.name = "html",
+     .value = &Options::htmlFile,
+     .missing = cli_text::kHtmlMissing,
+     .empty = cli_text::kHtmlEmpty},
+    {.name = "dry-run", .letter = 'n', .flag = &Options::dryRun},
+    {.name = "help", .letter = 'h', .shows = cli_text::Usage},
+    {.name = "version", .letter = 'V', .shows = VersionLine},
+};
+
+// What getopt_long returns for the long form of row i: kLongCode + i, above
+// every letter.
+constexpr int kLongCode = 256;
+// What it returns for a folder, with the optstring's leading "-".
+constexpr int kFolderCode = 1;
+
+// The long options for getopt_long, ended by an empty row.
+std::vector<option> LongOptions() {
+  std::vector<option> options;
+  for (std::size_t i = 0; i < std::size(kOptionRows); ++i) {
+    const OptionRow& row = kOptionRows[i];
+    options.push_back({row.name, row.value ? required_argument : no_argument, nullptr,
+                       kLongCode + static_cast<int>(i)});
   }
-  return kGoOn;
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
 }
 
-// The long option args[i] (and its value): kGoOn when it was read, else the
-// exit code.
-int ReadLongOption(const std::vector<std::string>& args, std::size_t& i, Options& options) {
-  const std::string& arg = args[i];
-  for (const FlagName& flag : kFlags) {
-    if (arg == flag.name) return ApplyFlag(flag.flag, options);
+// The short options for getopt_long. The leading "-" returns every argument
+// in order, a folder as kFolderCode, whatever POSIXLY_CORRECT says, so that
+// options may stand between and after the folders and are taken in order.
+std::string ShortOptions() {
+  std::string letters = "-";
+  for (const OptionRow& row : kOptionRows) {
+    if (row.letter == 0) continue;
+    letters += row.letter;
+    if (row.value) letters += ':';
   }
-  // The options with a value: where the value goes, and the errors for a
-  // missing and an empty one.
-  struct ValueOptionText {
-    std::string_view name;
-    std::string* value;
-    const char* missing;
-    const char* empty;
-  };
-  const ValueOptionText valueOptions[] = {
-      {"--encoding", &options.encoding, cli_text::kEncodingMissing, cli_text::kEncodingEmpty},
-      {"--html", &options.htmlFile, cli_text::kHtmlMissing, cli_text::kHtmlEmpty},
-  };
-  for (const ValueOptionText& option : valueOptions) {
-    switch (TakeValue(args, i, option.name, *option.value)) {
-      case ValueOption::kMissing:
-        PrintUsageError(option.missing);
-        return kExitNotStarted;
-      case ValueOption::kTaken:
-        if (!option.value->empty()) return kGoOn;
-        PrintUsageError(option.empty);
-        return kExitNotStarted;
-      case ValueOption::kNotThis:
-        break;
-    }
-  }
-  PrintUsageError(cli_text::UnknownOption(arg));
-  return kExitNotStarted;
+  return letters;
 }
 
-// The short options of args[i], one letter each, alone or together ("-nV"):
-// kGoOn when they were read, else the exit code.
-int ReadShortOptions(const std::string& arg, Options& options) {
-  for (std::size_t at = 1; at < arg.size(); ++at) {
-    const FlagName* found = nullptr;
-    for (const FlagName& flag : kFlags) {
-      if (arg[at] == flag.letter) found = &flag;
+// The row of what getopt_long returned (or left in optopt after an error):
+// a long form's code or a short letter; null for anything else.
+const OptionRow* RowOf(int code) {
+  if (code >= kLongCode && code < kLongCode + static_cast<int>(std::size(kOptionRows))) {
+    return &kOptionRows[code - kLongCode];
+  }
+  for (const OptionRow& row : kOptionRows) {
+    if (row.letter != 0 && code == static_cast<unsigned char>(row.letter)) return &row;
+  }
+  return nullptr;
+}
+
+// The usage error for the argument getopt_long refused, `optopt` being what
+// it left there: a value missing; a long option that is no option's name or
+// the start of several (optopt 0), or that is given a value it does not take;
+// an unknown letter of a group of short options.
+std::string RefusalOf(const std::string& argument, int optopt) {
+  if (const OptionRow* row = RowOf(optopt)) {
+    if (row->value) return row->missing;
+    return cli_text::UnknownOption(argument);  // "--help=1"
+  }
+  if (optopt == 0) {
+    const std::string_view name =
+        std::string_view(argument).substr(0, argument.find('=')).substr(2);
+    std::vector<std::string> candidates;
+    for (const OptionRow& row : kOptionRows) {
+      if (std::string_view(row.name).starts_with(name)) {
+        candidates.push_back(std::string("--") + row.name);
+      }
     }
-    if (found == nullptr) {
-      PrintUsageError(cli_text::UnknownOption(std::string("-") + arg[at]));
+    if (!name.empty() && candidates.size() > 1) {
+      return cli_text::AmbiguousOption(std::string("--").append(name), candidates);
+    }
+    return cli_text::UnknownOption(argument);
+  }
+  // One byte of a character that is not ASCII shows nothing: the whole
+  // argument is named then.
+  const unsigned char letter = static_cast<unsigned char>(optopt);
+  if (letter >= 0x80) return cli_text::UnknownOption(argument);
+  return cli_text::UnknownOption(std::string("-") + static_cast<char>(letter));
+}
+
+// Does what `row` asks, with the value getopt_long found: kGoOn, or the exit
+// code after the usage, the version or a usage error.
+int Apply(const OptionRow& row, const char* value, Options& options) {
+  if (row.shows) {
+    PrintLine(ConsoleStream::kOut, row.shows());
+    return kExitConverted;
+  }
+  if (row.flag) options.*row.flag = true;
+  if (row.value) {
+    if (*value == '\0') {
+      PrintUsageError(row.empty);
       return kExitNotStarted;
     }
-    if (const int done = ApplyFlag(found->flag, options); done != kGoOn) return done;
+    options.*row.value = value;
   }
   return kGoOn;
 }
@@ -153,22 +179,41 @@ int ReadShortOptions(const std::string& arg, Options& options) {
 }  // namespace
 
 int ReadOptions(const std::vector<std::string>& args, Options& options) {
+  // getopt_long takes writable strings; these copies live through the call.
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+  const std::vector<option> longOptions = LongOptions();
+  const std::string shortOptions = ShortOptions();
+
+  // optind 0 starts getopt_long afresh, in glibc and in MinGW-w64 alike, so
+  // that every call reads its own arguments; opterr 0 leaves the words of
+  // every message to cli_text.
+  optind = 0;
+  opterr = 0;
   std::vector<std::string> folders;
-  bool optionsEnded = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      folders.push_back(arg);
+  for (;;) {
+    // The argument getopt_long reads now: the one an error is about.
+    const int at = std::max(optind, 1);
+    const int code =
+        getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+    if (code == -1) break;
+    if (code == kFolderCode) {
+      folders.push_back(optarg);
       continue;
     }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
+    const OptionRow* row = RowOf(code);
+    if (row == nullptr) {  // '?'
+      PrintUsageError(RefusalOf(args[at], optopt));
+      return kExitNotStarted;
     }
-    const int done =
-        arg[1] == '-' ? ReadLongOption(args, i, options) : ReadShortOptions(arg, options);
-    if (done != kGoOn) return done;
+    if (const int done = Apply(*row, optarg, options); done != kGoOn) return done;
   }
+  // After "--".
+  for (int i = optind; i < argc; ++i) folders.push_back(args[i]);
+
   if (folders.size() > 2) {
     PrintUsageError(cli_text::TooManyFolders(folders[2]));
     return kExitNotStarted;
@@ -194,7 +239,8 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
 int ResolvePaths(Options& options) {
   std::string* const paths[] = {&options.webautoFolder, &options.outputFolder, &options.htmlFile};
   for (std::string* path : paths) {
-    if (path->empty()) continue;  // no output folder, or no --html
+    // No output folder, no --html, or the export to standard output.
+    if (path->empty() || (path == &options.htmlFile && *path == kStandardOutputName)) continue;
     std::string absolute = AbsolutePath(*path);
     if (absolute.empty()) {
       PrintUsageError(cli_text::NotResolved(*path));
@@ -203,46 +249,6 @@ int ResolvePaths(Options& options) {
     *path = std::move(absolute);
   }
   return kGoOn;
-}
-
-namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The levels of a path, "." dropped and ".." taking away the level before,
-// each in lower case (ASCII letters only).
-std::vector<std::string> Levels(const std::string& path, char separator) {
-  std::vector<std::string> levels;
-  std::string level;
-  auto end = [&] {
-    if (level == "..") {
-      if (!levels.empty()) levels.pop_back();
-    } else if (!level.empty() && level != ".") {
-      levels.push_back(level);
-    }
-    level.clear();
-  };
-  for (char c : path) {
-    if (IsPathSeparator(c, separator)) {
-      end();
-    } else {
-      level += Lower(c);
-    }
-  }
-  end();
-  return levels;
-}
-
-}  // namespace
-
-bool NamesWebAutoData(const std::string& file, const std::string& webautoFolder, char separator) {
-  std::vector<std::string> levels = Levels(file, separator);
-  const std::vector<std::string> folder = Levels(webautoFolder, separator);
-  if (levels.empty()) return false;
-  const std::string name = levels.back();
-  levels.pop_back();
-  if (levels != folder) return false;
-  return name == "webauto.wfd" || (name.size() >= 4 && name.ends_with(".wdt"));
 }
 
 int CombinedExitCode(int runCode, int exportCode) {
@@ -278,7 +284,8 @@ int ConvertMain(const std::vector<std::string>& args) {
 
   std::unique_ptr<NameDecoder> decoder = OpenNameDecoder(options.encoding);
   if (!decoder) {
-    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(text::UnknownEncoding(options.encoding)));
+    PrintLine(ConsoleStream::kErr,
+              cli_text::ErrorLine(text::UnknownEncoding(ShownText(options.encoding))));
     PrintUsageError(cli_text::EncodingHint(EncodingNamesTaken()));
     return kExitNotStarted;
   }
@@ -291,17 +298,13 @@ int ConvertMain(const std::vector<std::string>& args) {
   if (const int done = ResolvePaths(options); done != kGoOn) return done;
   FileSystem& real = RealFileSystem();
   const std::string& htmlPath = options.htmlFile;
-  if (!htmlPath.empty() && NamesWebAutoData(htmlPath, options.webautoFolder, real.Separator())) {
-    PrintUsageError(cli_text::kHtmlIsWebAutoData);
-    return kExitNotStarted;
-  }
-
   DryRunFileSystem dryRun(real);
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
-  PrintingProgress progress;
+  PrintingProgress progress(htmlPath != kStandardOutputName);
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
-    // run, so that a refused export leaves the output as it was too.
+    // run, so that a refused export leaves the output as it was too: any
+    // refusal of the file (ExportTargetRefusal) names it, with exit code 2.
     EntryTable checked;
     if (std::optional<Problem> refused =
             ExportTargetRefusal(fs, *decoder, checked, options.webautoFolder, htmlPath)) {

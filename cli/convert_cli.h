@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace vellport {
+#include "cli/exit_code.h"
 
-/// The exit codes of vellport-convert.
-enum ExitCode {
-  kExitConverted = 0,   // every entry converted (notices may have been printed)
-  kExitSomeFailed = 1,  // some entry failed or was skipped
-  kExitNotStarted = 2,  // usage error, unknown encoding, or the run could not start
-};
+namespace vellport {
 
 /// What ReadOptions returns when the options are complete and the run is to
 /// go on; never an exit code.
@@ -27,33 +22,31 @@ struct Options {
   bool convert = true;  // false with htmlFile and no output folder: the export alone
 };
 
-/// Reads the options of `args` (argv[0] first) into `options`:
+/// Reads the options of `args` (argv[0] first) into `options`, with
+/// getopt_long:
 ///   [--encoding NAME] [--html FILE] [-n|--dry-run] [--] WEBAUTO_FOLDER [OUTPUT_FOLDER]
 /// (a value also as --encoding=NAME, --html=FILE; short options also
-/// together, "-nV"). Options may stand anywhere before "--", before, between
-/// or after the folders, and are taken in order; after "--" every argument
-/// is a folder, and so is "-". Returns kGoOn with the folders set, as given;
-/// kExitConverted after printing the usage (--help, -h) or the version
-/// (--version, -V) to standard output; kExitNotStarted after printing a
-/// usage error and the line after it to standard error (an unknown option,
-/// --encoding or --html without a value or with an empty one, no folder,
-/// more than two folders, an empty string as a folder, or only one folder
-/// without --html).
+/// together, "-nV"; a long option also by an unambiguous start of its name,
+/// "--dry", "--enc=CP932"). Options may stand anywhere before "--", before,
+/// between or after the folders, whatever POSIXLY_CORRECT says, and are
+/// taken in order; after "--" every argument is a folder, and so is "-".
+/// Returns kGoOn with the folders set, as given; kExitConverted after
+/// printing the usage (--help, -h) or the version (--version, -V) to
+/// standard output; kExitNotStarted after printing a usage error and the line
+/// after it to standard error (an unknown option, an ambiguous start of a
+/// long option, --encoding or --html without a value or with an empty one,
+/// no folder, more than two folders, an empty string as a folder, or only
+/// one folder without --html). May be called again: each call starts
+/// getopt_long afresh.
 int ReadOptions(const std::vector<std::string>& args, Options& options);
 
 /// Makes the folders and the --html file of `options` absolute paths,
 /// resolved against the working directory now, as the system resolves them
-/// (AbsolutePath; empty ones stay empty). Returns kGoOn, or kExitNotStarted
-/// after printing a usage error naming the path when a relative one cannot
-/// be resolved (the working directory cannot be read).
+/// (AbsolutePath; empty ones stay empty, and so does "-", standard output).
+/// Returns kGoOn, or kExitNotStarted after printing a usage error naming the
+/// path when a relative one cannot be resolved (the working directory cannot
+/// be read).
 int ResolvePaths(Options& options);
-
-/// True when the absolute path `file` names, by its text, the folder list or a
-/// bookmark file (any name ending in ".wdt") directly inside `webautoFolder`:
-/// "." and ".." levels and repeated separators are folded, and letters are
-/// compared without case (Windows file names ignore it). Links are not
-/// followed.
-bool NamesWebAutoData(const std::string& file, const std::string& webautoFolder, char separator);
 
 /// The exit code of a conversion run followed by an export: the worse of the
 /// two, where "not started" counts as "some failed" unless neither started.
@@ -63,9 +56,11 @@ int CombinedExitCode(int runCode, int exportCode);
 /// output folder is given, then the bookmark export when --html is given
 /// (the folders and the file resolved against the working directory at the
 /// start), both over a DryRunFileSystem with --dry-run. An export file that
-/// the export refuses for what it is (NamesWebAutoData first, then
-/// ExportTargetRefusal: the WebAuto data by its identity, a stream) is
-/// refused before the run, with exit code 2 and nothing written. Progress
+/// the export refuses for what it is (ExportTargetRefusal: the WebAuto data
+/// or in its folder, no regular file, a stream) is refused before the run,
+/// with exit code 2, nothing written and its problem naming the file.
+/// `--html -` writes the export to standard output, which then holds it
+/// alone: no progress of the run or the export is printed. Progress
 /// goes to standard output; to standard error go, after each of the two, its
 /// problems and, when it started, its summary (text::RunSummary,
 /// text::ExportSummary) as the last line, so that the last line of a run that

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -239,6 +240,34 @@ TEST(ConvertCliTest, ReadOptionsTable) {
       {"-n with one folder", {"/in/", "-n"}, kExitNotStarted},
       {"--dry-run= is not --dry-run", {"--dry-run=1", "/in/", "/out/"}, kExitNotStarted},
       {"--html with three folders", {"--html", "b.html", "/in/", "/o1/", "/o2/"}, kExitNotStarted},
+      // A long option by an unambiguous start of its name.
+      {"--dry: --dry-run", {"--dry", "/in/", "/out/"}, kGoOn, "", "/in/", "/out/", "", true},
+      {"--enc=NAME: --encoding", {"/in/", "--enc=CP932", "/out/"}, kGoOn, "CP932", "/in/", "/out/"},
+      {"--e NAME: --encoding", {"--e", "X", "/in/", "/out/"}, kGoOn, "X", "/in/", "/out/"},
+      {"--ht FILE: --html",
+       {"/in/", "--ht", "b.html"},
+       kGoOn,
+       "",
+       "/in/",
+       "",
+       "b.html",
+       false,
+       false},
+      {"--he: --help", {"--he", "/in/"}, kExitConverted},
+      {"--v: --version", {"/in/", "/out/", "--v"}, kExitConverted},
+      {"--h: --help or --html", {"--h", "/in/", "/out/"}, kExitNotStarted},
+      {"--d=1: --dry-run takes no value", {"--d=1", "/in/", "/out/"}, kExitNotStarted},
+      {"--e last, without a name", {"/in/", "/out/", "--e"}, kExitNotStarted},
+      {"--ht= with an empty file", {"--ht=", "/in/"}, kExitNotStarted},
+      {"--encodingX is no start of --encoding", {"--encodingX", "/in/", "/out/"}, kExitNotStarted},
+      // UTF-8 arguments are bytes to the reader: kept as they are, a 0x5C too.
+      {"UTF-8 values and folders",
+       {"--encoding=表\\", "フォルダー\\", "出力"},
+       kGoOn,
+       "表\\",
+       "フォルダー\\",
+       "出力"},
+      {"a letter that is not ASCII", {"-表", "/in/", "/out/"}, kExitNotStarted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -297,6 +326,28 @@ TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
        cli_text::UnknownOption("--fast=1")},
       {"an unknown short option", {"/in/", "-x", "/out/"}, cli_text::UnknownOption("-x")},
       {"an unknown letter in a group, before -V", {"-nxV"}, cli_text::UnknownOption("-x")},
+      {"an unknown letter before a known one",
+       {"-xn", "/in/", "/out/"},
+       cli_text::UnknownOption("-x")},
+      {"a letter that is not ASCII: the whole argument",
+       {"-n表", "/in/", "/out/"},
+       cli_text::UnknownOption("-n表")},
+      {"an ambiguous start of a long option, with the options it may be",
+       {"--h", "/in/", "/out/"},
+       cli_text::AmbiguousOption("--h", {"--html", "--help"})},
+      {"an ambiguous start with a value: the name alone",
+       {"/in/", "--h=x"},
+       cli_text::AmbiguousOption("--h", {"--html", "--help"})},
+      {"an empty name is no start of a name",
+       {"--=x", "/in/", "/out/"},
+       cli_text::UnknownOption("--=x")},
+      {"a start of a name without its value",
+       {"/in/", "/out/", "--enc"},
+       cli_text::kEncodingMissing},
+      {"a start of a name with an empty value", {"--ht=", "/in/"}, cli_text::kHtmlEmpty},
+      {"a value for an option that takes none",
+       {"--dry=1", "/in/", "/out/"},
+       cli_text::UnknownOption("--dry=1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,6 +357,55 @@ TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
     EXPECT_EQ(printed.out, "");
     EXPECT_EQ(printed.err, Ansi(cli_text::ErrorLine(c.message) + "\n" +
                                 cli_text::ErrorLine(cli_text::kSeeHelp) + "\n"));
+  }
+}
+
+// Sets an environment variable for the time being and removes it again.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+#if defined(_WIN32)
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+  }
+  ~ScopedEnvironment() {
+#if defined(_WIN32)
+    _putenv_s(name_, "");
+#else
+    unsetenv(name_);
+#endif
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST(ConvertCliTest, OptionsAfterTheFoldersCountWhateverPosixlyCorrectSays) {
+  const ScopedEnvironment posix("POSIXLY_CORRECT", "1");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after argv[0]
+    bool dryRun;
+    std::string encoding;
+    std::string output;
+  } cases[] = {
+      {"-n after the folders", {"/in/", "/out/", "-n"}, true, "", "/out/"},
+      {"--enc= between the folders", {"/in/", "--enc=X", "/out/"}, false, "X", "/out/"},
+      {"-- after a folder", {"/in/", "--", "-n"}, false, "", "-n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options options;
+    Printed printed;
+    ASSERT_EQ(ReadCapturing(WithProgramName(c.args), options, printed), kGoOn) << printed.err;
+    EXPECT_EQ(options.webautoFolder, "/in/");
+    EXPECT_EQ(options.outputFolder, c.output);
+    EXPECT_EQ(options.dryRun, c.dryRun);
+    EXPECT_EQ(options.encoding, c.encoding);
   }
 }
 
@@ -433,37 +533,6 @@ TEST(ConvertCliTest, ARelativePathWithoutAWorkingDirectoryIsAUsageError) {
   EXPECT_EQ(options.webautoFolder, vellport::fakes::Utf8(temp.path() / "in"));
 }
 
-TEST(ConvertCliTest, NamesWebAutoDataFindsTheListAndBookmarkFilesOfTheFolder) {
-  struct Case {
-    const char* what;
-    std::string file;
-    std::string folder;
-    char separator;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"the folder list", "/w/webauto.wfd", "/w/", '/', true},
-      {"the folder list, folder without a separator", "/w/webauto.wfd", "/w", '/', true},
-      {"a bookmark file", "/w/News.wdt", "/w/", '/', true},
-      {"a bookmark file of no listed entry", "/w/x.wdt", "/w/", '/', true},
-      {"letters in other case", "/W/WebAuto.WFD", "/w/", '/', true},
-      {"through . and ..", "/w/sub/../././A.wdt", "/w//", '/', true},
-      {"the folder given through ..", "/w/A.wdt", "/x/../w/", '/', true},
-      {"another file in the folder", "/w/webauto.html", "/w/", '/', false},
-      {"a bookmark file's name in a subfolder", "/w/sub/A.wdt", "/w/", '/', false},
-      {"the folder list's name elsewhere", "/out/webauto.wfd", "/w/", '/', false},
-      {"the folder's parent", "/webauto.wfd", "/w/", '/', false},
-      {"only .wdt is no bookmark name", "/w/wdt", "/w/", '/', false},
-      {"Windows: mixed separators", "c:/W/webauto.wfd", "C:\\w\\", '\\', true},
-      {"Windows: a bookmark file", "C:\\w\\A.WDT", "C:\\w", '\\', true},
-      {"POSIX: a backslash is part of a name", "/w\\A.wdt", "/w/", '/', false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(NamesWebAutoData(c.file, c.folder, c.separator), c.expected);
-  }
-}
-
 TEST(ConvertCliTest, CombinedExitCodeIsTheWorseOneAndNotStartedOnlyWhenBothWereNot) {
   const int r = kExitConverted, f = kExitSomeFailed, n = kExitNotStarted;
   const int table[3][3] = {
@@ -484,7 +553,7 @@ TEST(ConvertCliTest, HelpShowsTheUsageAndVersionTheVersion) {
   Options options;
   Printed help;
   ASSERT_EQ(ReadCapturing({"vellport-convert", "--help"}, options, help), kExitConverted);
-  EXPECT_EQ(help.out, Ansi(std::string(cli_text::kUsage) + "\n"));
+  EXPECT_EQ(help.out, Ansi(cli_text::Usage() + "\n"));
   EXPECT_EQ(help.out.rfind(Ansi("使い方: vellport-convert [--encoding 名前]"), 0), 0u) << help.out;
   // Each option at the start of its line, short form first.
   for (const char* option :

@@ -4,11 +4,12 @@
 # changelog every Debian package carries. Included by the top CMakeLists.txt
 # for builds that are not for Windows.
 #
-# The manual pages and the changelog are made here, at configure time, with
-# the project's version and the date of the build: SOURCE_DATE_EPOCH when it
-# is set (string(TIMESTAMP) honours it), so a release can be made again byte
-# for byte. The results, plain and gzipped, are in build/*/generated/ in the
-# layout they are installed in.
+# The manual pages, the completion and the changelog are made here, at
+# configure time; the pages and the changelog with the project's version and
+# the date of the build: SOURCE_DATE_EPOCH when it is set (string(TIMESTAMP)
+# honours it), so a release can be made again byte for byte. The results,
+# plain and gzipped, are in build/*/generated/ in the layout they are
+# installed in.
 include(GNUInstallDirs)
 
 # The Debian version: the number as users read it, then a tilde and the
@@ -43,6 +44,23 @@ foreach(page IN ITEMS "cli/vellport-convert.1.in;man/man1" "cli/vellport-convert
   vellport_gzip(${vellport_generated}/${folder}/vellport-convert.1)
 endforeach()
 
+# The bash completion, with the usual encoding names of the table that the
+# program's help and hint use (one row a line, see platform/encoding_names.inc).
+set(vellport_encoding_table ${PROJECT_SOURCE_DIR}/platform/encoding_names.inc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${vellport_encoding_table})
+file(STRINGS ${vellport_encoding_table} vellport_usual_rows REGEX "^{\"[^\"]+\", [0-9]+, kUsual},")
+set(VELLPORT_USUAL_ENCODINGS "")
+foreach(row IN LISTS vellport_usual_rows)
+  string(REGEX REPLACE "^{\"([^\"]+)\".*" "\\1" name "${row}")
+  list(APPEND VELLPORT_USUAL_ENCODINGS ${name})
+endforeach()
+if(NOT VELLPORT_USUAL_ENCODINGS)
+  message(FATAL_ERROR "no usual encoding name found in ${vellport_encoding_table}")
+endif()
+list(JOIN VELLPORT_USUAL_ENCODINGS " " VELLPORT_USUAL_ENCODINGS)
+configure_file(cli/vellport-convert.bash-completion.in
+               ${vellport_generated}/bash-completion/vellport-convert @ONLY)
+
 # The package documents: the copyright file (machine-readable, plain) and
 # the changelog (gzipped). The version has no Debian revision, so Debian
 # counts the package as native and looks for changelog.gz.
@@ -62,9 +80,8 @@ install(FILES ${vellport_generated}/man/ja/man1/vellport-convert.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 # Where bash (with or without the bash-completion package) looks for the
 # completion of a command by its name.
-install(FILES cli/vellport-convert.bash-completion
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
-        RENAME vellport-convert)
+install(FILES ${vellport_generated}/bash-completion/vellport-convert
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 install(FILES ${vellport_generated}/doc/copyright ${vellport_generated}/doc/changelog.gz
         DESTINATION ${vellport_doc_dir})
 

@@ -632,6 +632,18 @@ class RacingFileSystem : public FileSystem {
   FsResult ListFolder(const std::string& path, const ListVisitor& visit) override {
     return real_.ListFolder(path, visit);
   }
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override {
+    return real_.Inspect(path, followLinks, kind);
+  }
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override {
+    return real_.ResolvePath(path, resolved);
+  }
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
+    return real_.IdentifyFolderOf(path, identity);
+  }
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override {
+    return real_.CreateForStandardOutput(writer);
+  }
 
   std::vector<FsResult> ourMakes;
 

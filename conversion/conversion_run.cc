@@ -90,7 +90,7 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
 
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
-                        ProgressSink& progress) {
+                        ProgressSink& progress, EntryListener* listener) {
   RunReport report;
   fs.BeginRun();
   const char sep = fs.Separator();
@@ -118,9 +118,10 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   RunCounts& counts = report.counts;
   counts.notRead = list.notRead;
   counts.skipped = plan.skipped;
-  // One problem per entry at most from here on: reserved now, so reporting
-  // a lack of memory needs no larger list.
-  report.problems.reserve(report.problems.size() + static_cast<std::size_t>(plan.count));
+  // One problem per entry at most from here on, and one more of a listener:
+  // reserved now, so reporting a lack of memory needs no larger list.
+  report.problems.reserve(report.problems.size() +
+                          static_cast<std::size_t>(plan.count) * (listener != nullptr ? 2 : 1));
   std::array<bool, kMaxEntries + 1> folderFailed{};
   // The folder of each entry this run has made or used, empty for the
   // others; and whether the run created it (it then holds nothing older).
@@ -137,8 +138,10 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       folderFailed[k] = true;
       ++counts.failed;
       report.problems.push_back({k, ShownName(table[k]), "", text::ParentFolderFailed()});
+      if (listener != nullptr) listener->EntryDone(k, false, report.problems);
       continue;
     }
+    bool committed = false;
     try {
       const std::string folder = base + EntryFolderPath(table, plan.links, k, sep);
       // The folder that holds this entry's: the base, or the parent entry's
@@ -149,13 +152,15 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
           ConvertEntry(fs, table, k, in, folder, madeParent, createdFolder[k], report);
       folderFailed[k] = outcome == EntryOutcome::kFolderNotMade;
       if (!folderFailed[k]) madeFolder[k] = folder;
-      ++(outcome == EntryOutcome::kConverted ? counts.folders : counts.failed);
+      committed = outcome == EntryOutcome::kConverted;
+      ++(committed ? counts.folders : counts.failed);
     } catch (const std::bad_alloc&) {
       // The reader and the uncommitted writer are gone, so the old Item.dat
       // is as it was; the next entry may well fit.
       ++counts.failed;
       report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory()});
     }
+    if (listener != nullptr) listener->EntryDone(k, committed, report.problems);
   }
   // Only folders that were there before the run can hold an earlier run's:
   // a fresh base folder has none anywhere below it.

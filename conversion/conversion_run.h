@@ -2,7 +2,9 @@
 // writes the numbered output tree "webauto" with one "Item.dat" per folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "conversion/folder_list.h"
 #include "conversion/progress_sink.h"
@@ -11,6 +13,16 @@
 #include "platform/text_codec.h"
 
 namespace vellport {
+
+/// Told by a run of each entry as it is done (a verification listens).
+class EntryListener {
+ public:
+  virtual ~EntryListener() = default;
+  /// Entry k, not skipped for its name, is done; `committed` tells whether its
+  /// Item.dat was committed. What it appends to `problems` follows the
+  /// entry's own problems, at most one of them.
+  virtual void EntryDone(int16_t k, bool committed, std::vector<Problem>& problems) = 0;
+};
 
 /// Converts the WebAuto folder `inputFolder` into `outputFolder` + "webauto".
 /// Both folders must be absolute; a missing trailing separator is added.
@@ -26,9 +38,9 @@ namespace vellport {
 /// levels of the tree this run wrote into and did not create itself are
 /// looked through for numbered folders of none of its entries, reported as
 /// notices (ReportLeftoverFolders); they are left as they are. The report's counts
-/// are those of this run.
+/// are those of this run. `listener`, when given, is told of each entry.
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
-                        ProgressSink& progress);
+                        ProgressSink& progress, EntryListener* listener = nullptr);
 
 }  // namespace vellport

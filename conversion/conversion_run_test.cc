@@ -524,6 +524,53 @@ TEST_F(ConversionRunTest, RunningOutOfMemoryFailsThatEntryOnly) {
   EXPECT_EQ(fs.openFiles, 0);
 }
 
+// What a listener of a run hears: each entry not skipped for its name once,
+// when the run is done with it, and whether its Item.dat was committed;
+// what it reports follows the entry's own problems.
+TEST_F(ConversionRunTest, AListenerIsToldOfEachEntryAsItIsDone) {
+  class Listener final : public EntryListener {
+   public:
+    explicit Listener(FakeFileSystem& fs) : fs_(fs) {}
+    void EntryDone(int16_t k, bool committed, std::vector<Problem>& problems) override {
+      fs_.log.push_back("done " + std::to_string(k) + (committed ? " committed" : ""));
+      problems.push_back({k, "", "", "heard"});
+    }
+
+   private:
+    FakeFileSystem& fs_;
+  } listener(fs);
+  // A converted; B without its bookmark file; CON skipped; C's folder is a
+  // file, so C1 inside it fails too; D runs out of memory; E converted.
+  List(
+      "name=A\noya=-1\nname=B\noya=-1\nname=CON\noya=-1\nname=C\noya=-1\nname=C1\noya=4\n"
+      "name=D\noya=-1\nname=E\noya=-1\n");
+  for (const char* name : {"A", "C", "C1", "D", "E"}) Bookmarks(name, "URL=x\n");
+  fs.ThrowBadAllocOnRead(kIn + "D.wdt", 0);
+  fs.AddFolder(kBase);
+  fs.AddFile(kBase + "\\04-C", "a file in the way");
+  const RunReport report = RunConversion(fs, decoder, table, kIn, kOut, progress, &listener);
+
+  std::vector<std::string> heard;
+  for (const std::string& entry : fs.log) {
+    if (entry.starts_with("done ") || entry.starts_with("show ") || entry.starts_with("commit ")) {
+      heard.push_back(entry);
+    }
+  }
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{
+                "show A", "commit " + kBase + "\\01-A\\Item.dat", "done 1 committed", "show B",
+                "done 2", "show C", "done 4", "show C1", "done 5", "show D", "done 6", "show E",
+                "commit " + kBase + "\\07-E\\Item.dat", "done 7 committed", "show 終 了"}));
+  // Slots of the problems, "+" for the listener's.
+  std::string slots;
+  for (const Problem& p : report.problems) {
+    slots += std::to_string(p.slot) + (p.reason == "heard" ? "+ " : " ");
+  }
+  EXPECT_EQ(slots, "3 1+ 2 2+ 4 4+ 5 5+ 6 6+ 7+ ") << Texts(report);
+  EXPECT_EQ(report.counts.folders, 2);
+  EXPECT_EQ(report.counts.failed, 4);
+}
+
 TEST_F(ConversionRunTest, SkipsUnsafeNamesWithoutReadingOrWritingForThem) {
   List(
       "name=..\\..\\evil\noya=-1\nname=Child\noya=1\nname=CON\noya=-1\n"

@@ -301,20 +301,24 @@ std::string RunSummary(const RunReport& report, bool dryRun) {
          "試し実行のため、フォルダーもファイルも作成・書き込みしていません。";
 }
 
+const char kStandardOutputWords[] = "標準出力";
+
 std::string ExportSummary(const RunReport& report, bool dryRun) {
+  const std::string file =
+      report.exportedFile == kStandardOutputName ? kStandardOutputWords : report.exportedFile;
   const std::string others =
       OtherCounts(report.counts, {"ブックマークを最後まで書き出せなかったフォルダー",
                                   "名前のため書き出さなかったフォルダー",
                                   "101個目以降で書き出さなかったフォルダー"});
   const std::string contents = FoldersAndBookmarks(report.counts);
   if (dryRun) {
-    return "書き出しの結果（試し実行）: " + report.exportedFile + "に書き出すのは" + contents +
-           "です。" + others + "試し実行のため、ファイルは作成・書き込みしていません。";
+    return "書き出しの結果（試し実行）: " + file + "に書き出すのは" + contents + "です。" + others +
+           "試し実行のため、ファイルは作成・書き込みしていません。";
   }
   if (report.exportedFile.empty()) {
     return "書き出しの結果: ファイルを書き込めなかったため、何も書き出していません。" + others;
   }
-  return "書き出しの結果: " + report.exportedFile + "に" + contents + "を書き出しました。" + others;
+  return "書き出しの結果: " + file + "に" + contents + "を書き出しました。" + others;
 }
 
 std::string ExportTargetIsWebAutoData() {
@@ -330,6 +334,92 @@ std::string ExportTargetNotChecked(const FsResult& result) {
 std::string ExportTargetIsStream() {
   return "名前に「:」があるため、ファイルのストリームを指しています。ストリームには書き出せない"
          "ため、書き出しませんでした。別のファイル名を指定してください。";
+}
+
+std::string ExportTargetNotAFile(NodeKind kind) {
+  const char* what = kind == NodeKind::kFolder
+                         ? "フォルダーです"
+                         : "通常のファイルではありません（FIFO、ソケット、デバイスなど）";
+  return std::string(what) +
+         "。書き出すのは通常のファイルだけのため、書き出しませんでした。別のファイル名を指定して"
+         "ください。";
+}
+
+std::string ExportTargetLeadsNowhere() {
+  return "リンクの先にファイルがありません。書き出しませんでした。別のファイル名を指定してください"
+         "。";
+}
+
+std::string ExportTargetBadName(const FsResult& result) {
+  return "この名前のファイルは作れません" + Because(result) +
+         "。書き出しませんでした。別のファイル名を指定してください。";
+}
+
+std::string ExportTargetNamedAsWebAutoData() {
+  return "WebAutoのフォルダーの中で、フォルダー一覧（webauto.wfd）かブックマークファイル（.wdt）"
+         "になる名前です。WebAutoのデータを守るため、書き出しませんでした。別のファイル名を指定して"
+         "ください。";
+}
+
+std::string ExportTargetInWebAutoFolder() {
+  return "WebAutoのフォルダーの中の、書き出したブックマークのHTMLファイルではないファイルです。"
+         "WebAutoのデータを守るため、書き出しませんでした。別のフォルダーを指定してください。";
+}
+
+std::string ExportStandardOutputNotWritten(const FsResult& result) {
+  return "標準出力に書き込めません" + Because(result) + "。";
+}
+
+std::string ItemDiffers(std::uint64_t line, const std::optional<std::string>& onDisk,
+                        const std::optional<std::string>& wouldWrite, std::uint64_t differing) {
+  std::string text =
+      "Item.datが今の変換の結果と違います。最初に違うのは" + std::to_string(line) + "行目で、";
+  text += onDisk ? "Item.datでは「" + *onDisk + (wouldWrite ? "」、" : "」で、")
+                 : std::string("Item.datにはこの行がなく、");
+  text += wouldWrite ? "変換の結果では「" + *wouldWrite + "」です。"
+                     : std::string("変換の結果にはこの行がありません。");
+  return text + "違う行は全部で" + std::to_string(differing) + "行です。";
+}
+
+std::string ItemFolderMissing(std::uint64_t bookmarks) {
+  return "Item.datを入れるフォルダーがありません（変換の結果のブックマークは" +
+         std::to_string(bookmarks) + "件）。";
+}
+
+std::string ItemMissing(std::uint64_t bookmarks) {
+  return "Item.datがありません（変換の結果のブックマークは" + std::to_string(bookmarks) + "件）。";
+}
+
+std::string ItemUnreadable(const FsResult& result) {
+  return "Item.datを読み込めません" + Because(result) + "。照合できませんでした。";
+}
+
+std::string VerificationSummary(const VerificationCounts& counts) {
+  std::string others;
+  auto add = [&others](const std::string& part, bool any) {
+    if (!any) return;
+    if (!others.empty()) others += "、";
+    others += part;
+  };
+  add("一致しなかったフォルダー" + std::to_string(counts.differing) + "個（ブックマーク" +
+          std::to_string(counts.differingBookmarks) + "件）",
+      counts.differing > 0);
+  const int missing = counts.folderMissing + counts.itemMissing;
+  add("フォルダーかItem.datがないもの" + std::to_string(missing) + "個（ブックマーク" +
+          std::to_string(counts.missingBookmarks) + "件）",
+      missing > 0);
+  const int notCompared = counts.unreadable + counts.notCompared;
+  add("照合できなかったフォルダー" + std::to_string(notCompared) + "個", notCompared > 0);
+  add("お知らせ" + std::to_string(counts.notices) + "件", counts.notices > 0);
+  return "照合の結果: 今の変換の結果と一致したフォルダー" + std::to_string(counts.identical) +
+         "個、ブックマーク" + std::to_string(counts.identicalBookmarks) + "件。" +
+         (others.empty() ? others : others + "。");
+}
+
+std::string VerificationAllIdentical(const VerificationCounts& counts) {
+  return "保存場所のItem.datはすべて今の変換の結果と一致しています（フォルダー" +
+         std::to_string(counts.identical) + "個、ブックマーク" +
+         std::to_string(counts.identicalBookmarks) + "件）。";
 }
 
 }  // namespace vellport::text

@@ -6,16 +6,21 @@
 // unknown-encoding sentence, the progress's last text, the mark that ends a
 // quoted text cut short, the notices about folders an earlier run left, the
 // summary of a run and of an export, and the refusals of an export file that
-// is the WebAuto data. Both front ends and the run take their words here;
-// the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
+// is the WebAuto data, lies in its folder or is no regular file, and the
+// results and summary of a verification. Both front ends and the run take
+// their words here; the front ends' own words are in cli/cli_text.h and
+// frontend/window_text.h.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/folder_list.h"
 #include "conversion/run_report.h"
+#include "conversion/verification.h"
 #include "platform/file_system.h"
 
 namespace vellport {
@@ -162,6 +167,47 @@ std::string ExportTargetIsWebAutoData();
 std::string ExportTargetNotChecked(const FsResult& result);
 /// The export's file names a stream of a file (a ":" after the drive).
 std::string ExportTargetIsStream();
+/// The export's file is no regular file: a folder (`kind` kFolder) or a
+/// FIFO, socket or device (kSpecial; on Windows also a name such as NUL).
+std::string ExportTargetNotAFile(NodeKind kind);
+/// The export's file is a link that leads nowhere.
+std::string ExportTargetLeadsNowhere();
+/// The system refuses the export's file name (`result` says why).
+std::string ExportTargetBadName(const FsResult& result);
+/// The export's file, in the WebAuto folder, has a name the system takes
+/// for the folder list or a bookmark file.
+std::string ExportTargetNamedAsWebAutoData();
+/// The export's file is a file in the WebAuto folder that is no bookmark
+/// HTML file (an earlier export).
+std::string ExportTargetInWebAutoFolder();
+
+/// What the export's summary calls standard output.
+extern const char kStandardOutputWords[];
+/// Standard output could not be written (`result` says why; a closed pipe).
+std::string ExportStandardOutputNotWritten(const FsResult& result);
+
+// The verification of an output tree against what a run would write now.
+
+/// An entry's Item.dat differs: line `line` of it is the first that does;
+/// `onDisk` and `wouldWrite` are that line of Item.dat and of what a run
+/// would write, made safe to show, empty when that side has no such line;
+/// `differing` lines differ in all.
+std::string ItemDiffers(std::uint64_t line, const std::optional<std::string>& onDisk,
+                        const std::optional<std::string>& wouldWrite, std::uint64_t differing);
+/// An entry's folder / its Item.dat is not there; a run would write
+/// `bookmarks` bookmarks into it.
+std::string ItemFolderMissing(std::uint64_t bookmarks);
+std::string ItemMissing(std::uint64_t bookmarks);
+/// An entry's Item.dat could not be opened or read (`result` says why).
+std::string ItemUnreadable(const FsResult& result);
+
+/// The summary of a verification that started: the folders found identical
+/// and their bookmarks, then those that differ, are missing (the folder or
+/// its Item.dat) or were not compared, and the notices, each only when there
+/// are any.
+std::string VerificationSummary(const VerificationCounts& counts);
+/// The window's closing sentence when every entry compared identical.
+std::string VerificationAllIdentical(const VerificationCounts& counts);
 
 }  // namespace text
 }  // namespace vellport

@@ -133,6 +133,28 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"export file is a stream", text::ExportTargetIsStream(),
        "名前に「:」があるため、ファイルのストリームを指しています。ストリームには書き出せない"
        "ため、書き出しませんでした。別のファイル名を指定してください。"},
+      {"export file is a folder", text::ExportTargetNotAFile(NodeKind::kFolder),
+       "フォルダーです。書き出すのは通常のファイルだけのため、書き出しませんでした。"
+       "別のファイル名を指定してください。"},
+      {"export file is a FIFO or device", text::ExportTargetNotAFile(NodeKind::kSpecial),
+       "通常のファイルではありません（FIFO、ソケット、デバイスなど）。書き出すのは通常のファイル"
+       "だけのため、書き出しませんでした。別のファイル名を指定してください。"},
+      {"export file is a link that leads nowhere", text::ExportTargetLeadsNowhere(),
+       "リンクの先にファイルがありません。書き出しませんでした。別のファイル名を指定してください"
+       "。"},
+      {"export file name refused by the system",
+       text::ExportTargetBadName({FsStatus::kOther, "x", FsErrorKind::kInvalidName, 123}),
+       "この名前のファイルは作れません（ファイル名かフォルダー名の書き方が正しくありません）。"
+       "書き出しませんでした。別のファイル名を指定してください。"},
+      {"export file named as the WebAuto data", text::ExportTargetNamedAsWebAutoData(),
+       "WebAutoのフォルダーの中で、フォルダー一覧（webauto.wfd）かブックマークファイル（.wdt）に"
+       "なる名前です。WebAutoのデータを守るため、書き出しませんでした。別のファイル名を指定して"
+       "ください。"},
+      {"export file in the WebAuto folder", text::ExportTargetInWebAutoFolder(),
+       "WebAutoのフォルダーの中の、書き出したブックマークのHTMLファイルではないファイルです。"
+       "WebAutoのデータを守るため、書き出しませんでした。別のフォルダーを指定してください。"},
+      {"standard output not written", text::ExportStandardOutputNotWritten(os),
+       "標準出力に書き込めません（アクセスが拒否されました）。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,6 +228,74 @@ TEST(ProblemTextTest, LeftoverFoldersAndSummariesWordForWord) {
       {"dry export", text::ExportSummary(Counted(clean, "D:\\b.html"), true),
        "書き出しの結果（試し実行）: D:\\b.htmlに書き出すのはフォルダー4個、ブックマーク12件です。"
        "試し実行のため、ファイルは作成・書き込みしていません。"},
+      {"export to standard output", text::ExportSummary(Counted(clean, "-"), false),
+       "書き出しの結果: 標準出力にフォルダー4個、ブックマーク12件を書き出しました。"},
+      {"dry export to standard output", text::ExportSummary(Counted(clean, "-"), true),
+       "書き出しの結果（試し実行）: 標準出力に書き出すのはフォルダー4個、ブックマーク12件です。"
+       "試し実行のため、ファイルは作成・書き込みしていません。"},
+      {"export to a file named like standard output",
+       text::ExportSummary(Counted(clean, "D:\\-"), false),
+       "書き出しの結果: D:\\-にフォルダー4個、ブックマーク12件を書き出しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+TEST(ProblemTextTest, VerificationTextsWordForWord) {
+  const FsResult os = Status(FsStatus::kOther, "アクセスが拒否されました");
+  VerificationCounts identical;
+  identical.identical = 4;
+  identical.identicalBookmarks = 12;
+  VerificationCounts mixed = identical;
+  mixed.differing = 2;
+  mixed.differingBookmarks = 1234567890123;
+  mixed.folderMissing = 1;
+  mixed.itemMissing = 2;
+  mixed.missingBookmarks = 7;
+  mixed.unreadable = 1;
+  mixed.notCompared = 3;
+  mixed.notices = 1;
+  VerificationCounts missing;
+  missing.folderMissing = 3;
+  missing.missingBookmarks = 6;
+  const std::string line5 = "a\\x09b\\x0D\\x0A";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"a line that differs", text::ItemDiffers(5, line5, "c\\x09d", 3),
+       "Item.datが今の変換の結果と違います。最初に違うのは5行目で、Item.datでは"
+       "「a\\x09b\\x0D\\x0A」、変換の結果では「c\\x09d」です。違う行は全部で3行です。"},
+      {"a line only the run writes", text::ItemDiffers(1, std::nullopt, line5, 12),
+       "Item.datが今の変換の結果と違います。最初に違うのは1行目で、Item.datにはこの行がなく、"
+       "変換の結果では「a\\x09b\\x0D\\x0A」です。違う行は全部で12行です。"},
+      {"a line only Item.dat has", text::ItemDiffers(4, line5, std::nullopt, 1),
+       "Item.datが今の変換の結果と違います。最初に違うのは4行目で、Item.datでは"
+       "「a\\x09b\\x0D\\x0A」で、変換の結果にはこの行がありません。違う行は全部で1行です。"},
+      {"a folder missing", text::ItemFolderMissing(3),
+       "Item.datを入れるフォルダーがありません（変換の結果のブックマークは3件）。"},
+      {"an Item.dat missing", text::ItemMissing(0),
+       "Item.datがありません（変換の結果のブックマークは0件）。"},
+      {"an Item.dat unreadable", text::ItemUnreadable(os),
+       "Item.datを読み込めません（アクセスが拒否されました）。照合できませんでした。"},
+      {"an Item.dat that is no file", text::ItemUnreadable(Status(FsStatus::kNotRegularFile)),
+       "Item.datを読み込めません（通常のファイルではありません）。照合できませんでした。"},
+      {"all identical", text::VerificationSummary(identical),
+       "照合の結果: 今の変換の結果と一致したフォルダー4個、ブックマーク12件。"},
+      {"everything", text::VerificationSummary(mixed),
+       "照合の結果: 今の変換の結果と一致したフォルダー4個、ブックマーク12件。"
+       "一致しなかったフォルダー2個（ブックマーク1234567890123件）、"
+       "フォルダーかItem.datがないもの3個（ブックマーク7件）、照合できなかったフォルダー4個、"
+       "お知らせ1件。"},
+      {"nothing there", text::VerificationSummary(missing),
+       "照合の結果: 今の変換の結果と一致したフォルダー0個、ブックマーク0件。"
+       "フォルダーかItem.datがないもの3個（ブックマーク6件）。"},
+      {"the window's sentence", text::VerificationAllIdentical(identical),
+       "保存場所のItem.datはすべて今の変換の結果と一致しています（フォルダー4個、ブックマーク12件）"
+       "。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,6 +17,20 @@ ReadStatus BufferedLineReader::ReadBlock(std::string_view& block, std::string& /
   return status;
 }
 
+ReadStatus BufferedLineReader::ReadPiece(std::string_view& piece, std::string& /*scratch*/) {
+  piece = {};
+  if (!error_.ok()) return ReadStatus::kError;
+  const char* data = nullptr;
+  std::size_t size = 0;
+  if (FsResult read = BufferedLineReader::NextPiece(data, size); !read.ok()) {
+    error_ = std::move(read);
+    return ReadStatus::kError;
+  }
+  if (size == 0) return ReadStatus::kEnd;
+  piece = std::string_view(data, size);
+  return ReadStatus::kLine;
+}
+
 FsResult BufferedLineReader::NextPiece(const char*& data, std::size_t& size) {
   if (!buffer_) buffer_.emplace(kIoBufferSize, home_);
   data = buffer_->data();

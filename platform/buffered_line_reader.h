@@ -24,6 +24,10 @@ class BufferedLineReader : public LineReader {
 
   ReadStatus ReadLine(std::string_view& line) final;
   ReadStatus ReadBlock(std::string_view& block, std::string& scratch) final;
+  /// The file in pieces of at most kIoBufferSize bytes read into the buffer,
+  /// never through a half's own NextPiece (a mapped window): a reader held
+  /// open beside another costs one buffer.
+  ReadStatus ReadPiece(std::string_view& piece, std::string& scratch) final;
   const FsResult& error() const final { return error_; }
 
  protected:

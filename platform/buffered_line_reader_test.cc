@@ -139,6 +139,37 @@ TEST(BufferedLineReaderTest, LostPiecesFailFromTheCallThatNotices) {
   }
 }
 
+// ReadPiece gives the bytes read, CRs, a lone LF and a last line without its
+// line end as they stand, in the borrowed buffer; a failed read is an error
+// from then on.
+TEST(BufferedLineReaderTest, PiecesAreTheBytesAsReadIntoTheBuffer) {
+  BufferHome home;
+  const char* lent = home.Lend();
+  home.GiveBack();
+  ScriptedReader reader("a\r\nb\nc\r", 3, &home);
+  std::string_view piece;
+  std::string scratch;
+  std::string all;
+  ReadStatus status;
+  while ((status = reader.ReadPiece(piece, scratch)) == ReadStatus::kLine) {
+    EXPECT_EQ(piece.data(), lent);
+    all += piece;
+  }
+  EXPECT_EQ(status, ReadStatus::kEnd);
+  EXPECT_EQ(all, "a\r\nb\nc\r");
+  EXPECT_EQ(reader.reads, 4);
+
+  ScriptedReader failing("abcdef", 3);
+  failing.failAt = 2;
+  ASSERT_EQ(failing.ReadPiece(piece, scratch), ReadStatus::kLine);
+  EXPECT_EQ(piece, "abc");
+  EXPECT_EQ(failing.ReadPiece(piece, scratch), ReadStatus::kError);
+  EXPECT_TRUE(piece.empty());
+  EXPECT_EQ(failing.error().message, "scripted read failure");
+  EXPECT_EQ(failing.ReadPiece(piece, scratch), ReadStatus::kError);
+  EXPECT_EQ(failing.reads, 2);
+}
+
 // A half that has the file where it is hands its pieces over itself: the
 // lines view them, and ReadSome is never called.
 class InPlaceReader final : public BufferedLineReader {

@@ -117,6 +117,32 @@ FsResult DryRunFileSystem::IdentifyFile(const std::string& path, FileIdentity& i
   return underlying_.IdentifyFile(path, identity);
 }
 
+FsResult DryRunFileSystem::Inspect(const std::string& path, bool followLinks, NodeKind& kind) {
+  const std::string key = Key(path);
+  if (IsMade(key) || BelowMade(key)) {
+    kind = IsMade(key) ? NodeKind::kFolder : NodeKind::kNothing;
+    return FsResult::Ok();
+  }
+  return underlying_.Inspect(path, followLinks, kind);
+}
+
+FsResult DryRunFileSystem::ResolvePath(const std::string& path, std::string& resolved) {
+  const std::string key = Key(path);
+  if (IsMade(key) || BelowMade(key)) return {FsStatus::kNotFound, ""};
+  return underlying_.ResolvePath(path, resolved);
+}
+
+FsResult DryRunFileSystem::IdentifyFolderOf(const std::string& path, FileIdentity& identity) {
+  const std::string parent = ParentOf(Key(path));
+  if (IsMade(parent) || BelowMade(parent)) return {FsStatus::kNotFound, ""};
+  return underlying_.IdentifyFolderOf(path, identity);
+}
+
+FsResult DryRunFileSystem::CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) {
+  writer = std::make_unique<DryRunWriter>();
+  return FsResult::Ok();
+}
+
 void DryRunFileSystem::BeginRun() { underlying_.BeginRun(); }
 
 FsResult DryRunFileSystem::MakeFolder(const std::string& path) {

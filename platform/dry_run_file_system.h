@@ -36,6 +36,10 @@ namespace vellport {
 ///   file system, without the folders made in it (a run knows its own).
 /// - IdentifyFile: kNotFound at and below a made folder, where no file of the
 ///   underlying file system is; elsewhere asked of the underlying one.
+/// - Inspect: a made folder is kFolder, below one is kNothing; ResolvePath
+///   and IdentifyFolderOf are kNotFound at and below a made folder; all three
+///   are asked of the underlying file system elsewhere.
+/// - CreateForStandardOutput: a writer that drops what it is given.
 /// - BeginRun: passed on; the made folders are still remembered, as a real
 ///   run leaves its folders on the disk for the next one.
 /// Every kNotFound and kOther of its own carries an empty message: below a
@@ -60,7 +64,15 @@ class DryRunFileSystem final : public FileSystem {
   FsResult MakeFolder(const std::string& path) override;
   FsResult ListFolder(const std::string& path, const ListVisitor& visit) override;
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override;
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override;
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override;
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override;
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override;
   void BeginRun() override;
+
+  /// True when `path` lies in a folder that only this file system made, so
+  /// nothing of the underlying one is there.
+  bool InMadeFolder(const std::string& path) const { return BelowMade(Key(path)); }
 
  private:
   // `path` with its separators as compared, resolved against the virtual

@@ -2,8 +2,9 @@
 // through mapped windows (pread(2) where a file cannot be mapped), writing
 // through a flock'ed temporary file beside the target that rename(2) moves
 // over it (and the removal of temporary files that killed runs left),
-// chdir(2), mkdir(2), folder listings with readdir(3), and the identity of a
-// file from stat(2).
+// chdir(2), mkdir(2), folder listings with readdir(3), the identity of a
+// file from stat(2), what a path names from lstat(2) and realpath(3), and
+// standard output written with write(2).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -20,12 +21,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
 #include "platform/interrupt_posix.h"
 #include "platform/io_buffer.h"
+#include "platform/stream_writer.h"
 #include "platform/temp_file_writer.h"
 
 namespace vellport {
@@ -94,6 +98,21 @@ bool UsablePath(const std::string& path, FsResult& result) {
   if (path.find('\0') == std::string::npos) return true;
   result = ErrnoResult(EINVAL);
   return false;
+}
+
+// Writes all `size` bytes to the descriptor `fd`, again after an interrupted
+// call.
+FsResult WriteAllTo(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoResult(errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return FsResult::Ok();
 }
 
 // A file is read through windows of kMapWindow bytes mapped one after the
@@ -342,16 +361,7 @@ class PosixWriter final : public TempFileWriter {
   // the run fills the next measured no faster, because the buffer's lines
   // then move between processor cores each time they are filled again.
   FsResult WriteAll(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t n = write(fd_.get(), data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return ErrnoResult(errno);
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return FsResult::Ok();
+    return WriteAllTo(fd_.get(), data, size);
   }
 
   FsResult CloseFile() override {
@@ -439,6 +449,22 @@ ListedKind ListedKindOf(DIR* dir, const dirent& entry) {
          : type == DT_LNK ? ListedKind::kLink
                           : ListedKind::kOther;
 }
+
+// The kind of node a stat(2) mode tells.
+NodeKind NodeKindOf(mode_t mode) {
+  if (S_ISREG(mode)) return NodeKind::kFile;
+  if (S_ISDIR(mode)) return NodeKind::kFolder;
+  if (S_ISLNK(mode)) return NodeKind::kLink;
+  return NodeKind::kSpecial;
+}
+
+// Standard output, written as the bytes come.
+class PosixStandardOutput final : public StreamWriter {
+ private:
+  FsResult WriteAll(const char* data, std::size_t size) override {
+    return WriteAllTo(STDOUT_FILENO, data, size);
+  }
+};
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -533,6 +559,43 @@ class PosixFileSystem final : public FileSystem {
     identity.volume = static_cast<std::uint64_t>(info.st_dev);
     identity.index = static_cast<std::uint64_t>(info.st_ino);
     return result;
+  }
+
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override {
+    FsResult result;
+    if (!UsablePath(path, result)) return result;
+    struct stat info;
+    if ((followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) {
+      const int err = errno;
+      // Nothing there, or a file where a folder of the path should be.
+      if (err != ENOENT && err != ENOTDIR) return ErrnoResult(err);
+      kind = NodeKind::kNothing;
+      return result;
+    }
+    kind = NodeKindOf(info.st_mode);
+    return result;
+  }
+
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override {
+    FsResult result;
+    if (!UsablePath(path, result)) return result;
+    const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    if (real == nullptr) return ErrnoResult(errno);
+    resolved = real.get();
+    return result;
+  }
+
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
+    const std::string folder = FolderOf(path);
+    return IdentifyFile(folder.empty() ? std::string(".") : folder, identity);
+  }
+
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override {
+    writer.reset();
+    struct stat info;
+    if (fstat(STDOUT_FILENO, &info) != 0) return ErrnoResult(errno);
+    writer = std::make_unique<PosixStandardOutput>();
+    return FsResult::Ok();
   }
 
   void BeginRun() override { lastMade_.clear(); }

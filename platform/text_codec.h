@@ -28,8 +28,8 @@ class NameDecoder {
 
 /// Opens a decoder for `encoding`. An empty name chooses the platform's
 /// default: the system ANSI code page on Windows, CP932 on POSIX. Otherwise
-/// the name is an iconv encoding name (on Windows the common names of the
-/// code pages are accepted: CP932, SHIFT_JIS, EUC-JP, UTF-8, CPnnnn ...).
+/// the name is an iconv encoding name; on Windows one of the table of
+/// encoding_names.h, in any case of ASCII letters, for an installed code page.
 /// Returns null when the encoding is unknown; the caller words that for the
 /// user.
 std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding);
@@ -50,7 +50,7 @@ bool AnsiIsUtf8();
 /// Which names OpenNameDecoder takes.
 enum class EncodingNames {
   kIconv,             // every name `iconv -l` lists (POSIX)
-  kWindowsCodePages,  // CP932 and its other names, EUC-JP, UTF-8, CPnnnn (Windows)
+  kWindowsCodePages,  // the names of encoding_names.h (Windows)
 };
 EncodingNames EncodingNamesTaken();
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "platform/encoding_names.h"
 #include "platform/text_codec.h"
 #include "platform/utf16_win32.h"
 
@@ -81,7 +83,7 @@ std::string Upper(const std::string& text) {
 }
 
 // "CP932" or "WINDOWS-1252" style: the number after `prefix`, or 0.
-UINT NumberAfter(const std::string& upper, const std::string& prefix) {
+UINT NumberAfter(const std::string& upper, std::string_view prefix) {
   if (upper.size() <= prefix.size() || upper.size() > prefix.size() + 5 ||
       upper.compare(0, prefix.size(), prefix) != 0) {
     return 0;
@@ -94,18 +96,18 @@ UINT NumberAfter(const std::string& upper, const std::string& prefix) {
   return number <= 65535 ? static_cast<UINT>(number) : 0;
 }
 
-// The code page an encoding name stands for, or 0 when it names none.
+// The code page an encoding name of the table stands for, or 0 when it
+// names none.
 UINT CodePageOf(const std::string& encoding) {
   const std::string upper = Upper(encoding);
-  for (const char* name : {"CP932", "WINDOWS-31J", "SHIFT_JIS", "SHIFT-JIS", "SJIS", "MS_KANJI"}) {
-    if (upper == name) return 932;
+  for (const EncodingName& row : EncodingNameTable()) {
+    if (row.kind != EncodingNameKind::kCodePagePrefix) {
+      if (upper == row.name) return row.codePage;
+    } else if (const UINT number = NumberAfter(upper, row.name); number != 0) {
+      return number;
+    }
   }
-  if (upper == "UTF-8" || upper == "UTF8") return CP_UTF8;
-  // 20932 is the EUC-JP code page of Windows (JIS X 0208 and JIS X 0212).
-  if (upper == "EUC-JP" || upper == "EUCJP") return 20932;
-  UINT number = NumberAfter(upper, "CP");
-  if (number == 0) number = NumberAfter(upper, "WINDOWS-");
-  return number;
+  return 0;
 }
 
 }  // namespace

@@ -78,6 +78,17 @@ expect "nothing after -V" "" -V ""
 expect "nothing after --help" "" --help al
 expect "nothing after -h in a group" "" -nh al
 expect "nothing after -h behind a folder" "" alpha -h al
+# A long option by a start of its name that no other shares, as the program
+# reads it.
+expect "an encoding after --enc" "CP932" --enc C
+expect "an encoding after --e=" "UTF-8" --e = U
+expect "files after --ht" "alfa.txt" --ht alf
+expect "the value of --ht is no folder" "--dry-run" --ht b.html alpha --dr
+expect "the value of --enc= is no folder" "album,alpha" --enc = CP932 alpha al
+expect "nothing after --ver" "" --ver ""
+expect "nothing after --he" "" alpha --he al
+expect "an ambiguous start (--help or --html) is neither: folders follow" "album,alpha" --h al
+expect "a longer word is no option's start" "album,alpha" --encodingX al
 
 if [ "$failures" -ne 0 ]; then
   echo "completion_test: $failures failed" >&2

@@ -3,10 +3,9 @@
 # (cmake --install) or from its Debian package (dpkg-deb -x), and checks the
 # installed files: the program converts the sample WebAuto folder into the
 # same tree as the build tree's program; the English and Japanese manual
-# pages, the changelog and the copyright file are the ones the build made
-# (build/*/generated/), the pages and the changelog gzipped; the bash
-# completion is the source's; the program is rwxr-xr-x and every other file
-# rw-r--r--. For a package also its version, the changelog's, and the owners
+# pages, the changelog, the copyright file and the bash completion are the
+# ones the build made (build/*/generated/), the pages and the changelog
+# gzipped; the program is rwxr-xr-x and every other file rw-r--r--. For a package also its version, the changelog's, and the owners
 # and modes in the archive itself.
 #
 #   install_test.sh --install BUILD_DIR   SOURCE_DIR
@@ -59,8 +58,8 @@ same_gzipped "$doc/changelog.gz" "$generated/doc/changelog"
 cmp -s "$doc/copyright" "$generated/doc/copyright" ||
   fail "usr/share/doc/vellport-convert/copyright is not $generated/doc/copyright"
 cmp -s "$root/usr/share/bash-completion/completions/vellport-convert" \
-  "$source/cli/vellport-convert.bash-completion" ||
-  fail "usr/share/bash-completion/completions/vellport-convert is not the source's"
+  "$generated/bash-completion/vellport-convert" ||
+  fail "usr/share/bash-completion/completions/vellport-convert is not $generated/bash-completion/vellport-convert"
 
 # Modes: the program rwxr-xr-x, everything else a rw-r--r-- file.
 while IFS= read -r line; do

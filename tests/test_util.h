@@ -1,6 +1,7 @@
 // The helpers every test shares: UTF-8 text of a path and back, the bytes of
-// a file read or written whole, a snapshot of a folder tree, and a scoped temporary folder for
-// real-disk tests that also gives the working directory back, because folder creation moves it.
+// a file read or written whole, the lines of a text, a snapshot of a folder tree, and a scoped
+// temporary folder for real-disk tests that also gives the working directory back, because folder
+// creation moves it.
 #pragma once
 
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellport::fakes {
 
@@ -29,6 +32,15 @@ inline std::string Utf8Text(std::u8string_view s) { return std::string(s.begin()
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The lines of `text`, split at each "\n" (without it); a last line without
+/// one counts too, an empty text has none.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 /// Writes `bytes` as the whole content of a file; false when that failed.
