@@ -1,6 +1,8 @@
 // The event handlers of the main window (see main_window.h).
 #include "frontend/main_window.h"
 
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -69,18 +71,19 @@ std::string ExportInitialName(const std::string& field, const std::string& progr
 namespace {
 
 // The headings of a report's message box and problem list, by how it went,
-// and its summary.
+// its summary, and whether a clean end is told in an information box.
 struct ReportTexts {
   const char* notStarted;
   const char* failed;
   const char* noticesOnly;
   std::string (*summary)(const RunReport&, bool);
+  bool tellsCleanEnd;
 };
 
 const ReportTexts kRunTexts = {window_text::kRunNotStarted, window_text::kRunFailed,
-                               window_text::kRunNoticesOnly, text::RunSummary};
+                               window_text::kRunNoticesOnly, text::RunSummary, false};
 const ReportTexts kExportTexts = {window_text::kExportNotStarted, window_text::kExportFailed,
-                                  window_text::kExportNoticesOnly, text::ExportSummary};
+                                  window_text::kExportNoticesOnly, text::ExportSummary, true};
 
 std::string NotStartedMessage(const RunReport& report, const ReportTexts& texts) {
   if (report.started) return {};
@@ -95,14 +98,22 @@ std::string ProblemSummary(const RunReport& report, const ReportTexts& texts) {
          texts.summary(report, false);
 }
 
+std::string CleanEndMessage(const RunReport& report, const ReportTexts& texts) {
+  if (!texts.tellsCleanEnd || !report.started || !report.problems.empty()) return {};
+  return texts.summary(report, false);
+}
+
 // Shows what the user has to be told after a run or an export: why it did
-// not start, or its problems with its summary; nothing after a clean one.
+// not start, or its problems with its summary; after a clean one, nothing
+// or (an export) its summary.
 void ShowReport(Form1Port& port, const RunReport& report, const ReportTexts& texts) {
   if (!report.started) {
     port.ShowMessage(NotStartedMessage(report, texts), MessageKind::kError);
   } else if (!report.problems.empty()) {
     port.ShowProblemList(ProblemSummary(report, texts), ProblemLines(report),
                          report.AnyFailure() ? MessageKind::kWarning : MessageKind::kInformation);
+  } else if (const std::string done = CleanEndMessage(report, texts); !done.empty()) {
+    port.ShowMessage(done, MessageKind::kInformation);
   }
 }
 
@@ -130,6 +141,18 @@ std::string RunProblemSummary(const RunReport& report) { return ProblemSummary(r
 
 std::string ExportProblemSummary(const RunReport& report) {
   return ProblemSummary(report, kExportTexts);
+}
+
+std::string ExportDoneMessage(const RunReport& report) {
+  return CleanEndMessage(report, kExportTexts);
+}
+
+std::string ExportNameRefusal(FileSystem& fs, NameDecoder& decoder, const std::string& input,
+                              const std::string& html) {
+  // A table of its own: the window's keeps the list of the last run or export.
+  const auto table = std::make_unique<EntryTable>();
+  const std::optional<Problem> refused = ExportTargetRefusal(fs, decoder, *table, input, html);
+  return refused ? text::FormatProblem(*refused) : std::string();
 }
 
 std::vector<std::string> ProblemLines(const RunReport& report) {
@@ -206,14 +229,16 @@ void ExportMenu_Click(Form1& form, Form1Port& port) {
   const BusyHandler busy(form);
   // Taken before the dialog, which may move it to the folder the user went to.
   const std::string workingFolder = port.WorkingFolder();
+  const std::string input = port.GetText(Control::kText1);
   const std::string html = port.AskSaveAsFile(
       ExportInitialName(port.GetText(Control::kText2), form.programFolder, form.fs.Separator()),
-      kExportFileType);
+      kExportFileType, [&form, &input](const std::string& name) {
+        return ExportNameRefusal(form.fs, form.decoder, input, name);
+      });
   if (html.empty()) {
     GiveBackWorkingFolder(port, workingFolder);
     return;
   }
-  const std::string input = port.GetText(Control::kText1);
   WorkAndReport(port, workingFolder, kExportTexts, [&](ProgressSink& progress) {
     return ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
   });

@@ -45,8 +45,9 @@ const char* Name(Control control) {
 }
 
 // Records what the handlers do to the window, in order, and answers the Save
-// As dialog with `answer`. The working directory is the fake file system's,
-// when one is given, as folder creation moves it there.
+// As dialog with `answer` (and the export's, while it refuses them, with
+// each of `retries`). The working directory is the fake file system's, when
+// one is given, as folder creation moves it there.
 class FakePort : public Form1Port {
  public:
   struct Message {
@@ -70,13 +71,25 @@ class FakePort : public Form1Port {
     log.push_back("dialog");
     return answer;
   }
-  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type) override {
+  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type,
+                            const SaveAsCheck& check) override {
     asked.push_back(initialName);
     askedTypes.push_back(type);
     log.push_back("file dialog");
     // As the real dialog may: the working directory goes where the user went.
     if (fs != nullptr && !dialogEnters.empty()) fs->EnterFolder(dialogEnters);
-    return answer;
+    // The user confirms one name after the other while the dialog refuses
+    // them, and cancels (an empty name) when none is left.
+    std::vector<std::string> names = {answer};
+    names.insert(names.end(), retries.begin(), retries.end());
+    for (const std::string& name : names) {
+      if (name.empty()) return {};
+      const std::string refusal = checksNames ? check(name) : std::string();
+      if (refusal.empty()) return name;
+      refusals.push_back(refusal);
+      log.push_back("refused in dialog");
+    }
+    return {};
   }
   void ShowMessage(const std::string& text, MessageKind kind) override {
     messages.push_back({text, kind});
@@ -101,6 +114,11 @@ class FakePort : public Form1Port {
   std::vector<std::string> asked;
   std::vector<SaveAsFileType> askedTypes;
   std::string answer;
+  std::vector<std::string> retries;
+  // Whether the export's dialog checks the names, as the real one does; the
+  // refusals it showed.
+  bool checksNames = true;
+  std::vector<std::string> refusals;
   // A folder the export's dialog makes the working directory; empty: none.
   std::string dialogEnters;
   std::vector<Message> messages;
@@ -410,10 +428,18 @@ TEST_F(MainWindowTest, ExportAsksForAnHtmlFileThenWritesItWithProgress) {
       "file dialog",      "begin work",      "set Label5 ",
       "repaint",          "set Label5 News", "repaint",
       "set Label5 Sport", "repaint",         std::string("set Label5 ") + text::kFinishedText,
-      "repaint",          "end work"};
+      "repaint",          "end work",        "message"};
   EXPECT_EQ(port.log, expected);
-  EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
+  // A clean export ends with its summary: the file, its folders and bookmarks.
+  RunReport counted;
+  counted.started = true;
+  counted.counts = {2, 2, 0, 0, 0, 0};
+  counted.exportedFile = "D:\\Out\\mine.html";
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].text, text::ExportSummary(counted, false));
+  EXPECT_EQ(port.messages[0].kind, MessageKind::kInformation);
   EXPECT_TRUE(port.lists.empty());
+  EXPECT_TRUE(port.refusals.empty());
   const std::string html = fs.Content("D:\\Out\\mine.html");
   EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u) << html;
   EXPECT_NE(html.find(">Sport</H3>"), std::string::npos) << html;
@@ -447,7 +473,7 @@ TEST_F(MainWindowTest, ExportGivesBackTheWorkingDirectoryOfBeforeItsDialog) {
     std::size_t messages;
   };
   const Case cases[] = {
-      {"confirmed", "C:\\In\\", "D:\\Out\\mine.html", 0},
+      {"confirmed (its information box after)", "C:\\In\\", "D:\\Out\\mine.html", 1},
       {"refused", "", "D:\\Out\\mine.html", 1},
       {"cancelled", "C:\\In\\", "", 0},
   };
@@ -466,14 +492,57 @@ TEST_F(MainWindowTest, ExportGivesBackTheWorkingDirectoryOfBeforeItsDialog) {
   }
 }
 
-// A file that is the folder list by another name (a trailing dot, a link,
-// an 8.3 name on a disk) is refused with a message, and the list stays.
+// The Save As dialog refuses, while it is open, a name that is the WebAuto
+// data (by its own name or another: a trailing dot, a link, an 8.3 name on a
+// disk), saying why, and stays open for another name; the data stays.
+TEST_F(MainWindowTest, ExportDialogRefusesTheWebAutoDataAndTakesAnotherName) {
+  const std::string list = "name=News\r\noya=-1\r\n";
+  AddWebAuto(list, {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  fs.AddAlias("C:\\In\\webauto.wfd.", "C:\\In\\webauto.wfd");
+  struct Case {
+    const char* what;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"the folder list", "C:\\In\\webauto.wfd"},
+      {"the folder list by another name", "C:\\In\\webauto.wfd."},
+      {"a bookmark file", "C:\\In\\News.wdt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort p;
+    p.texts[Control::kText1] = "C:\\In\\";
+    p.answer = c.refused;
+    p.retries = {"C:\\Prog\\mine.html"};
+    ExportMenu_Click(form, p);
+    const std::vector<std::string> refusals = {c.refused + ": " +
+                                               text::ExportTargetIsWebAutoData()};
+    EXPECT_EQ(p.refusals, refusals);
+    ASSERT_GE(p.log.size(), 3u);
+    EXPECT_EQ(p.log[1], "refused in dialog");
+    EXPECT_EQ(p.log[2], "begin work") << "the export goes on with the other name";
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].kind, MessageKind::kInformation) << p.messages[0].text;
+    EXPECT_TRUE(fs.HasFile("C:\\Prog\\mine.html"));
+    EXPECT_EQ(fs.Content("C:\\In\\webauto.wfd"), list);
+    EXPECT_EQ(fs.Content("C:\\In\\News.wdt"), "name=A\r\nURL=a\r\n");
+  }
+  // A name the export takes is not refused (a folder field it refuses is
+  // told after the dialog, by the export itself).
+  EXPECT_EQ(ExportNameRefusal(fs, decoder, "C:\\In\\", "C:\\In\\other.html"), "");
+  EXPECT_EQ(ExportNameRefusal(fs, decoder, "", "C:\\In\\webauto.wfd"), "");
+}
+
+// A name that becomes the WebAuto data only after the dialog checked it (a
+// link made meanwhile) is still refused, by the export, with a message, and
+// the list stays.
 TEST_F(MainWindowTest, ExportOverTheWebAutoDataIsRefusedWithAMessage) {
   const std::string list = "name=News\r\noya=-1\r\n";
   AddWebAuto(list, {{"News.wdt", "name=A\r\nURL=a\r\n"}});
   fs.AddAlias("C:\\In\\webauto.wfd.", "C:\\In\\webauto.wfd");
   SetFields("C:\\In\\", "");
   port.answer = "C:\\In\\webauto.wfd.";
+  port.checksNames = false;
   ExportMenu_Click(form, port);
   ASSERT_EQ(port.messages.size(), 1u);
   EXPECT_EQ(port.messages[0].kind, MessageKind::kError);
@@ -488,9 +557,11 @@ TEST_F(MainWindowTest, ExportOverTheWebAutoDataIsRefusedWithAMessage) {
 }
 
 // The window refuses what the export must not write as the command line
-// does, with its message box naming the file and why: the WebAuto folder's
-// other files and names, and anything but a regular file; a link to a file
-// writes that file. The answers are what the Save As dialog returns.
+// does, naming the file and why: the WebAuto folder's other files and names,
+// and anything but a regular file; a link to a file writes that file. The
+// Save As dialog refuses it while it is open; a name that becomes such only
+// after the dialog checked it is refused by the export, with a message box.
+// The answers are what the Save As dialog returns.
 TEST_F(MainWindowTest, ExportRefusesWhatIsNotItsOwnFileWithAMessage) {
   std::string list;
   std::vector<std::pair<std::string, std::string>> files;
@@ -535,43 +606,54 @@ TEST_F(MainWindowTest, ExportRefusesWhatIsNotItsOwnFileWithAMessage) {
       {"a file named - is a file", "D:\\Out\\-", nullptr, "", "D:\\Out\\-"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeFileSystem disk;
-    disk.AddRoot("C:\\");
-    disk.AddRoot("D:\\");
-    disk.AddFolder("C:\\In");
-    disk.AddFolder("D:\\Out");
-    disk.AddFile("C:\\In\\webauto.wfd", list);
-    for (const auto& [name, content] : files) disk.AddFile("C:\\In\\" + name, content);
-    if (c.setup) c.setup(disk);
-    const std::vector<std::string> kept = {"C:\\In\\E101.wdt", "C:\\In\\Old.wdt",
-                                           "C:\\In\\memo.txt", "C:\\In\\earlier.html"};
-    std::vector<std::string> before;
-    for (const std::string& path : kept) before.push_back(disk.Content(path));
-    Form1 f{disk, decoder, kProgramFolder};
-    FakePort p;
-    p.texts[Control::kText1] = "C:\\In\\";
-    p.answer = c.answer;
-    ExportMenu_Click(f, p);
-    if (!c.written.empty()) {
-      EXPECT_TRUE(p.messages.empty()) << p.messages.front().text;
-      EXPECT_EQ(disk.Content(c.written).rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<META", 0),
-                0u);
-      EXPECT_EQ(disk.HasSymlink(c.answer), c.written != c.answer) << "the link stays";
-      EXPECT_TRUE(disk.standardOutput.empty());
-      continue;
+    for (const bool inDialog : {true, false}) {
+      if (!inDialog && !c.written.empty()) continue;
+      SCOPED_TRACE(std::string(c.what) + (inDialog ? ", in the dialog" : ", after the dialog"));
+      FakeFileSystem disk;
+      disk.AddRoot("C:\\");
+      disk.AddRoot("D:\\");
+      disk.AddFolder("C:\\In");
+      disk.AddFolder("D:\\Out");
+      disk.AddFile("C:\\In\\webauto.wfd", list);
+      for (const auto& [name, content] : files) disk.AddFile("C:\\In\\" + name, content);
+      if (c.setup) c.setup(disk);
+      const std::vector<std::string> kept = {"C:\\In\\E101.wdt", "C:\\In\\Old.wdt",
+                                             "C:\\In\\memo.txt", "C:\\In\\earlier.html"};
+      std::vector<std::string> before;
+      for (const std::string& path : kept) before.push_back(disk.Content(path));
+      Form1 f{disk, decoder, kProgramFolder};
+      FakePort p;
+      p.texts[Control::kText1] = "C:\\In\\";
+      p.answer = c.answer;
+      p.checksNames = inDialog;
+      ExportMenu_Click(f, p);
+      if (!c.written.empty()) {
+        EXPECT_TRUE(p.refusals.empty()) << p.refusals.front();
+        EXPECT_TRUE(p.messages.empty()) << p.messages.front().text;
+        EXPECT_EQ(disk.Content(c.written).rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<META", 0),
+                  0u);
+        EXPECT_EQ(disk.HasSymlink(c.answer), c.written != c.answer) << "the link stays";
+        EXPECT_TRUE(disk.standardOutput.empty());
+        continue;
+      }
+      const std::string why = c.answer + ": " + c.reason;
+      if (inDialog) {
+        EXPECT_EQ(p.refusals, std::vector<std::string>{why});
+        EXPECT_TRUE(p.messages.empty()) << p.messages.front().text;
+      } else {
+        ASSERT_EQ(p.messages.size(), 1u);
+        EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+        EXPECT_EQ(p.messages[0].text,
+                  fakes::Utf8Text(u8"書き出しを始められませんでした。") + "\n\n" + why);
+      }
+      EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused export shows no progress";
+      for (const std::string& op : disk.log) {
+        EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+      }
+      std::vector<std::string> after;
+      for (const std::string& path : kept) after.push_back(disk.Content(path));
+      EXPECT_EQ(after, before);
     }
-    ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
-    EXPECT_EQ(p.messages[0].text, fakes::Utf8Text(u8"書き出しを始められませんでした。") + "\n\n" +
-                                      c.answer + ": " + c.reason);
-    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused export shows no progress";
-    for (const std::string& op : disk.log) {
-      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
-    }
-    std::vector<std::string> after;
-    for (const std::string& path : kept) after.push_back(disk.Content(path));
-    EXPECT_EQ(after, before);
   }
 }
 
@@ -692,9 +774,13 @@ TEST_F(MainWindowTest, OnlyARunThatDidNotStartHasAMessageAndOnlyOneWithProblemsA
   notices.problems.push_back({1, "A", "", "why", false});
   EXPECT_EQ(RunMessage(notices), "");
   EXPECT_NE(RunProblemSummary(notices), "");
+  // Only a clean export tells its end, by its summary.
+  EXPECT_EQ(ExportDoneMessage(clean), text::ExportSummary(clean, false));
+  EXPECT_EQ(ExportDoneMessage(notices), "");
   RunReport refused;
   refused.problems.push_back({0, "", "C:\\In\\webauto.wfd", "why"});
   EXPECT_EQ(RunProblemSummary(refused), "");
+  EXPECT_EQ(ExportDoneMessage(refused), "");
   EXPECT_EQ(ExportMessage(refused),
             fakes::Utf8Text(u8"書き出しを始められませんでした。\n\nC:\\In\\webauto.wfd: why"));
 }

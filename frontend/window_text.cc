@@ -19,6 +19,10 @@ const char kFontFace[] = "ＭＳ Ｐゴシック";
 const char kExportMenuItem[] = "ブラウザー用HTMLを書き出す(&H)...";
 const char kHtmlFileType[] = "HTML ファイル (*.html;*.htm)";
 
+std::string ReplaceQuestion(std::string_view path) {
+  return "「" + std::string(path) + "」は既にあります。\n上書きしますか?";
+}
+
 const char kRunNotStarted[] = "変換を始められませんでした。";
 const char kRunFailed[] = "変換できなかったものがあります。";
 const char kRunNoticesOnly[] = "変換しました。次の点をお知らせします。";

@@ -1,8 +1,9 @@
 // Every text the window shows in its own words, in one place: its title, the
 // captions of its controls and the font they are drawn in, the window menu's
-// export item and the export's file type, the first lines of the message
-// boxes and problem lists after a run and an export, the message about
-// settings that could not be saved, and the problem list's button. The run's problems are
+// export item, the export's file type and the question before its Save As
+// dialog replaces a file, the first lines of the message boxes and problem
+// lists after a run and an export, the message about settings that could not
+// be saved, and the problem list's button. The run's problems are
 // the run's words (conversion/problem_text.h); the status label shows the
 // entries' names. UTF-8 throughout: the Win32 window widens them.
 #pragma once
@@ -33,6 +34,8 @@ extern const char kFontFace[];
 extern const char kExportMenuItem[];
 /// The export's file type as the Save As dialog lists it, patterns included.
 extern const char kHtmlFileType[];
+/// Asked by the export's Save As dialog when the file `path` exists.
+std::string ReplaceQuestion(std::string_view path);
 
 /// The first line of the message box after a run: it did not start / some
 /// entry failed / there were notices only.

@@ -30,6 +30,8 @@ TEST(WindowTextTest, EveryTextWordForWord) {
       {"font face", window_text::kFontFace, "ＭＳ Ｐゴシック"},
       {"export menu item", window_text::kExportMenuItem, "ブラウザー用HTMLを書き出す(&H)..."},
       {"HTML file type", window_text::kHtmlFileType, "HTML ファイル (*.html;*.htm)"},
+      {"replace question", window_text::ReplaceQuestion("D:\\出力\\webauto.html"),
+       "「D:\\出力\\webauto.html」は既にあります。\n上書きしますか?"},
       {"run not started", window_text::kRunNotStarted, "変換を始められませんでした。"},
       {"run with failures", window_text::kRunFailed, "変換できなかったものがあります。"},
       {"run with notices only", window_text::kRunNoticesOnly,
