@@ -1301,8 +1301,11 @@ TEST_F(ConvertTest, DashWritesTheExportToStandardOutputAlone) {
 // entries are e1 to e4, the others e5-xxx... with 40 more characters: the
 // paths of their temporary files are longer, so their writers never reuse
 // the memory of the first four's, where a hold on the interrupt that was
-// never given back would still find the file of the writer at hand.
-std::string LongWebAuto(const fs::path& folder, int entries, std::size_t size, bool bookmarks) {
+// never given back would still find the file of the writer at hand. The
+// entry `missing` (0 for none) has no bookmark file, so it fails and gets
+// no Item.dat.
+std::string LongWebAuto(const fs::path& folder, int entries, std::size_t size, bool bookmarks,
+                        int missing = 0) {
   std::string content;
   std::string item;
   for (int i = 0; content.size() < size; ++i) {
@@ -1318,7 +1321,7 @@ std::string LongWebAuto(const fs::path& folder, int entries, std::size_t size, b
   for (int k = 1; k <= entries; ++k) {
     const std::string name = "e" + std::to_string(k) + (k > 4 ? "-" + std::string(40, 'x') : "");
     list += "name=" + name + "\r\noya=-1\r\n";
-    if (k > 1) fs::create_hard_link(folder / "e1.wdt", folder / (name + ".wdt"));
+    if (k > 1 && k != missing) fs::create_hard_link(folder / "e1.wdt", folder / (name + ".wdt"));
   }
   WriteBytes(folder / "webauto.wfd", list);
   return item;
@@ -1426,12 +1429,16 @@ class InterruptTest : public ConvertTest {
 // last line on stderr (the run's count of folders whose Item.dat it wrote,
 // which are all whole), leaves no temporary file, and ends as interrupted.
 // The run is made long with a hundred bookmark files of 4 MiB each (hard
-// links of one file); the export reads files of "name=" lines, which give it
-// nothing to write, so that it is interrupted while it only reads.
+// links of one file), the seventh missing: that entry fails and is not
+// counted. The export reads files of "name=" lines, which give it nothing to
+// write, so that it is interrupted while it only reads.
 TEST_F(InterruptTest, AnInterruptedRunSaysHowFarItGotAndLeavesNoPartialFile) {
   const fs::path names = top_ / "names";
-  const std::string item = LongWebAuto(webauto, 100, std::size_t{4} << 20, true);
+  constexpr int kMissing = 7;
+  const std::string item = LongWebAuto(webauto, 100, std::size_t{4} << 20, true, kMissing);
   LongWebAuto(names, 100, std::size_t{4} << 20, false);
+  // The Item.dat files of the first `n` entries.
+  auto written = [](int n) { return n >= kMissing ? n - 1 : n; };
   struct Row {
     const char* what;
     Interrupt how;
@@ -1471,15 +1478,16 @@ TEST_F(InterruptTest, AnInterruptedRunSaysHowFarItGotAndLeavesNoPartialFile) {
     switch (row.task) {
       case Task::kRun: {
         const int items = WholeItems(item);
-        EXPECT_LT(items, 100) << "the run was not stopped";
+        EXPECT_LT(items, 99) << "the run was not stopped";
+        EXPECT_TRUE(items == written(shown - 1) || items == written(shown)) << shown << " shown";
         EXPECT_EQ(r.err, Said(vellport::cli_text::InterruptedRun(items, false)));
         break;
       }
       case Task::kDryRun:
         EXPECT_TRUE(fs::is_empty(output)) << "the dry run made something";
         // Every entry shown before the last one is done; the last may be.
-        EXPECT_TRUE(r.err == Said(vellport::cli_text::InterruptedRun(shown - 1, true)) ||
-                    r.err == Said(vellport::cli_text::InterruptedRun(shown, true)))
+        EXPECT_TRUE(r.err == Said(vellport::cli_text::InterruptedRun(written(shown - 1), true)) ||
+                    r.err == Said(vellport::cli_text::InterruptedRun(written(shown), true)))
             << shown << " shown: " << r.err;
         EXPECT_LT(shown, 100) << "the dry run was not stopped";
         break;
