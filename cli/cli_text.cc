@@ -109,8 +109,8 @@ std::string EncodingHint(EncodingNames names) {
 
 namespace {
 
-// The sentence after an interrupt's first one: the output is whole.
-std::string NothingLeftHalf(bool dryRun) {
+// The sentence after an interrupt's first one: no file is left half written.
+std::string NoPartialFile(bool dryRun) {
   return dryRun ? "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"
                 : "書きかけのファイルは残していません。";
 }
@@ -122,13 +122,13 @@ std::string Stopped(bool dryRun) {
 
 }  // namespace
 
-std::string Interrupted(bool dryRun) { return Stopped(dryRun) + NothingLeftHalf(dryRun); }
+std::string Interrupted(bool dryRun) { return Stopped(dryRun) + NoPartialFile(dryRun); }
 
 std::string InterruptedRun(int folders, bool dryRun) {
   const std::string count = text::GroupedCount(static_cast<std::uint64_t>(folders));
   const std::string sofar = dryRun ? "それまでに調べたうち、Item.datを書き込むフォルダーは"
                                    : "それまでにItem.datを書き込んだフォルダーは";
-  return Stopped(dryRun) + sofar + count + "個です。" + NothingLeftHalf(dryRun);
+  return Stopped(dryRun) + sofar + count + "個です。" + NoPartialFile(dryRun);
 }
 
 }  // namespace vellport::cli_text
