@@ -1,10 +1,10 @@
 // Every text vellport-convert writes in its own words, in one place: the usage
 // of --help, the version line, the usage errors and the line after each (those
-// of --verify too), the refusals of --html and of a path that cannot be
-// resolved, the names of encodings to try, the sentences about a progress
-// that could not be shown, and the one about an interrupt. The run's problems and the
-// unknown-encoding sentence are the run's words (conversion/problem_text.h); the progress shows the
-// entries' names.
+// of --verify too), the refusal of a path that cannot be resolved, the names
+// of encodings to try, the sentences about a progress that could not be shown,
+// and the one about an interrupt. The run's problems and the unknown-encoding
+// sentence are the run's words (conversion/problem_text.h); the progress
+// shows the entries' names.
 #pragma once
 
 #include <string>
@@ -58,10 +58,6 @@ extern const char kVerifyNoOutputFolder[];
 std::string NotWithVerify(std::string_view option);
 /// A third folder, `argument` as written.
 std::string TooManyFolders(std::string_view argument);
-
-/// A --html file that names the folder list or a bookmark file of the
-/// WebAuto folder.
-extern const char kHtmlIsWebAutoData[];
 
 /// Said once at the end of a run / a verification whose progress could not
 /// be written.

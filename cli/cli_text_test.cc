@@ -43,8 +43,10 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "  --html ファイル  ブラウザーが読み込めるブックマーク HTML ファイル (UTF-8) も\n"
        "                   書き出します (変換の後)。出力フォルダーを省くと、この\n"
        "                   ファイルだけを書きます。相対パスは今の作業フォルダーから\n"
-       "                   たどります。WEBAUTOフォルダーの webauto.wfd や .wdt\n"
-       "                   ファイルは指定できません。\n"
+       "                   たどります。- は標準出力です (HTML だけを出します)。\n"
+       "                   書くのは通常のファイルだけで、WEBAUTOフォルダーの中では\n"
+       "                   前に書き出した HTML ファイルか新しい名前 (webauto.wfd\n"
+       "                   と .wdt を除く) にだけ書きます。\n"
        "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
        "                   フォルダーもファイルも作りません。\n"
        "  --verify         変換する代わりに、出力フォルダーの webauto の各 Item.dat を\n"
@@ -101,9 +103,6 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "--verify と --html は一緒に使えません (照合は何も書きません)。"},
       {"--verify with --dry-run", cli_text::NotWithVerify("--dry-run"),
        "--verify と --dry-run は一緒に使えません (照合は何も書きません)。"},
-      {"--html names the WebAuto folder's data", cli_text::kHtmlIsWebAutoData,
-       "--html のファイルが WEBAUTOフォルダーのフォルダー一覧かブックマークファイルです。"
-       "書き出すとそのデータが置き換わるため、別のファイル名を指定してください。"},
       {"progress not shown", cli_text::kProgressNotShown,
        "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました"
        "。"},

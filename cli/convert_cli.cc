@@ -15,11 +15,11 @@
 #include <utility>
 
 #include "cli/cli_text.h"
-#include "common/routines.h"
 #include "conversion/bookmark_export.h"
 #include "conversion/conversion_run.h"
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
+#include "conversion/run_report.h"
 #include "conversion/verification.h"
 #include "platform/dry_run_file_system.h"
 #include "platform/process.h"
@@ -29,12 +29,14 @@ namespace vellport {
 
 namespace {
 
-// Prints each entry's name. After the first line that cannot be written it
+// Prints each entry's name, unless `shown` is false (standard output then
+// holds the export alone). After the first line that cannot be written it
 // prints nothing more and remembers it; the run itself goes on.
 class PrintingProgress : public ProgressSink {
  public:
+  explicit PrintingProgress(bool shown) : shown_(shown) {}
   void Show(const std::string& text) override {
-    if (!lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
+    if (shown_ && !lost_ && !PrintLine(ConsoleStream::kOut, text)) lost_ = true;
   }
   // True once, the first time it is asked after a line was lost.
   bool TakeLost() {
@@ -44,6 +46,7 @@ class PrintingProgress : public ProgressSink {
   }
 
  private:
+  bool shown_;
   bool lost_ = false;
   bool told_ = false;
 };
@@ -247,7 +250,8 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
 int ResolvePaths(Options& options) {
   std::string* const paths[] = {&options.webautoFolder, &options.outputFolder, &options.htmlFile};
   for (std::string* path : paths) {
-    if (path->empty()) continue;  // no output folder, or no --html
+    // No output folder, no --html, or the export to standard output.
+    if (path->empty() || (path == &options.htmlFile && *path == kStandardOutputName)) continue;
     std::string absolute = AbsolutePath(*path);
     if (absolute.empty()) {
       PrintUsageError(cli_text::NotResolved(*path));
@@ -256,46 +260,6 @@ int ResolvePaths(Options& options) {
     *path = std::move(absolute);
   }
   return kGoOn;
-}
-
-namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The levels of a path, "." dropped and ".." taking away the level before,
-// each in lower case (ASCII letters only).
-std::vector<std::string> Levels(const std::string& path, char separator) {
-  std::vector<std::string> levels;
-  std::string level;
-  auto end = [&] {
-    if (level == "..") {
-      if (!levels.empty()) levels.pop_back();
-    } else if (!level.empty() && level != ".") {
-      levels.push_back(level);
-    }
-    level.clear();
-  };
-  for (char c : path) {
-    if (IsPathSeparator(c, separator)) {
-      end();
-    } else {
-      level += Lower(c);
-    }
-  }
-  end();
-  return levels;
-}
-
-}  // namespace
-
-bool NamesWebAutoData(const std::string& file, const std::string& webautoFolder, char separator) {
-  std::vector<std::string> levels = Levels(file, separator);
-  const std::vector<std::string> folder = Levels(webautoFolder, separator);
-  if (levels.empty()) return false;
-  const std::string name = levels.back();
-  levels.pop_back();
-  if (levels != folder) return false;
-  return name == "webauto.wfd" || (name.size() >= 4 && name.ends_with(".wdt"));
 }
 
 int CombinedExitCode(int runCode, int exportCode) {
@@ -363,12 +327,7 @@ int ConvertMain(const std::vector<std::string>& args) {
   if (const int done = ResolvePaths(options); done != kGoOn) return done;
   FileSystem& real = RealFileSystem();
   const std::string& htmlPath = options.htmlFile;
-  if (!htmlPath.empty() && NamesWebAutoData(htmlPath, options.webautoFolder, real.Separator())) {
-    PrintUsageError(cli_text::kHtmlIsWebAutoData);
-    return kExitNotStarted;
-  }
-
-  PrintingProgress progress;
+  PrintingProgress progress(htmlPath != kStandardOutputName);
   if (options.verify) {
     EntryTable table;
     const VerificationReport report = VerifyConversion(real, *decoder, table, options.webautoFolder,
@@ -384,7 +343,8 @@ int ConvertMain(const std::vector<std::string>& args) {
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
-    // run, so that a refused export leaves the output as it was too.
+    // run, so that a refused export leaves the output as it was too: any
+    // refusal of the file (ExportTargetRefusal) names it, with exit code 2.
     EntryTable checked;
     if (std::optional<Problem> refused =
             ExportTargetRefusal(fs, *decoder, checked, options.webautoFolder, htmlPath)) {

@@ -45,17 +45,11 @@ int ReadOptions(const std::vector<std::string>& args, Options& options);
 
 /// Makes the folders and the --html file of `options` absolute paths,
 /// resolved against the working directory now, as the system resolves them
-/// (AbsolutePath; empty ones stay empty). Returns kGoOn, or kExitNotStarted
-/// after printing a usage error naming the path when a relative one cannot
-/// be resolved (the working directory cannot be read).
+/// (AbsolutePath; empty ones stay empty, and so does "-", standard output).
+/// Returns kGoOn, or kExitNotStarted after printing a usage error naming the
+/// path when a relative one cannot be resolved (the working directory cannot
+/// be read).
 int ResolvePaths(Options& options);
-
-/// True when the absolute path `file` names, by its text, the folder list or a
-/// bookmark file (any name ending in ".wdt") directly inside `webautoFolder`:
-/// "." and ".." levels and repeated separators are folded, and letters are
-/// compared without case (Windows file names ignore it). Links are not
-/// followed.
-bool NamesWebAutoData(const std::string& file, const std::string& webautoFolder, char separator);
 
 /// The exit code of a conversion run followed by an export: the worse of the
 /// two, where "not started" counts as "some failed" unless neither started.
@@ -71,9 +65,11 @@ int VerificationExitCode(VerificationOutcome outcome);
 /// output folder is given, then the bookmark export when --html is given
 /// (the folders and the file resolved against the working directory at the
 /// start), both over a DryRunFileSystem with --dry-run. An export file that
-/// the export refuses for what it is (NamesWebAutoData first, then
-/// ExportTargetRefusal: the WebAuto data by its identity, a stream) is
-/// refused before the run, with exit code 2 and nothing written. Progress
+/// the export refuses for what it is (ExportTargetRefusal: the WebAuto data
+/// or in its folder, no regular file, a stream) is refused before the run,
+/// with exit code 2, nothing written and its problem naming the file.
+/// `--html -` writes the export to standard output, which then holds it
+/// alone: no progress of the run or the export is printed. Progress
 /// goes to standard output; to standard error go, after each of the two, its
 /// problems and, when it started, its summary (text::RunSummary,
 /// text::ExportSummary) as the last line, so that the last line of a run that

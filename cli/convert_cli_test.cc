@@ -611,37 +611,6 @@ TEST(ConvertCliTest, ARelativePathWithoutAWorkingDirectoryIsAUsageError) {
   EXPECT_EQ(options.webautoFolder, vellport::fakes::Utf8(temp.path() / "in"));
 }
 
-TEST(ConvertCliTest, NamesWebAutoDataFindsTheListAndBookmarkFilesOfTheFolder) {
-  struct Case {
-    const char* what;
-    std::string file;
-    std::string folder;
-    char separator;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"the folder list", "/w/webauto.wfd", "/w/", '/', true},
-      {"the folder list, folder without a separator", "/w/webauto.wfd", "/w", '/', true},
-      {"a bookmark file", "/w/News.wdt", "/w/", '/', true},
-      {"a bookmark file of no listed entry", "/w/x.wdt", "/w/", '/', true},
-      {"letters in other case", "/W/WebAuto.WFD", "/w/", '/', true},
-      {"through . and ..", "/w/sub/../././A.wdt", "/w//", '/', true},
-      {"the folder given through ..", "/w/A.wdt", "/x/../w/", '/', true},
-      {"another file in the folder", "/w/webauto.html", "/w/", '/', false},
-      {"a bookmark file's name in a subfolder", "/w/sub/A.wdt", "/w/", '/', false},
-      {"the folder list's name elsewhere", "/out/webauto.wfd", "/w/", '/', false},
-      {"the folder's parent", "/webauto.wfd", "/w/", '/', false},
-      {"only .wdt is no bookmark name", "/w/wdt", "/w/", '/', false},
-      {"Windows: mixed separators", "c:/W/webauto.wfd", "C:\\w\\", '\\', true},
-      {"Windows: a bookmark file", "C:\\w\\A.WDT", "C:\\w", '\\', true},
-      {"POSIX: a backslash is part of a name", "/w\\A.wdt", "/w/", '/', false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(NamesWebAutoData(c.file, c.folder, c.separator), c.expected);
-  }
-}
-
 TEST(ConvertCliTest, CombinedExitCodeIsTheWorseOneAndNotStartedOnlyWhenBothWereNot) {
   const int r = kExitConverted, f = kExitSomeFailed, n = kExitNotStarted;
   const int table[3][3] = {

@@ -1,4 +1,4 @@
-// Path roots and folder creation (see routines.h); key matching is inline there.
+// Folder creation (see routines.h); key matching is inline there.
 #include "common/routines.h"
 
 #include <utility>
@@ -7,30 +7,6 @@
 namespace vellport {
 
 namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Position of the first separator at or after `from`, or npos.
-std::size_t FindSeparator(std::string_view path, std::size_t from, char sep) {
-  for (std::size_t i = from; i < path.size(); ++i) {
-    if (IsPathSeparator(path[i], sep)) return i;
-  }
-  return std::string_view::npos;
-}
-
-// Length of "\\server\share\" at the start of `path`, or 0.
-std::size_t UncRootLength(std::string_view path) {
-  if (path.size() < 2 || !IsPathSeparator(path[0], '\\') || !IsPathSeparator(path[1], '\\'))
-    return 0;
-  const std::size_t serverEnd = FindSeparator(path, 2, '\\');
-  if (serverEnd == std::string_view::npos || serverEnd == 2) return 0;
-  const std::size_t shareEnd = FindSeparator(path, serverEnd + 1, '\\');
-  if (shareEnd == serverEnd + 1) return 0;
-  if (shareEnd == std::string_view::npos) {
-    return path.size() > serverEnd + 1 ? path.size() : 0;
-  }
-  return shareEnd + 1;
-}
 
 // A path cut into the levels of the walk: `p` is the path with a separator
 // appended, and `ends[k]` the length of the prefix of `p` that names level k,
@@ -49,7 +25,10 @@ struct Levels {
 // What a walk tells its caller besides its result (see MakeFolderPath).
 struct WalkOut {
   std::string* failedLevel = nullptr;
-  bool* madeDeepest = nullptr;
+  // The latest unbroken run of levels this walk created, first to last; 0
+  // for none (level 0, the root, is never created).
+  std::size_t madeFirst = 0;
+  std::size_t madeLast = 0;
 };
 
 FsResult Fail(const WalkOut& out, const std::string& level, FsResult result) {
@@ -57,13 +36,14 @@ FsResult Fail(const WalkOut& out, const std::string& level, FsResult result) {
   return result;
 }
 
-// Level k was just created by this walk.
-void Made(const WalkOut& out, const Levels& levels, std::size_t k) {
-  if (out.madeDeepest && k == levels.deepest()) *out.madeDeepest = true;
+// Level k was just created by this walk; levels are walked outermost first.
+void Made(WalkOut& out, std::size_t k) {
+  if (out.madeLast == 0 || out.madeLast + 1 != k) out.madeFirst = k;
+  out.madeLast = k;
 }
 
 // Cuts `path` into levels, or refuses it.
-FsResult CutLevels(const std::string& path, char sep, Levels& levels, const WalkOut& out) {
+FsResult CutLevels(const std::string& path, char sep, Levels& levels, WalkOut& out) {
   if (path.size() > kMaxFolderPath) return Fail(out, path, {FsStatus::kPathTooLong, {}});
   // The path as given must be absolute: appending the separator first would
   // turn "" into "/" and "C:" into "C:\".
@@ -71,11 +51,11 @@ FsResult CutLevels(const std::string& path, char sep, Levels& levels, const Walk
   levels.p = path + sep;
   const std::size_t root = RootLength(levels.p, sep);
   levels.ends.push_back(root);
-  for (std::size_t i = root; i < levels.p.size();) {
-    const std::size_t end = FindSeparator(levels.p, i, sep);  // p ends with a separator
-    if (end > i) levels.ends.push_back(end + 1);
-    if (std::string_view(levels.p).substr(i, end - i) == "..") levels.goesUp = true;
-    i = end + 1;
+  // Each level is followed by a separator, as `p` ends with one.
+  for (std::string_view level : SplitLevels(levels.p, sep)) {
+    levels.ends.push_back(static_cast<std::size_t>(level.data() - levels.p.data()) + level.size() +
+                          1);
+    if (level == "..") levels.goesUp = true;
   }
   return FsResult::Ok();
 }
@@ -85,7 +65,7 @@ FsResult CutLevels(const std::string& path, char sep, Levels& levels, const Walk
 // the level cannot be entered afterwards either (someone else may have made
 // it meanwhile).
 FsResult StepInto(FileSystem& fs, const Levels& levels, std::size_t k, FsResult entered,
-                  const WalkOut& out) {
+                  WalkOut& out) {
   const std::string prefix = levels.Prefix(k);
   bool created = false;
   if (entered.status == FsStatus::kNotFound) {
@@ -96,14 +76,14 @@ FsResult StepInto(FileSystem& fs, const Levels& levels, std::size_t k, FsResult 
     if (!made.ok() && !entered.ok()) return Fail(out, folder, std::move(made));
   }
   if (!entered.ok()) return Fail(out, prefix, std::move(entered));
-  if (created) Made(out, levels, k);
+  if (created) Made(out, k);
   return FsResult::Ok();
 }
 
 // Walks on from level `from`, already entered, to the deepest level. The
 // first level below it was entered once already with the result `next`.
 FsResult WalkDown(FileSystem& fs, const Levels& levels, std::size_t from, FsResult next,
-                  const WalkOut& out) {
+                  WalkOut& out) {
   for (std::size_t k = from + 1; k <= levels.deepest(); ++k) {
     FsResult entered = k == from + 1 ? std::move(next) : fs.EnterFolder(levels.Prefix(k));
     if (FsResult step = StepInto(fs, levels, k, std::move(entered), out); !step.ok()) {
@@ -115,7 +95,7 @@ FsResult WalkDown(FileSystem& fs, const Levels& levels, std::size_t from, FsResu
 
 // Enters the root, which is never created, and walks down from it. `first`,
 // when given, is what entering level 1 gave already.
-FsResult WalkFromRoot(FileSystem& fs, const Levels& levels, FsResult* first, const WalkOut& out) {
+FsResult WalkFromRoot(FileSystem& fs, const Levels& levels, FsResult* first, WalkOut& out) {
   const std::string root = levels.Prefix(0);
   if (FsResult entered = fs.EnterFolder(root); !entered.ok()) {
     return Fail(out, root, std::move(entered));
@@ -124,27 +104,9 @@ FsResult WalkFromRoot(FileSystem& fs, const Levels& levels, FsResult* first, con
   return WalkDown(fs, levels, 0, first ? std::move(*first) : fs.EnterFolder(levels.Prefix(1)), out);
 }
 
-}  // namespace
-
-std::size_t RootLength(std::string_view path, char sep) {
-  if (sep != '\\') return !path.empty() && path[0] == sep ? 1 : 0;
-  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' &&
-      IsPathSeparator(path[2], sep)) {
-    return 3;
-  }
-  return UncRootLength(path);
-}
-
-FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel,
-                        bool* madeDeepest) {
-  return MakeFolderPathBelow(fs, path, {}, failedLevel, madeDeepest);
-}
-
-FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
-                             std::string* failedLevel, bool* madeDeepest) {
-  const WalkOut out{failedLevel, madeDeepest};
-  if (madeDeepest) *madeDeepest = false;
-  Levels levels;
+// MakeFolderPathBelow's walk; `levels` and `out` tell the caller the rest.
+FsResult WalkBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
+                   Levels& levels, WalkOut& out) {
   if (FsResult cut = CutLevels(path, fs.Separator(), levels, out); !cut.ok()) return cut;
   if (levels.goesUp) return WalkFromRoot(fs, levels, nullptr, out);
 
@@ -162,7 +124,7 @@ FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::strin
       const FsResult made = fs.MakeFolder(levels.Folder(k));
       entered = fs.EnterFolder(levels.Prefix(k));
       if (entered.ok()) {
-        if (made.ok()) Made(out, levels, k);
+        if (made.ok()) Made(out, k);
         return entered;
       }
       if (made.ok()) return Fail(out, levels.Prefix(k), std::move(entered));
@@ -173,6 +135,25 @@ FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::strin
   // drive or share, or a level that is refused, is reported as the full walk
   // reports it.
   return WalkFromRoot(fs, levels, &below, out);
+}
+
+}  // namespace
+
+FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel,
+                        std::size_t* levelsMade) {
+  return MakeFolderPathBelow(fs, path, {}, failedLevel, levelsMade);
+}
+
+FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
+                             std::string* failedLevel, std::size_t* levelsMade) {
+  Levels levels;
+  WalkOut out{failedLevel};
+  FsResult result = WalkBelow(fs, path, knownParent, levels, out);
+  if (levelsMade) {
+    const bool deepestMade = result.ok() && out.madeLast != 0 && out.madeLast == levels.deepest();
+    *levelsMade = deepestMade ? out.madeLast - out.madeFirst + 1 : 0;
+  }
+  return result;
 }
 
 }  // namespace vellport

@@ -1,6 +1,6 @@
 // Key matching and folder creation, shared by every reader and the conversion
-// run: recognising a "key=value" line, the root of an absolute path, and
-// making sure every folder along a path exists.
+// run: recognising a "key=value" line, and making sure every folder along a
+// path exists (in the path syntax of platform/path.h).
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/path.h"
 
 namespace vellport {
 
@@ -32,20 +33,6 @@ inline bool MatchKey(std::string& line, std::string_view key) {
   return true;
 }
 
-/// True when `c` separates levels of a path in the syntax of separator
-/// `sep`: Windows takes "/" for "\\" everywhere in a path; POSIX has only "/".
-inline bool IsPathSeparator(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
-
-/// Length of the root of an absolute path in the syntax of separator `sep`,
-/// or 0 when `path` is not absolute.
-///   '\\': "X:\" gives 3; "\\server\share\..." gives the length up to and
-///         including the separator after the share (the whole path when it
-///         ends at the share). "X:" alone, "\x" and "\\server" are not
-///         absolute. "/" separates as well as "\", in any mix ("C:/x",
-///         "//server/share/", "\\server/share\").
-///   '/':  a leading "/" gives 1.
-std::size_t RootLength(std::string_view path, char sep);
-
 /// Longest path, in bytes of native text, that folder creation accepts: the
 /// 32767 characters Windows allows any path, counted in bytes, so that the
 /// bound is the same on every platform.
@@ -65,8 +52,9 @@ inline constexpr std::size_t kMaxFolderPath = 32767;
 /// with their trailing separator, made ones without). A path longer than
 /// kMaxFolderPath is refused with kPathTooLong, one that is not absolute with
 /// kNotAbsolute, both with an empty message and `failedLevel` set to `path`.
-/// `madeDeepest`, when given, is set to whether this call created the deepest
-/// level itself (false when it was there already, was made meanwhile by
+/// `levelsMade`, when given, is set to how many of the deepest levels this
+/// call created itself, counted from the deepest up to the first that it did
+/// not create (0 when the deepest was there already, was made meanwhile by
 /// someone else, or the walk failed): a folder made so holds nothing but what
 /// its maker puts there.
 ///
@@ -80,7 +68,7 @@ inline constexpr std::size_t kMaxFolderPath = 32767;
 /// the full walk would create. A path with a ".." level, which names folders
 /// it does not pass through, always takes the full walk.
 FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* failedLevel = nullptr,
-                        bool* madeDeepest = nullptr);
+                        std::size_t* levelsMade = nullptr);
 
 /// MakeFolderPath with a hint: `knownParent` names a folder that the caller
 /// made or entered a moment ago (as the path's text up to it, without a
@@ -89,6 +77,6 @@ FsResult MakeFolderPath(FileSystem& fs, const std::string& path, std::string* fa
 /// the folder first; should the folder be gone after all, the walk goes on
 /// as MakeFolderPath's. The outcome is MakeFolderPath's.
 FsResult MakeFolderPathBelow(FileSystem& fs, const std::string& path, std::string_view knownParent,
-                             std::string* failedLevel = nullptr, bool* madeDeepest = nullptr);
+                             std::string* failedLevel = nullptr, std::size_t* levelsMade = nullptr);
 
 }  // namespace vellport

@@ -1,5 +1,5 @@
-// Tests of key matching, path roots and folder creation, on the in-memory
-// file system (Windows paths) and on the real disk.
+// Tests of key matching and folder creation, on the in-memory file system
+// (Windows paths) and on the real disk.
 #include "common/routines.h"
 
 #include <gtest/gtest.h>
@@ -72,57 +72,6 @@ TEST(MatchKeyTest, CutsTheKeyOnlyWhenTheLineBeginsWithIt) {
     EXPECT_EQ(view, c.after);
     // The view still points into the line: nothing was copied.
     EXPECT_EQ(view.data() + view.size(), text.data() + text.size());
-  }
-}
-
-TEST(RootLengthTest, KnowsDrivesSharesAndPosixRoots) {
-  struct Case {
-    const char* path;
-    char sep;
-    std::size_t root;
-  } cases[] = {
-      {"C:\\", '\\', 3},
-      {"D:\\Out\\webauto", '\\', 3},
-      {"c:\\x", '\\', 3},
-      {"C:", '\\', 0},  // drive-relative
-      {"C:Out", '\\', 0},
-      {"\\Out", '\\', 0},  // root of the current drive
-      {"Out\\x", '\\', 0},
-      {"", '\\', 0},
-      {"1:\\x", '\\', 0},
-      {"\\\\srv\\share\\dir", '\\', 12},
-      {"\\\\srv\\share", '\\', 11},  // the share itself
-      {"\\\\srv\\share\\", '\\', 12},
-      {"\\\\srv", '\\', 0},  // a server is not a folder
-      {"\\\\srv\\", '\\', 0},
-      {"\\\\\\share", '\\', 0},  // empty server name
-      // On Windows "/" separates as well as "\", in any mix.
-      {"C:/", '\\', 3},
-      {"Z:/data/webauto/", '\\', 3},
-      {"C:\\x/y\\", '\\', 3},
-      {"C:/x\\y", '\\', 3},
-      {"/Out", '\\', 0},  // root of the current drive
-      {"//server/share/", '\\', 15},
-      {"//server/share/dir/x", '\\', 15},
-      {"//srv/share", '\\', 11},
-      {"\\\\srv/share\\dir", '\\', 12},
-      {"/\\srv\\share/dir", '\\', 12},
-      {"\\/srv/share", '\\', 11},
-      {"//srv", '\\', 0},
-      {"//srv/", '\\', 0},
-      {"///share", '\\', 0},      // empty server name
-      {"//srv//share", '\\', 0},  // empty share name
-      {"/", '/', 1},
-      {"/tmp/out", '/', 1},
-      {"//tmp", '/', 1},
-      {"tmp/out", '/', 0},
-      {"C:\\x", '/', 0},
-      {"C:/x", '/', 0},
-      {"\\tmp", '/', 0},  // a backslash is a name character on POSIX
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(RootLength(c.path, c.sep), c.root);
   }
 }
 
@@ -478,30 +427,33 @@ TEST(MakeFolderPathBelowTest, AKnownParentSavesItsTripAndChangesNoOutcome) {
   EXPECT_EQ(other.log, plain.log);
 }
 
-// Whether the call itself created the deepest level, with and without the
-// hint of a known parent: a folder made so holds nothing older.
-TEST(MakeFolderPathMadeTest, TellsWhetherTheDeepestLevelWasCreatedByTheCall) {
+// How many of the deepest levels the call itself created, with and without
+// the hint of a known parent: a folder made so holds nothing older.
+TEST(MakeFolderPathMadeTest, TellsHowManyOfTheDeepestLevelsTheCallCreated) {
   const std::string parent = "D:\\Out\\webauto";
   const std::string deep = parent + "\\01-A";
   struct Case {
     const char* what;
     std::string path;
     std::vector<std::string> there;  // folders there before the call
-    bool appears;                    // someone else makes the deepest level just before we do
+    std::string appears;             // someone else makes this level just before we do
     bool makeFails;                  // making the deepest level fails
-    bool made;
+    std::size_t made;
   } cases[] = {
-      {"there already", deep, {deep}, false, false, false},
-      {"made below its parent", deep, {parent}, false, false, true},
-      {"made with its parent", deep, {}, false, false, true},
-      {"made meanwhile by someone else", deep, {parent}, true, false, false},
-      {"its creation fails", deep, {parent}, false, true, false},
+      {"there already", deep, {deep}, "", false, 0},
+      {"made below its parent", deep, {parent}, "", false, 1},
+      {"made with its parent", deep, {}, "", false, 2},
+      {"made with its parent and its parent's", deep + "\\02-B", {}, "", false, 3},
+      {"made meanwhile by someone else", deep, {parent}, deep, false, 0},
+      {"its parent made meanwhile by someone else", deep, {}, parent, false, 1},
+      {"its creation fails", deep, {parent}, "", true, 0},
+      // The fake takes "x\.." for a folder of its own, made as well.
       {"made by the full walk of a path that goes up",
        parent + "\\x\\..\\01-A",
        {parent, parent + "\\x"},
+       "",
        false,
-       false,
-       true},
+       2},
   };
   for (const Case& c : cases) {
     for (const bool hinted : {false, true}) {
@@ -511,10 +463,10 @@ TEST(MakeFolderPathMadeTest, TellsWhetherTheDeepestLevelWasCreatedByTheCall) {
       fs.AddFolder("D:\\Out");
       for (const std::string& folder : c.there) fs.AddFolder(folder);
       if (c.makeFails) fs.FailOn(FakeOp::kMake, deep, Failed("disk full"));
-      fs.beforeMake = [&fs, &c, &deep](const std::string& path) {
-        if (c.appears && path == deep) fs.AddFolder(path);
+      fs.beforeMake = [&fs, &c](const std::string& path) {
+        if (path == c.appears) fs.AddFolder(path);
       };
-      bool made = !c.made;  // the call must set it either way
+      std::size_t made = c.made + 1;  // the call must set it either way
       const FsResult result = hinted ? MakeFolderPathBelow(fs, c.path, parent, nullptr, &made)
                                      : MakeFolderPath(fs, c.path, nullptr, &made);
       EXPECT_EQ(result.ok(), !c.makeFails) << result.message;
@@ -631,6 +583,18 @@ class RacingFileSystem : public FileSystem {
 
   FsResult ListFolder(const std::string& path, const ListVisitor& visit) override {
     return real_.ListFolder(path, visit);
+  }
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override {
+    return real_.Inspect(path, followLinks, kind);
+  }
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override {
+    return real_.ResolvePath(path, resolved);
+  }
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
+    return real_.IdentifyFolderOf(path, identity);
+  }
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override {
+    return real_.CreateForStandardOutput(writer);
   }
 
   std::vector<FsResult> ourMakes;

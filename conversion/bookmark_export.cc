@@ -1,11 +1,14 @@
 // The bookmark export (see bookmark_export.h): the folder list is read, the
-// HTML file created, and each usable entry written as a folder holding its
-// bookmarks, in the export's order, straight from its bookmark file.
+// HTML file checked for what it names and created (or standard output
+// taken), and each usable entry written as a folder holding its bookmarks,
+// in the export's order, straight from its bookmark file.
 #include "conversion/bookmark_export.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "conversion/bookmark_html.h"
 #include "conversion/entry_plan.h"
 #include "conversion/problem_text.h"
+#include "platform/ascii_case.h"
+#include "platform/path.h"
 
 namespace vellport {
 
@@ -56,43 +61,106 @@ bool NamesStream(const std::string& path, char sep) {
   return sep == '\\' && path.find(':', RootLength(path, sep)) != std::string::npos;
 }
 
-// The refusal of the existing file `htmlPath` when it is one of the files of
-// the WebAuto data, whatever the spelling or link that names it: the folder
-// list or the bookmark file of any entry of the list, also of one skipped for
-// its name (not read, but the user's all the same; on a system that takes
-// "CON.wdt" for a file it is one), as long as the name keeps that file in the
-// WebAuto folder (no separator or, on Windows, colon in it: nothing outside
-// the folder is asked about). A file that does not exist yet is none of
-// them; one whose identity cannot be told is refused. A file of the WebAuto
-// data whose own identity cannot be told cannot be read or written by that
-// name either, so it is not compared.
+// True when the existing file whose identity is `identity` is one of
+// the files of the WebAuto data, whatever the spelling or link that named it:
+// the folder list or the bookmark file of any entry of the list, also of one
+// skipped for its name (not read, but the user's all the same; on a system
+// that takes "CON.wdt" for a file it is one), as long as the name keeps that
+// file in the WebAuto folder (no separator or, on Windows, colon in it:
+// nothing outside the folder is asked about). A file of the WebAuto data
+// whose own identity cannot be told cannot be read or written by that name
+// either, so it is not compared.
+bool IsWebAutoData(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
+                   const std::string& in, const std::string& listPath,
+                   const FileIdentity& identity) {
+  const char sep = fs.Separator();
+  auto isTarget = [&](const std::string& path) {
+    FileIdentity other;
+    return fs.IdentifyFile(path, other).ok() && other == identity;
+  };
+  if (isTarget(listPath)) return true;
+  for (int16_t k = 1; k <= plan.count; ++k) {
+    const std::string& name = table[k].Name;
+    const bool inFolder = std::none_of(name.begin(), name.end(), [sep](char c) {
+      return IsPathSeparator(c, sep) || (sep == '\\' && c == ':');
+    });
+    if (inFolder && isTarget(BookmarkFilePath(in, table[k]))) return true;
+  }
+  return false;
+}
+
+// True when the regular file `path` begins with the bookmark file's doctype
+// line, as an earlier export does; false also when it cannot be read.
+bool IsBookmarkHtml(FileSystem& fs, const std::string& path) {
+  std::unique_ptr<LineReader> reader;
+  if (!fs.OpenForRead(path, reader).ok()) return false;
+  std::string_view first;
+  return reader->ReadLine(first) == ReadStatus::kLine && first == kBookmarkDoctype;
+}
+
+// The last component of `path`.
+std::string_view FileNameOf(std::string_view path, char sep) {
+  return path.substr(FolderOf(path, sep).size());
+}
+
+// The refusal of `htmlPath` (absolute, no stream) for what it names: only a
+// regular file is written, a link to one through the file it leads to (set
+// as `writePath`); a file that is the WebAuto data by its identity is
+// refused, and so, in the WebAuto folder (by the identity of the file's
+// folder), are a name taken for the folder list or a bookmark file and any
+// file there but an earlier export. A file whose kind, identity or folder
+// cannot be told is refused; a missing folder is left to the creation to
+// report.
 std::optional<Problem> TargetRefusal(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
                                      const std::string& in, const std::string& listPath,
-                                     const std::string& htmlPath) {
-  const char sep = fs.Separator();
-  FileIdentity target;
-  const FsResult asked = fs.IdentifyFile(htmlPath, target);
-  if (asked.status == FsStatus::kNotFound) return std::nullopt;
-  if (!asked.ok()) return Problem{0, "", htmlPath, text::ExportTargetNotChecked(asked)};
-  auto isTarget = [&](const std::string& path) {
-    FileIdentity identity;
-    return fs.IdentifyFile(path, identity).ok() && identity == target;
+                                     const std::string& htmlPath, std::string& writePath) {
+  auto refused = [&](std::string reason) {
+    return std::optional<Problem>(Problem{0, "", htmlPath, std::move(reason)});
   };
-  bool data = isTarget(listPath);
-  for (int16_t k = 1; k <= plan.count && !data; ++k) {
-    const bool inFolder =
-        table[k].Name.find_first_of(sep == '\\' ? "\\/:" : "/") == std::string::npos;
-    data = inFolder && isTarget(BookmarkFilePath(in, table[k]));
+  auto notTold = [&](const FsResult& asked) {
+    return refused(asked.kind == FsErrorKind::kInvalidName ? text::ExportTargetBadName(asked)
+                                                           : text::ExportTargetNotChecked(asked));
+  };
+  NodeKind kind = NodeKind::kNothing;
+  if (FsResult asked = fs.Inspect(htmlPath, false, kind); !asked.ok()) return notTold(asked);
+  if (kind == NodeKind::kLink) {
+    if (FsResult asked = fs.Inspect(htmlPath, true, kind); !asked.ok()) return notTold(asked);
+    if (kind == NodeKind::kNothing) return refused(text::ExportTargetLeadsNowhere());
   }
-  if (!data) return std::nullopt;
-  return Problem{0, "", htmlPath, text::ExportTargetIsWebAutoData()};
+  if (kind == NodeKind::kFolder || kind == NodeKind::kSpecial) {
+    return refused(text::ExportTargetNotAFile(kind));
+  }
+  writePath = htmlPath;
+  if (kind == NodeKind::kFile) {
+    if (FsResult asked = fs.ResolvePath(htmlPath, writePath); !asked.ok()) return notTold(asked);
+    FileIdentity identity;
+    if (FsResult asked = fs.IdentifyFile(writePath, identity); !asked.ok()) return notTold(asked);
+    if (IsWebAutoData(fs, table, plan, in, listPath, identity)) {
+      return refused(text::ExportTargetIsWebAutoData());
+    }
+  }
+  FileIdentity folder;
+  const FsResult asked = fs.IdentifyFolderOf(writePath, folder);
+  if (asked.status == FsStatus::kNotFound) return std::nullopt;
+  if (!asked.ok()) return notTold(asked);
+  FileIdentity webauto;
+  if (FsResult told = fs.IdentifyFile(in, webauto); !told.ok()) return notTold(told);
+  if (!(folder == webauto)) return std::nullopt;
+  if (NameIsWebAutoData(FileNameOf(writePath, fs.Separator()), fs.Separator())) {
+    return refused(text::ExportTargetNamedAsWebAutoData());
+  }
+  if (kind == NodeKind::kFile && !IsBookmarkHtml(fs, writePath)) {
+    return refused(text::ExportTargetInWebAutoFolder());
+  }
+  return std::nullopt;
 }
 
 // What an export has read and decided before it writes anything.
 struct ExportStart {
   std::string in;  // the WebAuto folder, ending with a separator
   std::string listPath;
-  int notRead = 0;  // entries after the hundredth
+  std::string writePath;  // the file written: `htmlPath`, or the file a link to it leads to
+  int notRead = 0;        // entries after the hundredth
   EntryPlan plan;
   std::vector<Problem> planProblems;  // PlanEntries's, reported once the export starts
 };
@@ -113,11 +181,12 @@ StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table
   if (!PrepareFolderField(start.in, sep, FolderField::kWebAuto, report)) {
     return StartOutcome::kNotRead;
   }
-  if (RootLength(htmlPath, sep) == 0) {
+  const bool toStandardOutput = htmlPath == kStandardOutputName;
+  if (!toStandardOutput && RootLength(htmlPath, sep) == 0) {
     report.problems.push_back({0, "", htmlPath, text::ExportPathNotAbsolute()});
     return StartOutcome::kTargetRefused;
   }
-  if (NamesStream(htmlPath, sep)) {
+  if (!toStandardOutput && NamesStream(htmlPath, sep)) {
     report.problems.push_back({0, "", htmlPath, text::ExportTargetIsStream()});
     return StartOutcome::kTargetRefused;
   }
@@ -126,8 +195,9 @@ StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table
   if (!list.error.ok()) return StartOutcome::kNotRead;
   start.notRead = list.notRead;
   start.plan = PlanEntries(table, list, start.listPath, start.planProblems);
-  if (std::optional<Problem> refused =
-          TargetRefusal(fs, table, start.plan, start.in, start.listPath, htmlPath)) {
+  if (toStandardOutput) return StartOutcome::kReady;
+  if (std::optional<Problem> refused = TargetRefusal(fs, table, start.plan, start.in,
+                                                     start.listPath, htmlPath, start.writePath)) {
     report.problems.push_back(std::move(*refused));
     return StartOutcome::kTargetRefused;
   }
@@ -135,6 +205,14 @@ StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table
 }
 
 }  // namespace
+
+bool NameIsWebAutoData(std::string_view name, char sep) {
+  if (sep != '\\') return name == "webauto.wfd" || name.ends_with(".wdt");
+  // As Windows takes a name: trailing dots and blanks dropped, ASCII letters
+  // in either case (the only letters these names have).
+  const std::string taken = AsciiUpper(name.substr(0, name.find_last_not_of(". ") + 1));
+  return taken == "WEBAUTO.WFD" || taken.ends_with(".WDT");
+}
 
 std::optional<Problem> ExportTargetRefusal(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                                            const std::string& inputFolder,
@@ -160,8 +238,14 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   }
   const std::string& in = start.in;
 
+  const bool toStandardOutput = htmlPath == kStandardOutputName;
   std::unique_ptr<LineWriter> out;
-  if (FsResult created = fs.CreateForWrite(htmlPath, out); !created.ok()) {
+  if (toStandardOutput) {
+    if (FsResult created = fs.CreateForStandardOutput(out); !created.ok()) {
+      report.problems.push_back({0, "", "", text::ExportStandardOutputNotWritten(created)});
+      return report;
+    }
+  } else if (FsResult created = fs.CreateForWrite(start.writePath, out); !created.ok()) {
     report.problems.push_back({0, "", htmlPath, text::ExportNotCreated(created)});
     return report;
   }
@@ -195,7 +279,9 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
   }
   html.CloseDocument();
   if (FsResult committed = out->Commit(); !committed.ok()) {
-    report.problems.push_back({0, "", htmlPath, text::ExportNotWritten(committed)});
+    report.problems.push_back(
+        toStandardOutput ? Problem{0, "", "", text::ExportStandardOutputNotWritten(committed)}
+                         : Problem{0, "", htmlPath, text::ExportNotWritten(committed)});
   } else {
     report.exportedFile = htmlPath;
   }

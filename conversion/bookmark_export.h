@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "conversion/folder_list.h"
 #include "conversion/progress_sink.h"
@@ -23,21 +24,31 @@ namespace vellport {
 /// unreadable list stops the export before anything is written, entries are
 /// skipped for their names and placed at the top level for broken or cyclic
 /// parents with the run's problems, and only the first 100 entries count.
-/// Only the list and the usable entries' bookmark files are read; the
-/// progress shows each entry's name as its turn comes, in the export's
-/// order, then text::kFinishedText.
+/// Only the list, the usable entries' bookmark files and the first line of
+/// an existing export file in the WebAuto folder are read; the progress
+/// shows each entry's name as its turn comes, in the export's order, then
+/// text::kFinishedText.
 ///
-/// `htmlPath` must be absolute (the caller resolves a relative one); an
-/// empty or relative path, and on Windows one that names a stream of a file
-/// (a ":" after the drive), are refused before anything is read. So is, once
-/// the list has been read, a file that is the folder list or the bookmark
-/// file of any entry of the list by its identity (FileSystem::IdentifyFile: another
-/// spelling, a link), or whose identity cannot be told; a file that does
-/// not exist yet is fine. The file is written through one
+/// `htmlPath` must be absolute (the caller resolves a relative one) or
+/// kStandardOutputName; an empty or relative path, and on Windows one that
+/// names a stream of a file (a ":" after the drive), are refused before
+/// anything is read. Once the list has been read, the file must be a regular
+/// file or a new name (FileSystem::Inspect): a folder, a FIFO, socket or
+/// device (on Windows a device name such as NUL) and a link that leads
+/// nowhere are refused; a link to a file is followed, and the file it leads
+/// to is replaced, the link kept. Refused too are a file that is the folder
+/// list or the bookmark file of any entry of the list by its identity
+/// (another spelling, a link), and, in the WebAuto folder (the file's folder
+/// by its identity, whatever spells it), a name that the system takes for
+/// the folder list or a bookmark file (NameIsWebAutoData) and any existing
+/// file but a bookmark HTML file (an earlier export); so is a file whose
+/// kind, identity or folder cannot be told. The file is written through one
 /// FileSystem::CreateForWrite and committed at the end, so nothing else is
 /// written, and when creating or committing fails the previous file is as
 /// it was (both reported as failures; a refusal and a failed create leave
-/// the export not started). FileSystem::BeginRun is called first.
+/// the export not started). kStandardOutputName writes the document to
+/// FileSystem::CreateForStandardOutput instead, unchecked; a failure to write
+/// it is the export's failure. FileSystem::BeginRun is called first.
 ///
 /// Per entry, problems are: a bookmark file that is missing or cannot be
 /// opened leaves the folder empty (failure); a read error part-way keeps the
@@ -53,14 +64,19 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
                           ProgressSink& progress);
 
 /// The problem with which ExportBookmarks would refuse `htmlPath` itself
-/// (not absolute, a stream, the WebAuto data, or not told apart from it),
-/// for a caller that must not do anything else either (a run before the
-/// export) when the export would be refused. Reads the folder list into
-/// `table` as the export does and writes nothing; nothing is returned when
-/// the file is fine, or when the folder field is refused or the list cannot
-/// be read, which the export reports itself.
+/// (not absolute, a stream, no regular file, the WebAuto data or in its
+/// folder, or not told apart from them), for a caller that must not do
+/// anything else either (a run before the export) when the export would be
+/// refused. Reads the folder list into `table` as the export does and writes
+/// nothing; nothing is returned when the file is fine, or when the folder
+/// field is refused or the list cannot be read, which the export reports
+/// itself.
 std::optional<Problem> ExportTargetRefusal(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                                            const std::string& inputFolder,
                                            const std::string& htmlPath);
+
+/// True when the system takes the file name `name` for "webauto.wfd" or "*.wdt" (".wdt"
+/// too): on Windows ('\\') in any case and less trailing dots and blanks, else byte for byte.
+bool NameIsWebAutoData(std::string_view name, char sep);
 
 }  // namespace vellport

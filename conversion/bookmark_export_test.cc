@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "conversion/bookmark_html.h"
 #include "conversion/conversion_run.h"
 #include "conversion/expected_bookmark_html.h"
 #include "conversion/problem_text.h"
+#include "platform/dry_run_file_system.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 #include "tests/run_recording.h"
@@ -133,10 +136,12 @@ TEST_F(BookmarkExportTest, WritesTheWholeDocumentForANestedList) {
                 "        </DL><p>",
             }));
   // One pass: the list and each bookmark file opened once, in the export's
-  // order, the HTML file asked for (it does not exist yet, so it is none of
-  // the data), created and committed, nothing else.
+  // order, the HTML file asked what it is (nothing yet, so it is none of the
+  // data) and which folder holds it (not the WebAuto folder), created and
+  // committed, nothing else.
   EXPECT_EQ(fs.log, (std::vector<std::string>{
-                        "open C:\\WebAuto\\webauto.wfd", "identify " + kHtml, "create " + kHtml,
+                        "open C:\\WebAuto\\webauto.wfd", "inspect " + kHtml,
+                        "identify-folder " + kHtml, "identify C:\\WebAuto", "create " + kHtml,
                         "open C:\\WebAuto\\ニュース.wdt", "open C:\\WebAuto\\スポーツ.wdt",
                         "open C:\\WebAuto\\野球.wdt", "open C:\\WebAuto\\天気.wdt",
                         "open C:\\WebAuto\\ ツール. .wdt", "commit " + kHtml}));
@@ -484,10 +489,21 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
   }
 }
 
+// True for a log entry of the fake that only asks about a file: what it is,
+// where a link leads, which file or folder it is.
+bool OnlyAsks(const std::string& entry) {
+  for (const char* question :
+       {"inspect ", "follow ", "resolve ", "identify ", "identify-folder "}) {
+    if (entry.rfind(question, 0) == 0) return true;
+  }
+  return false;
+}
+
 // The export's file by its identity: another name of the folder list or of a
 // bookmark file the export reads (a link, an 8.3 name, another spelling: an
 // alias of the fake) is refused before anything is created, and the data
-// stays as it was; any other file is written.
+// stays as it was; any other file is written, but for one in the WebAuto
+// folder, which the folder's rules refuse.
 TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
   // CON is skipped for its name, as is ..\memo, whose file would lie outside
   // the WebAuto folder.
@@ -509,7 +525,9 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
       {"identity not told", "", Failed("access denied"),
        text::ExportTargetNotChecked(Failed("access denied"))},
       {"an older export", "", FsResult::Ok(), ""},
-      {"a file of the user's beside the data", kIn + "memo.txt", FsResult::Ok(), ""},
+      {"another name of a file of the user's elsewhere", "D:\\Out\\mine.html", FsResult::Ok(), ""},
+      {"a file of the user's beside the data", kIn + "memo.txt", FsResult::Ok(),
+       text::ExportTargetInWebAutoFolder()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -519,6 +537,7 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
     Bookmarks("B", "URL=http://b/\n");
     fs.AddFile(kIn + "memo.txt", "mine");
     fs.AddFile(kIn + "CON.wdt", "name=c\nURL=http://c/\n");
+    fs.AddFile("D:\\Out\\mine.html", "mine too");
     if (!c.aliasOf.empty()) {
       fs.AddAlias(kHtml, c.aliasOf);
     } else {
@@ -534,15 +553,17 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
       EXPECT_NE(fs.Content(kHtml), before);
       EXPECT_EQ(fs.Content(kHtml).rfind(fakes::kBookmarkHtmlHeader[0], 0), 0u);
       // Compared with the list and the bookmark files of all its entries
-      // that lie in the WebAuto folder; nothing outside is asked about.
+      // that lie in the WebAuto folder, then its folder with the WebAuto
+      // folder; nothing outside is asked about.
       std::vector<std::string> identified;
       for (const std::string& entry : fs.log) {
         if (entry.rfind("identify ", 0) == 0) identified.push_back(entry);
       }
+      const std::string file = c.aliasOf.empty() ? kHtml : c.aliasOf;
       EXPECT_EQ(identified, (std::vector<std::string>{
-                                "identify " + kHtml, "identify " + kIn + "webauto.wfd",
+                                "identify " + file, "identify " + kIn + "webauto.wfd",
                                 "identify " + kIn + "A.wdt", "identify " + kIn + "CON.wdt",
-                                "identify " + kIn + "B.wdt"}));
+                                "identify " + kIn + "B.wdt", "identify C:\\WebAuto"}));
       continue;
     }
     EXPECT_FALSE(report.started);
@@ -551,9 +572,11 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
     EXPECT_EQ(fs.Content(kHtml), before);
     EXPECT_EQ(fs.Content(kIn + "webauto.wfd"), list);
     EXPECT_TRUE(progress.shown.empty());
-    // Nothing created; of the data only the list was read.
+    // Nothing created; of the data only the list was read, and of a file in
+    // the WebAuto folder its first line.
     for (const std::string& entry : fs.log) {
-      EXPECT_TRUE(entry == "open " + kIn + "webauto.wfd" || entry.rfind("identify ", 0) == 0)
+      EXPECT_TRUE(entry == "open " + kIn + "webauto.wfd" || entry == "open " + c.aliasOf ||
+                  OnlyAsks(entry))
           << entry;
     }
     // The export's own refusal, asked for before anything else is done.
@@ -563,7 +586,7 @@ TEST_F(BookmarkExportTest, RefusesAFileThatIsTheWebAutoDataByItsIdentity) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(text::FormatProblem(*refused), text::FormatProblem(report.problems[0]));
     for (const std::string& entry : fs.log) {
-      EXPECT_TRUE(entry.rfind("open ", 0) == 0 || entry.rfind("identify ", 0) == 0) << entry;
+      EXPECT_TRUE(entry.rfind("open ", 0) == 0 || OnlyAsks(entry)) << entry;
     }
   }
 }
@@ -593,6 +616,340 @@ TEST_F(BookmarkExportTest, TheRefusalAskedBeforehandIsNothingWhereTheExportGoesO
     EXPECT_FALSE(ExportTargetRefusal(fs, decoder, checked, c.in, kHtml).has_value());
     EXPECT_EQ(fs.Content(kHtml), c.bookmarkUntold ? "an older export" : "");
   }
+}
+
+// A name is the folder list's or a bookmark file's as the system takes it:
+// on Windows in any case and without trailing dots and blanks, on POSIX only
+// as its bytes are.
+TEST(NameIsWebAutoDataTest, TheNamesTheSystemTakesForTheListOrABookmarkFile) {
+  struct Case {
+    const char* name;
+    bool windows;  // with '\\'
+    bool posix;    // with '/'
+  } cases[] = {
+      {"webauto.wfd", true, true},             // the folder list
+      {"News.wdt", true, true},                // a bookmark file
+      {"x.wdt", true, true},                   // of no listed entry: still one
+      {".wdt", true, true},                    // the extension alone is a name of that pattern
+      {"WebAuto.WFD", true, false},            // letters in other case
+      {"A.WDT", true, false},                  //
+      {"E101.wdt.", true, false},              // a trailing dot, dropped by Windows
+      {"webauto.wfd. .", true, false},         // trailing dots and blanks
+      {"tools.WDT ", true, false},             // other case and a trailing blank
+      {"webauto.html", false, false},          // another file
+      {"wdt", false, false},                   // no extension
+      {"x.wdt.html", false, false},            // ".wdt" not at the end
+      {"webauto.wfd2", false, false},          //
+      {"awebauto.wfd", false, false},          //
+      {" webauto.wfd", false, false},          // a leading blank stays
+      {"...", false, false},                   // dots only: no name at all on Windows
+      {"", false, false},                      //
+      {"E101.wdt\xE3\x80\x80", false, false},  // an ideographic space is no blank
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NameIsWebAutoData(c.name, '\\'), c.windows);
+    EXPECT_EQ(NameIsWebAutoData(c.name, '/'), c.posix);
+  }
+}
+
+// What a fake holds at `paths`, for telling that a refused export changed
+// nothing: each file's content, or that a link or nothing is there.
+std::vector<std::string> Held(const FakeFileSystem& fs, const std::vector<std::string>& paths) {
+  std::vector<std::string> held;
+  for (const std::string& path : paths) {
+    held.push_back(path + (fs.HasSymlink(path) ? " link to " : " ") +
+                   (fs.HasFile(path) ? fs.Content(path) : "-"));
+  }
+  return held;
+}
+
+// Every target the export must not write, and beside them the ones it may:
+// refused before anything is created, named with the reason, the WebAuto
+// folder and the file as they were; a written one gets the document.
+TEST_F(BookmarkExportTest, WritesOnlyARegularFileOfItsOwnOutsideTheWebAutoData) {
+  std::string hundredAndOne;
+  for (int k = 1; k <= 101; ++k) {
+    hundredAndOne.append("name=E").append(std::to_string(k)).append("\noya=-1\n");
+  }
+  const std::string earlier = std::string(kBookmarkDoctype) + "\r\n<DL><p>\r\n";
+  const FsResult invalidName = {FsStatus::kOther, "bad name", FsErrorKind::kInvalidName, 123};
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<void(FakeFileSystem&)> setup;
+    std::string reason;        // empty: written
+    std::string written = "";  // where the document lands when written
+  };
+  const std::vector<Case> cases = {
+      {"the 101st entry's bookmark file, not read", kIn + "E101.wdt", nullptr,
+       text::ExportTargetNamedAsWebAutoData()},
+      {"the same with a trailing dot", kIn + "E101.wdt.", nullptr,
+       text::ExportTargetNamedAsWebAutoData()},
+      {"an unlisted bookmark file", kIn + "Old.wdt", nullptr,
+       text::ExportTargetNamedAsWebAutoData()},
+      {"a new .wdt name, in other case and with a blank", kIn + "new.WDT ", nullptr,
+       text::ExportTargetNamedAsWebAutoData()},
+      {"the extension alone", kIn + ".wdt", nullptr, text::ExportTargetNamedAsWebAutoData()},
+      {"the list's name in other case, new to the fake", kIn + "WEBAUTO.WFD", nullptr,
+       text::ExportTargetNamedAsWebAutoData()},
+      {"a file of the user's in the WebAuto folder", kIn + "memo.txt", nullptr,
+       text::ExportTargetInWebAutoFolder()},
+      {"an empty file there", kIn + "empty.html",
+       [](FakeFileSystem& f) { f.AddFile(kIn + "empty.html", ""); },
+       text::ExportTargetInWebAutoFolder()},
+      {"a file there whose first line only holds the doctype", kIn + "later.html",
+       [](FakeFileSystem& f) {
+         f.AddFile(kIn + "later.html", "x\r\n" + std::string(kBookmarkDoctype) + "\r\n");
+       },
+       text::ExportTargetInWebAutoFolder()},
+      {"a file there that cannot be read to tell", kIn + "earlier.html",
+       [](FakeFileSystem& f) { f.FailOn(FakeOp::kOpen, kIn + "earlier.html", Failed("busy")); },
+       text::ExportTargetInWebAutoFolder()},
+      {"the WebAuto folder by another name of it", "D:\\Linked\\Old.wdt",
+       [](FakeFileSystem& f) { f.AddAlias("D:\\Linked", "C:\\WebAuto"); },
+       text::ExportTargetNamedAsWebAutoData()},
+      {"a FIFO or device", "D:\\Out\\fifo",
+       [](FakeFileSystem& f) { f.AddSpecial("D:\\Out\\fifo"); },
+       text::ExportTargetNotAFile(NodeKind::kSpecial)},
+      {"a device name", "D:\\Out\\NUL", [](FakeFileSystem& f) { f.AddSpecial("D:\\Out\\NUL"); },
+       text::ExportTargetNotAFile(NodeKind::kSpecial)},
+      {"a folder", "D:\\Out", nullptr, text::ExportTargetNotAFile(NodeKind::kFolder)},
+      {"a link to a folder", "D:\\Out\\linked",
+       [](FakeFileSystem& f) { f.AddLink("D:\\Out\\linked"); },
+       text::ExportTargetNotAFile(NodeKind::kFolder)},
+      {"a link that leads nowhere", "D:\\Out\\dangling.html",
+       [](FakeFileSystem& f) { f.AddSymlink("D:\\Out\\dangling.html", "D:\\Out\\gone.html"); },
+       text::ExportTargetLeadsNowhere()},
+      {"a link to a file in the WebAuto folder", "D:\\Out\\memo.html",
+       [](FakeFileSystem& f) { f.AddSymlink("D:\\Out\\memo.html", kIn + "memo.txt"); },
+       text::ExportTargetInWebAutoFolder()},
+      {"a link to the 101st entry's bookmark file", "D:\\Out\\e101.html",
+       [](FakeFileSystem& f) { f.AddSymlink("D:\\Out\\e101.html", kIn + "E101.wdt"); },
+       text::ExportTargetNamedAsWebAutoData()},
+      {"a name the system refuses", "D:\\Out\\a<b.html",
+       [&](FakeFileSystem& f) { f.FailOn(FakeOp::kInspect, "D:\\Out\\a<b.html", invalidName); },
+       text::ExportTargetBadName(invalidName)},
+      {"a kind that cannot be told", kHtml,
+       [](FakeFileSystem& f) { f.FailOn(FakeOp::kInspect, kHtml, Failed("access denied")); },
+       text::ExportTargetNotChecked(Failed("access denied"))},
+      {"a file that cannot be followed", kHtml,
+       [](FakeFileSystem& f) {
+         f.AddFile(kHtml, "old");
+         f.FailOn(FakeOp::kResolve, kHtml, Failed("loop"));
+       },
+       text::ExportTargetNotChecked(Failed("loop"))},
+      {"a folder whose identity cannot be told", kHtml,
+       [](FakeFileSystem& f) { f.FailOn(FakeOp::kIdentifyFolder, kHtml, Failed("access denied")); },
+       text::ExportTargetNotChecked(Failed("access denied"))},
+      {"the WebAuto folder's identity cannot be told", kHtml,
+       [](FakeFileSystem& f) { f.FailOn(FakeOp::kIdentify, kIn, Failed("busy")); },
+       text::ExportTargetNotChecked(Failed("busy"))},
+      // Written:
+      {"an earlier export in the WebAuto folder", kIn + "earlier.html", nullptr, "",
+       kIn + "earlier.html"},
+      {"a new HTML name there", kIn + "new.html", nullptr, "", kIn + "new.html"},
+      {"a new file elsewhere", kHtml, nullptr, "", kHtml},
+      {"a file elsewhere", kHtml, [](FakeFileSystem& f) { f.AddFile(kHtml, "old"); }, "", kHtml},
+      {"a link to a file elsewhere: the file gets it, the link stays", "D:\\Out\\link.html",
+       [](FakeFileSystem& f) {
+         f.AddFile("D:\\Out\\real.html", "old");
+         f.AddSymlink("D:\\Out\\link.html", "D:\\Out\\real.html");
+       },
+       "", "D:\\Out\\real.html"},
+      {"a link to an earlier export in the WebAuto folder", "D:\\Out\\link.html",
+       [](FakeFileSystem& f) { f.AddSymlink("D:\\Out\\link.html", kIn + "earlier.html"); }, "",
+       kIn + "earlier.html"},
+      {"a file named -, not standard output", "D:\\Out\\-", nullptr, "", "D:\\Out\\-"},
+      {"a folder that is missing: left to the creation", "D:\\Missing\\b.html", nullptr,
+       text::ExportNotCreated(fakes::Failed("not found")), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    List(hundredAndOne);
+    for (int k = 1; k <= 101; ++k) {
+      Bookmarks(std::string("E").append(std::to_string(k)), "name=t\nURL=http://e/\n");
+    }
+    Bookmarks("Old", "name=o\nURL=http://o/\n");
+    fs.AddFile(kIn + "memo.txt", "mine");
+    fs.AddFile(kIn + "earlier.html", earlier);
+    if (c.setup) c.setup(fs);
+    std::vector<std::string> paths = {
+        c.target,        kIn + "webauto.wfd", kIn + "E1.wdt",       kIn + "E101.wdt",
+        kIn + "Old.wdt", kIn + "memo.txt",    kIn + "earlier.html", "D:\\Out\\real.html"};
+    const std::vector<std::string> before = Held(fs, paths);
+
+    const RunReport report = Export(kIn, c.target);
+    const bool created = std::any_of(fs.log.begin(), fs.log.end(), [](const std::string& entry) {
+      return entry.rfind("create ", 0) == 0;
+    });
+    if (!c.written.empty()) {
+      ASSERT_TRUE(report.started) << Texts(report);
+      EXPECT_EQ(report.exportedFile, c.target);
+      const std::string html = fs.Content(c.written);
+      EXPECT_EQ(html.rfind(std::string(kBookmarkDoctype) + "\r\n", 0), 0u) << html;
+      EXPECT_NE(html.find(">E100</H3>"), std::string::npos);
+      EXPECT_EQ(fs.HasSymlink(c.target), before[0].find(" link to ") != std::string::npos);
+      // Nothing else changed.
+      std::vector<std::string> after = Held(fs, paths);
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i] != c.target && paths[i] != c.written) {
+          EXPECT_EQ(after[i], before[i]);
+        }
+      }
+      EXPECT_TRUE(fs.standardOutput.empty());
+      continue;
+    }
+    EXPECT_FALSE(report.started);
+    ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+    EXPECT_EQ(text::FormatProblem(report.problems[0]), c.target + ": " + c.reason);
+    EXPECT_EQ(Held(fs, paths), before);
+    EXPECT_TRUE(progress.shown.empty());
+    if (c.reason == text::ExportNotCreated(fakes::Failed("not found"))) continue;
+    EXPECT_FALSE(created) << "created before the refusal";
+    // The refusal asked for beforehand is the same.
+    EntryTable checked;
+    const std::optional<Problem> refused = ExportTargetRefusal(fs, decoder, checked, kIn, c.target);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(text::FormatProblem(*refused), text::FormatProblem(report.problems[0]));
+  }
+}
+
+// Two files are the same only on the same volume: a file on another volume
+// whose index is the folder list's is not the list, nor is its folder the
+// WebAuto folder for sharing the WebAuto folder's index.
+TEST_F(BookmarkExportTest, AnIdentityIsTheVolumeAndTheIndexTogether) {
+  List("name=A\noya=-1\n");
+  Bookmarks("A", "URL=http://a/\n");
+  fs.AddFile(kHtml, "an older export");
+  FileIdentity html, list, out, webauto;
+  ASSERT_TRUE(fs.IdentifyFile(kHtml, html).ok());
+  ASSERT_TRUE(fs.IdentifyFile(kIn + "webauto.wfd", list).ok());
+  ASSERT_TRUE(fs.IdentifyFile("D:\\Out", out).ok());
+  ASSERT_TRUE(fs.IdentifyFile(kIn, webauto).ok());
+  // What makes the case: the same index on two volumes.
+  ASSERT_EQ(html.index, list.index);
+  ASSERT_NE(html.volume, list.volume);
+  ASSERT_EQ(out.index, webauto.index);
+  ASSERT_NE(out.volume, webauto.volume);
+  const RunReport report = Export();
+  EXPECT_TRUE(report.started) << Texts(report);
+  EXPECT_TRUE(report.problems.empty()) << Texts(report);
+  EXPECT_EQ(fs.Content(kHtml).rfind(kBookmarkDoctype, 0), 0u);
+}
+
+// On POSIX a name is taken as its bytes are, and ":" is a character like any
+// other: only the names WebAuto's own are refused in its folder, found by the
+// folder's identity (".." and other spellings of it), not by the text.
+TEST(BookmarkExportPosixTest, NamesAreTheirBytesAndTheFolderIsFoundByItsIdentity) {
+  const std::string in = "/w/";
+  struct Case {
+    const char* what;
+    std::string target;
+    std::string reason;  // empty: written
+  } cases[] = {
+      {"a colon is no stream", "/out/a:b.html", ""},
+      {"the folder list's name elsewhere", "/out/webauto.wfd", ""},
+      {"the folder's parent", "/webauto.wfd", ""},
+      {"a bookmark file's name in a subfolder", "/w/sub/A.wdt", ""},
+      {"a backslash is part of a name, in the root", "/w\\A.wdt", ""},
+      {"other case is another name", "/w/OLD.WDT", ""},
+      {"a trailing dot is part of the name", "/w/E101.wdt.", ""},
+      {"a bookmark file's name", "/w/E101.wdt", text::ExportTargetNamedAsWebAutoData()},
+      {"the folder through ..", "/w/sub/../New.wdt", text::ExportTargetNamedAsWebAutoData()},
+      {"the folder list, not listed itself", "/w/webauto.wfd", text::ExportTargetIsWebAutoData()},
+      {"a file of the user's", "/w/memo.txt", text::ExportTargetInWebAutoFolder()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fs('/');
+    fs.AddRoot("/");
+    fs.AddFolder("/w/sub");
+    fs.AddFolder("/out");
+    fs.AddAlias("/w/sub/..", "/w");
+    fs.AddFile("/w/webauto.wfd", "name=A\noya=-1\n");
+    fs.AddFile("/w/A.wdt", "URL=http://a/\n");
+    fs.AddFile("/w/memo.txt", "mine");
+    fakes::PassThroughDecoder decoder;
+    EntryTable table;
+    RecordingProgress progress;
+    const RunReport report = ExportBookmarks(fs, decoder, table, in, c.target, progress);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(report.started) << Texts(report);
+      EXPECT_EQ(fs.Content(c.target).rfind(kBookmarkDoctype, 0), 0u);
+    } else {
+      EXPECT_FALSE(report.started);
+      ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+      EXPECT_EQ(text::FormatProblem(report.problems[0]), c.target + ": " + c.reason);
+      EXPECT_EQ(fs.Content("/w/memo.txt"), "mine");
+      EXPECT_EQ(fs.Content("/w/webauto.wfd"), "name=A\noya=-1\n");
+    }
+  }
+}
+
+// "-" is standard output: the document is written there as it would be to a
+// file, without asking what the name is; the summary calls it so, and a
+// failure to write it is the export's failure. A dry run writes nothing.
+TEST_F(BookmarkExportTest, TheDocumentGoesToStandardOutputForDash) {
+  auto setUp = [&] {
+    Reset();
+    List("name=A\noya=-1\nname=B\noya=1\n");
+    Bookmarks("A", "name=a\nURL=http://a/\n");
+    Bookmarks("B", "URL=http://b/\n");
+  };
+  setUp();
+  const RunReport toFile = Export();
+  ASSERT_TRUE(toFile.started) << Texts(toFile);
+  const std::string document = fs.Content(kHtml);
+  progress.shown.clear();
+  fs.log.clear();
+
+  const RunReport report = Export(kIn, kStandardOutputName);
+  EXPECT_TRUE(report.started);
+  EXPECT_TRUE(report.problems.empty()) << Texts(report);
+  EXPECT_EQ(fs.standardOutput, document);
+  EXPECT_EQ(report.exportedFile, kStandardOutputName);
+  const std::string summary = text::ExportSummary(report, false);
+  EXPECT_NE(summary.find(text::kStandardOutputWords), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("-"), std::string::npos) << summary;
+  EXPECT_EQ(progress.shown, (std::vector<std::string>{"A", "B", text::kFinishedText}));
+  EXPECT_EQ(fs.log, (std::vector<std::string>{"open " + kIn + "webauto.wfd", "create -",
+                                              "open " + kIn + "A.wdt", "open " + kIn + "B.wdt",
+                                              "commit -"}));
+  EXPECT_FALSE(fs.HasFile("-"));
+  EXPECT_FALSE(ExportTargetRefusal(fs, decoder, table, kIn, kStandardOutputName).has_value());
+
+  struct Case {
+    const char* what;
+    FakeOp op;
+    bool started;
+  } failures[] = {
+      {"standard output not there", FakeOp::kCreate, false},
+      {"a closed pipe", FakeOp::kCommit, true},
+  };
+  for (const Case& c : failures) {
+    SCOPED_TRACE(c.what);
+    setUp();
+    fs.FailOn(c.op, fakes::kStandardOutputPath, Failed("broken pipe"));
+    const RunReport failed = Export(kIn, kStandardOutputName);
+    EXPECT_EQ(failed.started, c.started);
+    EXPECT_TRUE(failed.AnyFailure());
+    ASSERT_EQ(failed.problems.size(), 1u) << Texts(failed);
+    EXPECT_EQ(text::FormatProblem(failed.problems[0]),
+              text::ExportStandardOutputNotWritten(Failed("broken pipe")));
+    EXPECT_EQ(failed.exportedFile, "");
+    EXPECT_EQ(fs.standardOutput, "");
+  }
+
+  setUp();
+  DryRunFileSystem dry(fs);
+  const RunReport dryReport =
+      ExportBookmarks(dry, decoder, table, kIn, kStandardOutputName, progress);
+  EXPECT_TRUE(dryReport.started);
+  EXPECT_EQ(dryReport.exportedFile, kStandardOutputName);
+  EXPECT_EQ(fs.standardOutput, "");
+  EXPECT_EQ(std::count(fs.log.begin(), fs.log.end(), "create -"), 0);
 }
 
 // The sample WebAuto folder exported to a real file and read back by the

@@ -67,7 +67,7 @@ void BookmarkHtmlWriter::Indent(int extra) {
 
 void BookmarkHtmlWriter::OpenDocument() {
   depth_ = 0;
-  out_.WriteLine("<!DOCTYPE NETSCAPE-Bookmark-file-1>");
+  out_.WriteLine(kBookmarkDoctype);
   out_.WriteLine("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">");
   out_.WriteLine("<TITLE>Bookmarks</TITLE>");
   out_.WriteLine("<H1>Bookmarks</H1>");

@@ -15,6 +15,9 @@
 
 namespace vellport {
 
+/// The first line of every export, which tells a bookmark HTML file.
+inline constexpr const char* kBookmarkDoctype = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
+
 /// The name of the one top folder that holds the whole tree.
 inline constexpr const char* kExportTopFolder = "WebAuto";
 

@@ -40,11 +40,12 @@ enum class EntryOutcome {
 // Converts entry k into `folder`, making the levels of it that are missing
 // (those of a parent that comes later in the list, too); `madeParent` is the
 // folder holding it when this run has made that already (else empty);
-// `folderMade` is set when this run created the entry's folder itself. A
-// converted entry's bookmarks are added to the report's count.
+// `levelsMade` is set to how many of the deepest levels of `folder` this run
+// created itself (MakeFolderPath). A converted entry's bookmarks are added
+// to the report's count.
 EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std::string& in,
-                          const std::string& folder, std::string_view madeParent, bool& folderMade,
-                          RunReport& report) {
+                          const std::string& folder, std::string_view madeParent,
+                          std::size_t& levelsMade, RunReport& report) {
   const char sep = fs.Separator();
   const std::string shown = ShownName(table[k]);
   const std::string bookmarkPath = BookmarkFilePath(in, table[k]);
@@ -52,7 +53,7 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
   const FsResult opened = fs.OpenForRead(bookmarkPath, bookmarks);
 
   std::string level;
-  if (FsResult made = MakeFolderPathBelow(fs, folder, madeParent, &level, &folderMade);
+  if (FsResult made = MakeFolderPathBelow(fs, folder, madeParent, &level, &levelsMade);
       !made.ok()) {
     Problem problem = FolderNotMadeProblem(fs, level, made);
     problem.slot = k;
@@ -107,8 +108,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
 
   const std::string base = out + "webauto";
   std::string level;
-  bool baseMade = false;
-  if (FsResult made = MakeFolderPath(fs, base, &level, &baseMade); !made.ok()) {
+  std::size_t baseLevelsMade = 0;
+  if (FsResult made = MakeFolderPath(fs, base, &level, &baseLevelsMade); !made.ok()) {
     report.problems.push_back(FolderNotMadeProblem(fs, level, made));
     return report;
   }
@@ -124,7 +125,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                           static_cast<std::size_t>(plan.count) * (listener != nullptr ? 2 : 1));
   std::array<bool, kMaxEntries + 1> folderFailed{};
   // The folder of each entry this run has made or used, empty for the
-  // others; and whether the run created it (it then holds nothing older).
+  // others; and whether the run created it (it then holds nothing older),
+  // also on the way to an entry whose parent comes later in the list.
   std::array<std::string, kMaxEntries + 1> madeFolder;
   std::array<bool, kMaxEntries + 1> createdFolder{};
   for (int16_t k = 1; k <= plan.count; ++k) {
@@ -148,8 +150,14 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       // when that has been made in this run already.
       const int16_t p = plan.links.parent[k];
       const std::string& madeParent = p < 1 ? base : madeFolder[p];
+      std::size_t levelsMade = 0;
       const EntryOutcome outcome =
-          ConvertEntry(fs, table, k, in, folder, madeParent, createdFolder[k], report);
+          ConvertEntry(fs, table, k, in, folder, madeParent, levelsMade, report);
+      // Each level below the base is the folder of one entry: this one's,
+      // then its parent's and so on up.
+      for (int16_t j = k; j > 0 && levelsMade > 0; j = plan.links.parent[j], --levelsMade) {
+        createdFolder[j] = true;
+      }
       folderFailed[k] = outcome == EntryOutcome::kFolderNotMade;
       if (!folderFailed[k]) madeFolder[k] = folder;
       committed = outcome == EntryOutcome::kConverted;
@@ -169,7 +177,8 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
     existing[k] = !madeFolder[k].empty() && !createdFolder[k];
   }
   try {
-    if (!baseMade) ReportLeftoverFolders(fs, table, plan, base, existing, report.problems);
+    if (baseLevelsMade == 0)
+      ReportLeftoverFolders(fs, table, plan, base, existing, report.problems);
   } catch (const std::bad_alloc&) {
     // Only the notice is lost; the tree is as the entries left it.
   }

@@ -831,31 +831,51 @@ TEST(PrepareFolderFieldTest, RefusesEmptyAndRelativeFieldsWithTheRunsTexts) {
   }
 }
 
-// A reader over fixed lines, each handed out as a view of a buffer that the
-// next read overwrites, as the real readers do.
-class ScratchReader : public LineReader {
+// A reader over `bytes` through a LineSplitter whose reads go into one
+// buffer of `capacity` bytes, at most `chunk` bytes each, giving lines in
+// blocks as the real readers do: every read overwrites the buffer the
+// earlier lines viewed. With `failAtEnd` the read that would find the end
+// fails instead.
+class SplittingReader : public LineReader {
  public:
-  ScratchReader(std::vector<std::string> lines, bool failAtEnd)
-      : lines_(std::move(lines)), failAtEnd_(failAtEnd) {}
-  ReadStatus ReadLine(std::string_view& line) override {
-    std::fill(scratch_.begin(), scratch_.end(), '#');
-    if (next_ == lines_.size()) {
-      if (!failAtEnd_) return ReadStatus::kEnd;
-      error_ = Failed("gone");
-      return ReadStatus::kError;
-    }
-    scratch_.assign(lines_[next_++]);
-    line = scratch_;
-    return ReadStatus::kLine;
+  SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk,
+                  bool failAtEnd = false)
+      : source_(std::move(bytes), capacity, chunk, failAtEnd) {}
+  ReadStatus ReadLine(std::string_view& line) override { return splitter_.NextFrom(line, source_); }
+  ReadStatus ReadBlock(std::string_view& block) override {
+    return splitter_.NextBlockFrom(block, source_);
   }
-  const FsResult& error() const override { return error_; }
+  const FsResult& error() const override { return source_.error; }
 
  private:
-  std::vector<std::string> lines_;
-  bool failAtEnd_;
-  std::size_t next_ = 0;
-  std::string scratch_;
-  FsResult error_;
+  class Source final : public PieceSource {
+   public:
+    Source(std::string bytes, std::size_t capacity, std::size_t chunk, bool failAtEnd)
+        : bytes_(std::move(bytes)), buffer_(capacity, '\0'), chunk_(chunk), failAtEnd_(failAtEnd) {}
+    bool NextPiece(const char*& data, std::size_t& size) override {
+      if (failAtEnd_ && pos_ == bytes_.size()) {
+        error = Failed("gone");
+        return false;
+      }
+      size = std::min({buffer_.size(), chunk_, bytes_.size() - pos_});
+      std::copy_n(bytes_.data() + pos_, size, buffer_.data());
+      pos_ += size;
+      data = buffer_.data();
+      return true;
+    }
+
+    FsResult error;
+
+   private:
+    std::string bytes_;
+    std::string buffer_;
+    std::size_t chunk_;
+    bool failAtEnd_;
+    std::size_t pos_ = 0;
+  };
+
+  Source source_;
+  LineSplitter splitter_;
 };
 
 TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
@@ -885,7 +905,10 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchReader reader(c.lines, c.failAtEnd);
+    std::string bytes;
+    for (const std::string& line : c.lines) bytes += line + "\r\n";
+    // Reads of three bytes: every line spans reads, each overwriting the last.
+    SplittingReader reader(bytes, 3, 3, c.failAtEnd);
     std::vector<std::string> emitted;
     const ReadStatus status =
         ForEachBookmark(reader, [&](std::string_view title, std::string_view address) {
@@ -895,45 +918,6 @@ TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
     EXPECT_EQ(emitted, c.emitted);
   }
 }
-
-// A reader over `bytes` through a LineSplitter whose reads go into one
-// buffer of `capacity` bytes, at most `chunk` bytes each, giving lines in
-// blocks as the real readers do: every read overwrites the buffer the
-// earlier lines viewed.
-class SplittingReader : public LineReader {
- public:
-  SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk)
-      : source_(std::move(bytes), capacity, chunk) {}
-  ReadStatus ReadLine(std::string_view& line) override { return splitter_.NextFrom(line, source_); }
-  ReadStatus ReadBlock(std::string_view& block, std::string& /*scratch*/) override {
-    return splitter_.NextBlockFrom(block, source_);
-  }
-  const FsResult& error() const override { return error_; }
-
- private:
-  class Source final : public PieceSource {
-   public:
-    Source(std::string bytes, std::size_t capacity, std::size_t chunk)
-        : bytes_(std::move(bytes)), buffer_(capacity, '\0'), chunk_(chunk) {}
-    bool NextPiece(const char*& data, std::size_t& size) override {
-      size = std::min({buffer_.size(), chunk_, bytes_.size() - pos_});
-      std::copy_n(bytes_.data() + pos_, size, buffer_.data());
-      pos_ += size;
-      data = buffer_.data();
-      return true;
-    }
-
-   private:
-    std::string bytes_;
-    std::string buffer_;
-    std::size_t chunk_;
-    std::size_t pos_ = 0;
-  };
-
-  Source source_;
-  LineSplitter splitter_;
-  FsResult error_;
-};
 
 TEST(ForEachBookmarkTest, TitlesAndAddressesOutliveTheReadsOfTheirLines) {
   // Read in blocks through buffers of every size from 1 byte: keys split

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/routines.h"
+#include "platform/path.h"
 
 namespace vellport {
 
@@ -22,13 +23,6 @@ bool IsAFile(FileSystem& fs, const std::string& folder, std::string& shown) {
   shown = folder.substr(0, end);
   std::unique_ptr<LineReader> reader;
   return fs.OpenForRead(shown, reader).ok();
-}
-
-// The folder part of `path`, up to and with its last separator.
-std::string FolderOf(const std::string& path, char sep) {
-  std::size_t end = path.size();
-  while (end > 0 && !IsPathSeparator(path[end - 1], sep)) --end;
-  return path.substr(0, end);
 }
 
 }  // namespace
@@ -55,7 +49,8 @@ FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::s
   // (Windows) or not a folder (POSIX).
   const bool maybeAFile =
       list.error.status == FsStatus::kNotFound || list.error.kind == FsErrorKind::kNotAFolder;
-  if (std::string file; maybeAFile && IsAFile(fs, FolderOf(listPath, fs.Separator()), file)) {
+  if (std::string file;
+      maybeAFile && IsAFile(fs, std::string(FolderOf(listPath, fs.Separator())), file)) {
     report.problems.push_back({0, "", file, text::FolderIsAFile()});
     return list;
   }

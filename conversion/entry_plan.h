@@ -98,13 +98,12 @@ ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
   // are copied into strings reused across the whole file only when a
   // bookmark is still open then: no allocation per bookmark.
   std::string_view block;
-  std::string scratch;
   std::string_view title;
   std::string_view address;
   std::string titleKept;
   std::string addressKept;
   ReadStatus status;
-  while ((status = lines.ReadBlock(block, scratch)) == ReadStatus::kLine) {
+  while ((status = lines.ReadBlock(block)) == ReadStatus::kLine) {
     ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view line) {
       if (MatchKey(line, "name=")) {
         if (!address.empty()) emit(title, address);

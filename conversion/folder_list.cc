@@ -2,12 +2,14 @@
 // (see folder_list.h).
 #include "conversion/folder_list.h"
 
-#include "common/routines.h"
-#include "conversion/problem_text.h"
-
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
+
+#include "common/routines.h"
+#include "conversion/problem_text.h"
+#include "platform/ascii_case.h"
 
 namespace vellport {
 
@@ -19,11 +21,13 @@ constexpr int16_t kNoSuchSlot = std::numeric_limits<int16_t>::min();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends `b` as "\xNN", two upper-case hexadecimal digits.
 void AppendHex(std::string& shown, unsigned char b) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
+  char digits[2] = {'0', '0'};
+  std::to_chars(b < 0x10 ? digits + 1 : digits, digits + 2, b, 16);
   shown += "\\x";
-  shown += kDigits[b >> 4];
-  shown += kDigits[b & 0xF];
+  shown += AsciiUpper(digits[0]);
+  shown += AsciiUpper(digits[1]);
 }
 
 // `bytes` (not decoded) made safe to show into `shown`: printable ASCII as it
@@ -193,10 +197,7 @@ bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 bool IsReservedDeviceName(std::string_view name) {
   std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  std::string upper(base);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = AsciiUpper(base);
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (upper == device) return true;
   }

@@ -15,18 +15,9 @@ namespace {
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The shape of an entry folder's name: "NN-" and at least one more byte.
 bool HasEntryShape(std::string_view name) {
   return name.size() >= 4 && IsAsciiDigit(name[0]) && IsAsciiDigit(name[1]) && name[2] == '-';
-}
-
-bool SameName(std::string_view a, std::string_view b, bool ignoreAsciiCase) {
-  if (!ignoreAsciiCase) return a == b;
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldAscii(x) == FoldAscii(y);
-         });
 }
 
 // The count of leftover folders and the first of their paths by byte order,
@@ -58,11 +49,13 @@ struct Level {
 };
 
 // One entry placed at a level: its folder's name, and whether the listing
-// showed that name as a folder (not as a link or a file).
+// showed that name as a folder (not as a link or a file), under the name the
+// listing gave (which may differ in case on Windows).
 struct Child {
   int16_t slot;
   std::string name;
   bool listedAsFolder = false;
+  std::string listedName{};
 };
 
 }  // namespace
@@ -72,7 +65,6 @@ void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryP
                            const std::array<bool, kMaxEntries + 1>& existing,
                            std::vector<Problem>& problems) {
   const char sep = fs.Separator();
-  const bool ignoreAsciiCase = sep == '\\';
   Leftovers leftovers;
   std::vector<Problem> unlisted;
   // Depth first, each level's entries in list order; at most one pending
@@ -92,8 +84,9 @@ void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryP
     const FsResult listed = fs.ListFolder(level.path, [&](std::string_view name, ListedKind kind) {
       if (kind == ListedKind::kOther || !HasEntryShape(name)) return true;
       for (Child& child : children) {
-        if (SameName(child.name, name, ignoreAsciiCase)) {
+        if (fs.SameName(child.name, name)) {
           child.listedAsFolder = kind == ListedKind::kFolder;
+          if (child.listedAsFolder) child.listedName.assign(name);
           return true;
         }
       }
@@ -104,7 +97,7 @@ void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryP
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
       if (!existing[child->slot] || !child->listedAsFolder) continue;
       pending.push_back(
-          {child->slot, level.path + sep + child->name, prefix + ShownText(child->name)});
+          {child->slot, level.path + sep + child->listedName, prefix + ShownText(child->name)});
     }
   }
   if (leftovers.count() > 0) {

@@ -33,9 +33,10 @@ inline constexpr std::size_t kMaxListedLeftovers = 20;
 ///   safe to show (a name that is not valid UTF-8 shows its bytes as \xNN).
 /// - then one for each level that could not be listed, or not to its end.
 /// A leftover folder and any link are never looked into; nothing is changed
-/// on disk; memory stays flat however many items a level holds. With the
-/// separator '\\' names are compared ignoring the case of ASCII letters, as
-/// Windows finds them.
+/// on disk; memory stays flat however many items a level holds. Names are
+/// compared as the file system compares them (FileSystem::SameName: on
+/// Windows without case, full-width, Greek and Cyrillic letters too), and a
+/// level is reached through the name its listing gave.
 void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
                            const std::string& base,
                            const std::array<bool, kMaxEntries + 1>& existing,

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "conversion/conversion_run.h"
+#include "conversion/entry_plan.h"
+#include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
 #include "platform/dry_run_file_system.h"
 #include "tests/fake_decoder.h"
@@ -174,19 +177,101 @@ TEST_F(LeftoverFoldersTest, FoldersTheRunMadeItselfAreNotListed) {
   }
 }
 
-TEST_F(LeftoverFoldersTest, CaseOfAsciiLettersCountsOnlyWithPosixSeparators) {
-  // An earlier run's "01-NEWS": on Windows the same folder as "01-News".
-  for (const char sep : {'\\', '/'}) {
-    SCOPED_TRACE(std::string("separator ") + sep);
-    Reset(sep);
-    fs.AddFolder(At("01-NEWS"));
-    const std::vector<Problem> notices = LeftoverNotices(Run());
-    if (sep == '\\') {
-      EXPECT_TRUE(notices.empty()) << notices[0].reason;
-    } else {
-      ASSERT_EQ(notices.size(), 1u);
-      EXPECT_EQ(notices[0].reason, text::LeftoverFolders(1, {"01-NEWS"}));
+// Names that differ only in case, as Windows tells letters (not only ASCII).
+struct CaseRow {
+  const char* what;
+  std::string entry;   // the entry's name in the list
+  std::string onDisk;  // the folder an earlier run left, its name in another case
+};
+const CaseRow kCaseRows[] = {
+    {"ASCII", "News", "01-NEWS"},
+    {"full-width Latin", "\xEF\xBC\xA1", "01-\xEF\xBD\x81"},  // Ａ, ａ
+    {"Greek", "\xCE\xA9", "01-\xCF\x89"},                     // Ω, ω
+    {"Cyrillic", "\xD0\x94", "01-\xD0\xB4"},                  // Д, д
+};
+
+TEST_F(LeftoverFoldersTest, CaseOfLettersCountsOnlyWithPosixSeparators) {
+  // An earlier run's folder in another case: on Windows the entry's folder.
+  for (const CaseRow& row : kCaseRows) {
+    for (const char sep : {'\\', '/'}) {
+      SCOPED_TRACE(std::string(row.what) + ", separator " + sep);
+      Reset(sep);
+      fs.AddFile(in + "webauto.wfd", "name=" + row.entry + "\noya=-1\n");
+      fs.AddFile(in + row.entry + ".wdt", "name=t\nURL=u\n");
+      fs.AddFolder(At(row.onDisk));
+      FakeFileSystem twin = fs;
+      const std::vector<Problem> notices = LeftoverNotices(Run());
+      if (sep == '\\') {
+        EXPECT_TRUE(notices.empty()) << notices[0].reason;
+      } else {
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].reason, text::LeftoverFolders(1, {row.onDisk}));
+      }
+      // A dry run compares names as the file system below it does.
+      std::swap(fs, twin);
+      DryRunFileSystem dry(fs);
+      EXPECT_EQ(LeftoverNotices(Run(dry)).size(), notices.size());
     }
+  }
+}
+
+// A folder of this run's that the listing shows in another case is looked
+// into under the name the listing gave; the notice names what is in it as
+// the entry's folder holds it.
+TEST_F(LeftoverFoldersTest, AFolderOfTheRunInAnotherCaseIsLookedIntoAsListed) {
+  for (const CaseRow& row : kCaseRows) {
+    for (const char sep : {'\\', '/'}) {
+      SCOPED_TRACE(std::string(row.what) + ", separator " + sep);
+      Reset(sep);
+      const std::string listPath = in + "webauto.wfd";
+      fs.AddFile(listPath, "name=" + row.entry + "\noya=-1\n");
+      fs.AddFolder(At(row.onDisk + "\\05-old"));
+      const FolderListRead list = ReadFolderList(fs, table, listPath, decoder);
+      std::vector<Problem> problems;
+      const EntryPlan plan = PlanEntries(table, list, listPath, problems);
+      ASSERT_TRUE(problems.empty()) << problems[0].reason;
+      std::array<bool, kMaxEntries + 1> existing{};
+      existing[1] = true;  // the run wrote into it, and did not make it
+      ReportLeftoverFolders(fs, table, plan, base, existing, problems);
+      ASSERT_EQ(problems.size(), 1u);
+      if (sep == '\\') {
+        EXPECT_EQ(problems[0].reason,
+                  text::LeftoverFolders(1, {"01-" + row.entry + sep + "05-old"}));
+        EXPECT_TRUE(Listed(At(row.onDisk)));
+      } else {
+        EXPECT_EQ(problems[0].reason, text::LeftoverFolders(1, {row.onDisk}));
+        EXPECT_FALSE(Listed(At(row.onDisk)));
+      }
+    }
+  }
+}
+
+// An entry whose parent comes later in the list has the parent's folder
+// made first, for it: that folder holds nothing older either.
+TEST_F(LeftoverFoldersTest, AParentsFolderMadeForAnEarlierChildIsNotListed) {
+  const std::string list = "name=Sport\noya=2\nname=News\noya=-1\n";
+  {
+    SCOPED_TRACE("News's folder made for Sport");
+    fs.AddFile(in + "webauto.wfd", list);
+    fs.AddFolder(At("05-old"));
+    const RunReport report = Run();
+    EXPECT_EQ(report.counts.folders, 2);
+    ASSERT_EQ(LeftoverNotices(report).size(), 1u) << Texts(report);
+    EXPECT_EQ(LeftoverNotices(report)[0].reason, text::LeftoverFolders(1, {"05-old"}));
+    EXPECT_TRUE(Listed(base));
+    EXPECT_FALSE(Listed(At("02-News")));
+    EXPECT_FALSE(Listed(At("02-News\\01-Sport")));
+  }
+  {
+    SCOPED_TRACE("News's folder there before");
+    Reset('\\');
+    fs.AddFile(in + "webauto.wfd", list);
+    fs.AddFolder(At("02-News\\07-old"));
+    const RunReport report = Run();
+    ASSERT_EQ(LeftoverNotices(report).size(), 1u) << Texts(report);
+    EXPECT_EQ(LeftoverNotices(report)[0].reason, text::LeftoverFolders(1, {"02-News\\07-old"}));
+    EXPECT_TRUE(Listed(At("02-News")));
+    EXPECT_FALSE(Listed(At("02-News\\01-Sport")));
   }
 }
 

@@ -301,20 +301,24 @@ std::string RunSummary(const RunReport& report, bool dryRun) {
          "試し実行のため、フォルダーもファイルも作成・書き込みしていません。";
 }
 
+const char kStandardOutputWords[] = "標準出力";
+
 std::string ExportSummary(const RunReport& report, bool dryRun) {
+  const std::string file =
+      report.exportedFile == kStandardOutputName ? kStandardOutputWords : report.exportedFile;
   const std::string others =
       OtherCounts(report.counts, {"ブックマークを最後まで書き出せなかったフォルダー",
                                   "名前のため書き出さなかったフォルダー",
                                   "101個目以降で書き出さなかったフォルダー"});
   const std::string contents = FoldersAndBookmarks(report.counts);
   if (dryRun) {
-    return "書き出しの結果（試し実行）: " + report.exportedFile + "に書き出すのは" + contents +
-           "です。" + others + "試し実行のため、ファイルは作成・書き込みしていません。";
+    return "書き出しの結果（試し実行）: " + file + "に書き出すのは" + contents + "です。" + others +
+           "試し実行のため、ファイルは作成・書き込みしていません。";
   }
   if (report.exportedFile.empty()) {
     return "書き出しの結果: ファイルを書き込めなかったため、何も書き出していません。" + others;
   }
-  return "書き出しの結果: " + report.exportedFile + "に" + contents + "を書き出しました。" + others;
+  return "書き出しの結果: " + file + "に" + contents + "を書き出しました。" + others;
 }
 
 std::string ExportTargetIsWebAutoData() {
@@ -330,6 +334,40 @@ std::string ExportTargetNotChecked(const FsResult& result) {
 std::string ExportTargetIsStream() {
   return "名前に「:」があるため、ファイルのストリームを指しています。ストリームには書き出せない"
          "ため、書き出しませんでした。別のファイル名を指定してください。";
+}
+
+std::string ExportTargetNotAFile(NodeKind kind) {
+  const char* what = kind == NodeKind::kFolder
+                         ? "フォルダーです"
+                         : "通常のファイルではありません（FIFO、ソケット、デバイスなど）";
+  return std::string(what) +
+         "。書き出すのは通常のファイルだけのため、書き出しませんでした。別のファイル名を指定して"
+         "ください。";
+}
+
+std::string ExportTargetLeadsNowhere() {
+  return "リンクの先にファイルがありません。書き出しませんでした。別のファイル名を指定してください"
+         "。";
+}
+
+std::string ExportTargetBadName(const FsResult& result) {
+  return "この名前のファイルは作れません" + Because(result) +
+         "。書き出しませんでした。別のファイル名を指定してください。";
+}
+
+std::string ExportTargetNamedAsWebAutoData() {
+  return "WebAutoのフォルダーの中で、フォルダー一覧（webauto.wfd）かブックマークファイル（.wdt）"
+         "になる名前です。WebAutoのデータを守るため、書き出しませんでした。別のファイル名を指定して"
+         "ください。";
+}
+
+std::string ExportTargetInWebAutoFolder() {
+  return "WebAutoのフォルダーの中の、書き出したブックマークのHTMLファイルではないファイルです。"
+         "WebAutoのデータを守るため、書き出しませんでした。別のフォルダーを指定してください。";
+}
+
+std::string ExportStandardOutputNotWritten(const FsResult& result) {
+  return "標準出力に書き込めません" + Because(result) + "。";
 }
 
 std::string ItemDiffers(std::uint64_t line, const std::optional<std::string>& onDisk,

@@ -6,9 +6,10 @@
 // unknown-encoding sentence, the progress's last text, the mark that ends a
 // quoted text cut short, the notices about folders an earlier run left, the
 // summary of a run and of an export, and the refusals of an export file that
-// is the WebAuto data, and the results and summary of a verification. Both
-// front ends and the run take their words here;
-// the front ends' own words are in cli/cli_text.h and frontend/window_text.h.
+// is the WebAuto data, lies in its folder or is no regular file, and the
+// results and summary of a verification. Both front ends and the run take
+// their words here; the front ends' own words are in cli/cli_text.h and
+// frontend/window_text.h.
 #pragma once
 
 #include <cstdint>
@@ -166,6 +167,24 @@ std::string ExportTargetIsWebAutoData();
 std::string ExportTargetNotChecked(const FsResult& result);
 /// The export's file names a stream of a file (a ":" after the drive).
 std::string ExportTargetIsStream();
+/// The export's file is no regular file: a folder (`kind` kFolder) or a
+/// FIFO, socket or device (kSpecial; on Windows also a name such as NUL).
+std::string ExportTargetNotAFile(NodeKind kind);
+/// The export's file is a link that leads nowhere.
+std::string ExportTargetLeadsNowhere();
+/// The system refuses the export's file name (`result` says why).
+std::string ExportTargetBadName(const FsResult& result);
+/// The export's file, in the WebAuto folder, has a name the system takes
+/// for the folder list or a bookmark file.
+std::string ExportTargetNamedAsWebAutoData();
+/// The export's file is a file in the WebAuto folder that is no bookmark
+/// HTML file (an earlier export).
+std::string ExportTargetInWebAutoFolder();
+
+/// What the export's summary calls standard output.
+extern const char kStandardOutputWords[];
+/// Standard output could not be written (`result` says why; a closed pipe).
+std::string ExportStandardOutputNotWritten(const FsResult& result);
 
 // The verification of an output tree against what a run would write now.
 

@@ -133,6 +133,28 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"export file is a stream", text::ExportTargetIsStream(),
        "名前に「:」があるため、ファイルのストリームを指しています。ストリームには書き出せない"
        "ため、書き出しませんでした。別のファイル名を指定してください。"},
+      {"export file is a folder", text::ExportTargetNotAFile(NodeKind::kFolder),
+       "フォルダーです。書き出すのは通常のファイルだけのため、書き出しませんでした。"
+       "別のファイル名を指定してください。"},
+      {"export file is a FIFO or device", text::ExportTargetNotAFile(NodeKind::kSpecial),
+       "通常のファイルではありません（FIFO、ソケット、デバイスなど）。書き出すのは通常のファイル"
+       "だけのため、書き出しませんでした。別のファイル名を指定してください。"},
+      {"export file is a link that leads nowhere", text::ExportTargetLeadsNowhere(),
+       "リンクの先にファイルがありません。書き出しませんでした。別のファイル名を指定してください"
+       "。"},
+      {"export file name refused by the system",
+       text::ExportTargetBadName({FsStatus::kOther, "x", FsErrorKind::kInvalidName, 123}),
+       "この名前のファイルは作れません（ファイル名かフォルダー名の書き方が正しくありません）。"
+       "書き出しませんでした。別のファイル名を指定してください。"},
+      {"export file named as the WebAuto data", text::ExportTargetNamedAsWebAutoData(),
+       "WebAutoのフォルダーの中で、フォルダー一覧（webauto.wfd）かブックマークファイル（.wdt）に"
+       "なる名前です。WebAutoのデータを守るため、書き出しませんでした。別のファイル名を指定して"
+       "ください。"},
+      {"export file in the WebAuto folder", text::ExportTargetInWebAutoFolder(),
+       "WebAutoのフォルダーの中の、書き出したブックマークのHTMLファイルではないファイルです。"
+       "WebAutoのデータを守るため、書き出しませんでした。別のフォルダーを指定してください。"},
+      {"standard output not written", text::ExportStandardOutputNotWritten(os),
+       "標準出力に書き込めません（アクセスが拒否されました）。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,6 +228,14 @@ TEST(ProblemTextTest, LeftoverFoldersAndSummariesWordForWord) {
       {"dry export", text::ExportSummary(Counted(clean, "D:\\b.html"), true),
        "書き出しの結果（試し実行）: D:\\b.htmlに書き出すのはフォルダー4個、ブックマーク12件です。"
        "試し実行のため、ファイルは作成・書き込みしていません。"},
+      {"export to standard output", text::ExportSummary(Counted(clean, "-"), false),
+       "書き出しの結果: 標準出力にフォルダー4個、ブックマーク12件を書き出しました。"},
+      {"dry export to standard output", text::ExportSummary(Counted(clean, "-"), true),
+       "書き出しの結果（試し実行）: 標準出力に書き出すのはフォルダー4個、ブックマーク12件です。"
+       "試し実行のため、ファイルは作成・書き込みしていません。"},
+      {"export to a file named like standard output",
+       text::ExportSummary(Counted(clean, "D:\\-"), false),
+       "書き出しの結果: D:\\-にフォルダー4個、ブックマーク12件を書き出しました。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,6 +11,9 @@
 
 namespace vellport {
 
+/// The export file name that stands for standard output (`--html -`).
+inline constexpr const char* kStandardOutputName = "-";
+
 /// One thing a run has to tell the user: which entry (empty for the run as a
 /// whole), which file or folder, and why, in Japanese.
 struct Problem {
@@ -61,8 +64,9 @@ struct RunReport {
 
   /// Filled in by a run or an export that started.
   RunCounts counts;
-  /// The file an export wrote (its commit succeeded); empty for a run, and
-  /// for an export whose file could not be written.
+  /// The file an export wrote (its commit succeeded), kStandardOutputName
+  /// for standard output; empty for a run, and for an export whose file
+  /// could not be written.
   std::string exportedFile;
 };
 

@@ -152,7 +152,8 @@ void Command3_Click(Form1& form, Form1Port& port);
 /// (Label5 emptied, the progress, the working directory given back, between
 /// BeginWork and EndWork), and its problems are shown as a run's
 /// (ExportProblemSummary, ExportMessage); a refused export (Text1 empty or
-/// not absolute, a file that is the WebAuto data) writes nothing. The
+/// not absolute, a file ExportBookmarks refuses: the WebAuto data or in its
+/// folder, no regular file) writes nothing and its message names the file. The
 /// working directory given back is the one of before the dialog (which may
 /// have moved it), also when the dialog is cancelled; a cancelled dialog
 /// changes nothing else. Nothing happens while `form.busy`.

@@ -487,6 +487,94 @@ TEST_F(MainWindowTest, ExportOverTheWebAutoDataIsRefusedWithAMessage) {
   }
 }
 
+// The window refuses what the export must not write as the command line
+// does, with its message box naming the file and why: the WebAuto folder's
+// other files and names, and anything but a regular file; a link to a file
+// writes that file. The answers are what the Save As dialog returns.
+TEST_F(MainWindowTest, ExportRefusesWhatIsNotItsOwnFileWithAMessage) {
+  std::string list;
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int k = 1; k <= 101; ++k) {
+    list += "name=E" + std::to_string(k) + "\r\noya=-1\r\n";
+    files.push_back({"E" + std::to_string(k) + ".wdt", "URL=e\r\n"});
+  }
+  files.push_back({"Old.wdt", "URL=o\r\n"});
+  files.push_back({"memo.txt", "mine"});
+  files.push_back({"earlier.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"});
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::function<void(FakeFileSystem&)> setup;
+    std::string reason;   // empty: written
+    std::string written;  // where the document lands
+  };
+  const std::vector<Case> cases = {
+      {"the 101st entry's bookmark file", "C:\\In\\E101.wdt", nullptr,
+       text::ExportTargetNamedAsWebAutoData(), ""},
+      {"an unlisted bookmark file", "C:\\In\\Old.wdt", nullptr,
+       text::ExportTargetNamedAsWebAutoData(), ""},
+      {"trailing dots and blanks", "C:\\In\\Old.wdt. .", nullptr,
+       text::ExportTargetNamedAsWebAutoData(), ""},
+      {"another case", "C:\\In\\OLD.WDT", nullptr, text::ExportTargetNamedAsWebAutoData(), ""},
+      {"a file of the user's there", "C:\\In\\memo.txt", nullptr,
+       text::ExportTargetInWebAutoFolder(), ""},
+      {"a FIFO", "D:\\Out\\fifo", [](FakeFileSystem& f) { f.AddSpecial("D:\\Out\\fifo"); },
+       text::ExportTargetNotAFile(NodeKind::kSpecial), ""},
+      {"a device name", "D:\\Out\\NUL", [](FakeFileSystem& f) { f.AddSpecial("D:\\Out\\NUL"); },
+       text::ExportTargetNotAFile(NodeKind::kSpecial), ""},
+      {"a link that leads nowhere", "D:\\Out\\gone.html",
+       [](FakeFileSystem& f) { f.AddSymlink("D:\\Out\\gone.html", "D:\\Out\\nothing.html"); },
+       text::ExportTargetLeadsNowhere(), ""},
+      {"an earlier export there", "C:\\In\\earlier.html", nullptr, "", "C:\\In\\earlier.html"},
+      {"a link to a file: the file is written, the link stays", "D:\\Out\\link.html",
+       [](FakeFileSystem& f) {
+         f.AddFile("D:\\Out\\real.html", "old");
+         f.AddSymlink("D:\\Out\\link.html", "D:\\Out\\real.html");
+       },
+       "", "D:\\Out\\real.html"},
+      {"a file named - is a file", "D:\\Out\\-", nullptr, "", "D:\\Out\\-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem disk;
+    disk.AddRoot("C:\\");
+    disk.AddRoot("D:\\");
+    disk.AddFolder("C:\\In");
+    disk.AddFolder("D:\\Out");
+    disk.AddFile("C:\\In\\webauto.wfd", list);
+    for (const auto& [name, content] : files) disk.AddFile("C:\\In\\" + name, content);
+    if (c.setup) c.setup(disk);
+    const std::vector<std::string> kept = {"C:\\In\\E101.wdt", "C:\\In\\Old.wdt",
+                                           "C:\\In\\memo.txt", "C:\\In\\earlier.html"};
+    std::vector<std::string> before;
+    for (const std::string& path : kept) before.push_back(disk.Content(path));
+    Form1 f{disk, decoder, kProgramFolder};
+    FakePort p;
+    p.texts[Control::kText1] = "C:\\In\\";
+    p.answer = c.answer;
+    ExportMenu_Click(f, p);
+    if (!c.written.empty()) {
+      EXPECT_TRUE(p.messages.empty()) << p.messages.front().text;
+      EXPECT_EQ(disk.Content(c.written).rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<META", 0),
+                0u);
+      EXPECT_EQ(disk.HasSymlink(c.answer), c.written != c.answer) << "the link stays";
+      EXPECT_TRUE(disk.standardOutput.empty());
+      continue;
+    }
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+    EXPECT_EQ(p.messages[0].text, fakes::Utf8Text(u8"書き出しを始められませんでした。") + "\n\n" +
+                                      c.answer + ": " + c.reason);
+    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused export shows no progress";
+    for (const std::string& op : disk.log) {
+      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+    }
+    std::vector<std::string> after;
+    for (const std::string& path : kept) after.push_back(disk.Content(path));
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST_F(MainWindowTest, ExportWithProblemsGivesBackTheFolderThenShowsOneMessage) {
   AddWebAuto("name=News\r\noya=-1\r\nname=Missing\r\noya=-1\r\n",
              {{"News.wdt", "name=A\r\nURL=a\r\n"}});

@@ -300,9 +300,9 @@ void Run(FuzzedDataProvider& input) {
   FUZZ_CHECK(report.started || report.AnyFailure());
 
   // What the export touched: it reads the list and usable entries' files
-  // and writes the HTML file only; it asks which file the HTML file is, and
-  // when there is one, which files the list and every entry's bookmark file
-  // are.
+  // and writes the HTML file only; it asks what the HTML file is and which
+  // folder holds it, and when it is a file, which files the list and every
+  // entry's bookmark file are.
   for (const std::string& entry : fs.log) {
     const auto [op, path] = SplitLogEntry(entry);
     if (op == "open" || op == "identify") {
@@ -318,6 +318,9 @@ void Run(FuzzedDataProvider& input) {
       }
       FUZZ_CHECK(allowed);
       if (op == "identify") FUZZ_CHECK(listRead);
+    } else if (op == "inspect" || op == "resolve" || op == "identify-folder") {
+      // What the HTML file is, and whether its folder is the WebAuto folder.
+      FUZZ_CHECK(path == kHtml && listRead);
     } else {
       FUZZ_CHECK((op == "create" || op == "commit") && path == kHtml && listRead);
     }

@@ -265,9 +265,9 @@ void Run(FuzzedDataProvider& input) {
     hintRefused = above.enterFails != FsStatus::kOk;
   }
   std::string hintedLevel = "untouched";
-  bool hintedMadeDeepest = false;
+  std::size_t hintedLevelsMade = 99;
   const FsResult hintedResult =
-      MakeFolderPathBelow(hinted, path, hint, &hintedLevel, &hintedMadeDeepest);
+      MakeFolderPathBelow(hinted, path, hint, &hintedLevel, &hintedLevelsMade);
   if (!refusedAboveExisting && !hintRefused && !(staleHint && !appearing.empty())) {
     FUZZ_CHECK(hintedResult.status == result.status);
     FUZZ_CHECK(hintedResult.message == result.message);
@@ -280,14 +280,15 @@ void Run(FuzzedDataProvider& input) {
 
   // The quick walk against the reference walk.
   std::string quickLevel = "untouched";
-  bool quickMadeDeepest = false;
-  const FsResult quickResult = MakeFolderPath(quick, path, &quickLevel, &quickMadeDeepest);
-  // Each walk that succeeds made the deepest level itself exactly when it was
-  // not there and nobody else made it meanwhile; one that fails made nothing
-  // it tells of.
-  const bool deepestNew = !levels.empty() && !levels.back().exists && !levels.back().appears;
-  FUZZ_CHECK(quickMadeDeepest == (quickResult.ok() && deepestNew));
-  FUZZ_CHECK(hintedMadeDeepest == (hintedResult.ok() && deepestNew));
+  std::size_t quickLevelsMade = 99;
+  const FsResult quickResult = MakeFolderPath(quick, path, &quickLevel, &quickLevelsMade);
+  // Each walk that succeeds made itself the deepest levels that were not
+  // there and that nobody else made meanwhile, up to the first that was or
+  // that someone else made; one that fails made nothing it tells of.
+  std::size_t newLevels = 0;
+  for (auto l = levels.rbegin(); l != levels.rend() && !l->exists && !l->appears; ++l) ++newLevels;
+  FUZZ_CHECK(quickLevelsMade == (quickResult.ok() ? newLevels : 0));
+  FUZZ_CHECK(hintedLevelsMade == (hintedResult.ok() ? newLevels : 0));
   std::vector<std::string> levelFolders;
   for (const Level& l : levels) levelFolders.push_back(l.prefix);
   auto sameFolders = [&] {

@@ -236,6 +236,8 @@ std::vector<BookmarkModel> BookmarksModel(std::string_view bookmarks, int linesR
   BookmarkModel open;
   std::vector<std::string> lines = SplitLines(bookmarks);
   const bool fails = linesRead >= 0 && static_cast<std::size_t>(linesRead) <= lines.size();
+  const bool lastUnended = !bookmarks.empty() && bookmarks.back() != '\n';
+  if (fails && lastUnended && static_cast<std::size_t>(linesRead) == lines.size()) --linesRead;
   if (fails) lines.resize(linesRead);
   for (const std::string& line : lines) {
     if (line.starts_with("name=")) {

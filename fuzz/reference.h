@@ -117,7 +117,9 @@ struct BookmarkModel {
 /// starts one with its title, a "URL=" line sets its address (the last one
 /// counts), and one with an address is taken when the next "name=" line or
 /// the end comes. When `linesRead` >= 0 the reading fails after that many
-/// lines and the bookmark still open then is lost.
+/// lines and the bookmark still open then is lost; a last line without a
+/// line end is only read with the read that finds the end, so a failure
+/// after it loses that line too.
 std::vector<BookmarkModel> BookmarksModel(std::string_view bookmarks, int linesRead = -1);
 
 /// The item file a bookmark file gives: one "title TAB address CR LF" line

@@ -11,13 +11,13 @@ ReadStatus BufferedLineReader::ReadLine(std::string_view& line) {
   return status;
 }
 
-ReadStatus BufferedLineReader::ReadBlock(std::string_view& block, std::string& /*scratch*/) {
+ReadStatus BufferedLineReader::ReadBlock(std::string_view& block) {
   const ReadStatus status = Checked(splitter_.NextBlockFrom(block, source_));
   if (status != ReadStatus::kLine) block = {};
   return status;
 }
 
-ReadStatus BufferedLineReader::ReadPiece(std::string_view& piece, std::string& /*scratch*/) {
+ReadStatus BufferedLineReader::ReadPiece(std::string_view& piece) {
   piece = {};
   if (!error_.ok()) return ReadStatus::kError;
   const char* data = nullptr;

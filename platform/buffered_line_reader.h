@@ -23,11 +23,11 @@ class BufferedLineReader : public LineReader {
   explicit BufferedLineReader(BufferHome* home) : home_(home) {}
 
   ReadStatus ReadLine(std::string_view& line) final;
-  ReadStatus ReadBlock(std::string_view& block, std::string& scratch) final;
+  ReadStatus ReadBlock(std::string_view& block) final;
   /// The file in pieces of at most kIoBufferSize bytes read into the buffer,
   /// never through a half's own NextPiece (a mapped window): a reader held
   /// open beside another costs one buffer.
-  ReadStatus ReadPiece(std::string_view& piece, std::string& scratch) final;
+  ReadStatus ReadPiece(std::string_view& piece) final;
   const FsResult& error() const final { return error_; }
 
  protected:

@@ -70,8 +70,7 @@ TEST(BufferedLineReaderTest, ReadsIntoTheBorrowedBufferAcrossReads) {
   for (const char* buffer : reader.buffers) EXPECT_EQ(buffer, lent);
   const int reads = reader.reads;
   std::string_view block;
-  std::string scratch;
-  EXPECT_EQ(reader.ReadBlock(block, scratch), ReadStatus::kEnd);
+  EXPECT_EQ(reader.ReadBlock(block), ReadStatus::kEnd);
   EXPECT_EQ(reader.reads, reads) << "no read after the end";
 }
 
@@ -81,8 +80,7 @@ TEST(BufferedLineReaderTest, AFailedReadIsKeptAndRepeats) {
     ScriptedReader reader("a\nb\nc\nd\n", 4);
     reader.failAt = 2;
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader.ReadBlock(view, scratch) : reader.ReadLine(view); };
+    auto next = [&] { return blocks ? reader.ReadBlock(view) : reader.ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(view, blocks ? "a\nb\n" : "a");
     if (!blocks) {
@@ -129,8 +127,7 @@ TEST(BufferedLineReaderTest, LostPiecesFailFromTheCallThatNotices) {
     ScriptedReader reader("a\nb\nc\n", 64);
     reader.lostAt = 2;
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader.ReadBlock(view, scratch) : reader.ReadLine(view); };
+    auto next = [&] { return blocks ? reader.ReadBlock(view) : reader.ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(next(), ReadStatus::kError);
     EXPECT_TRUE(view.empty());
@@ -148,10 +145,9 @@ TEST(BufferedLineReaderTest, PiecesAreTheBytesAsReadIntoTheBuffer) {
   home.GiveBack();
   ScriptedReader reader("a\r\nb\nc\r", 3, &home);
   std::string_view piece;
-  std::string scratch;
   std::string all;
   ReadStatus status;
-  while ((status = reader.ReadPiece(piece, scratch)) == ReadStatus::kLine) {
+  while ((status = reader.ReadPiece(piece)) == ReadStatus::kLine) {
     EXPECT_EQ(piece.data(), lent);
     all += piece;
   }
@@ -161,12 +157,12 @@ TEST(BufferedLineReaderTest, PiecesAreTheBytesAsReadIntoTheBuffer) {
 
   ScriptedReader failing("abcdef", 3);
   failing.failAt = 2;
-  ASSERT_EQ(failing.ReadPiece(piece, scratch), ReadStatus::kLine);
+  ASSERT_EQ(failing.ReadPiece(piece), ReadStatus::kLine);
   EXPECT_EQ(piece, "abc");
-  EXPECT_EQ(failing.ReadPiece(piece, scratch), ReadStatus::kError);
+  EXPECT_EQ(failing.ReadPiece(piece), ReadStatus::kError);
   EXPECT_TRUE(piece.empty());
   EXPECT_EQ(failing.error().message, "scripted read failure");
-  EXPECT_EQ(failing.ReadPiece(piece, scratch), ReadStatus::kError);
+  EXPECT_EQ(failing.ReadPiece(piece), ReadStatus::kError);
   EXPECT_EQ(failing.reads, 2);
 }
 

@@ -229,6 +229,69 @@ TEST_F(DryRunTest, EverySpellingOfTheSeparatorsNamesTheSameFolder) {
   EXPECT_FALSE(stdfs::exists(temp.path() / "out" / "newA"));
 }
 
+// A made folder is known by every spelling the system takes for it: "."
+// and ".." levels, runs of separators, and on Windows the other case; a
+// name in another case is another folder on POSIX.
+TEST_F(DryRunTest, EverySpellingOfAMadeFolderNamesIt) {
+  const bool windows = sep == '\\';
+  struct Case {
+    const char* what;
+    std::string folder;  // spelt as At() takes it
+    bool same;           // names out/newA/newB
+  };
+  const Case cases[] = {
+      {"as made", "out/newA/newB", true},
+      {"through .", "out/./newA/./newB/.", true},
+      {"through .. from a real folder", "in/../out/newA/newB", true},
+      {"through .. from a made folder", "out/newA/newB/../newB", true},
+      {"a run of separators", "out//newA///newB//", true},
+      {"letters in other case", "out/NEWA/newb", windows},
+      {"another folder", "out/newA/newC", false},
+      {"up into another folder", "out/newA/../newB", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DryRunFileSystem dry(RealFileSystem());
+    ASSERT_TRUE(dry.MakeFolder(At("out/newA")).ok());
+    ASSERT_TRUE(dry.MakeFolder(At("out/newA/newB")).ok());
+    const std::string folder = At(c.folder);
+    EXPECT_EQ(dry.MakeFolder(folder).status, c.same ? FsStatus::kOther : FsStatus::kOk)
+        << "made already";
+    EXPECT_TRUE(dry.EnterFolder(folder).ok());
+    std::unique_ptr<LineReader> reader;
+    EXPECT_EQ(dry.OpenForRead(folder, reader).status, FsStatus::kNotRegularFile);
+    std::unique_ptr<LineWriter> writer;
+    EXPECT_TRUE(dry.CreateForWrite(folder + sep + "Item.dat", writer).ok());
+    FileIdentity identity;
+    EXPECT_EQ(dry.IdentifyFile(folder + sep + "Item.dat", identity).status, FsStatus::kNotFound);
+  }
+  EXPECT_FALSE(stdfs::exists(temp.path() / "out" / "newA"));
+}
+
+// A path that goes up out of a folder only the dry run made names a real
+// folder that the system could not reach by that spelling: it is asked of
+// the real file system by its folded path, as a run that made the folder
+// would find it.
+TEST_F(DryRunTest, APathUpOutOfAMadeFolderReachesTheRealOne) {
+  RecordingFileSystem underlying(RealFileSystem());
+  DryRunFileSystem dry(underlying);
+  ASSERT_TRUE(dry.MakeFolder(At("out/x")).ok());
+  const std::string up = At("out/x/../");
+  ASSERT_TRUE(dry.EnterFolder(up).ok());
+  EXPECT_TRUE(stdfs::equivalent(stdfs::current_path(), temp.path() / "out"));
+  std::unique_ptr<LineReader> reader;
+  EXPECT_TRUE(dry.OpenForRead(At("out/x/../../in/News.wdt"), reader).ok());
+  std::unique_ptr<LineWriter> writer;
+  EXPECT_TRUE(dry.CreateForWrite(up + "new.html", writer).ok());
+  EXPECT_EQ(dry.CreateForWrite(At("out/x/../missing/new.html"), writer).status,
+            RealFileSystem().CreateForWrite(At("out/missing/new.html"), writer).status);
+  // Nothing the system was given goes through the folder it does not have.
+  for (const std::string& entry : underlying.log) {
+    EXPECT_EQ(entry.find(At("out/x")), std::string::npos) << entry;
+  }
+  EXPECT_FALSE(stdfs::exists(temp.path() / "out" / "x"));
+}
+
 // A file in a folder that does not exist cannot be created, and the dry run
 // says so in the words of the real file system.
 TEST_F(DryRunTest, AFileInAMissingFolderFailsWithTheRealWords) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path.h"
+
 namespace vellport {
 
 enum class FsStatus {
@@ -91,27 +93,16 @@ class LineReader {
   /// more whole lines, each ending in LF and with the CR of a CR LF still in
   /// place, so that splitting it by the rule above (ForEachLine in
   /// platform/line_scan.h) gives the lines ReadLine would give, in order.
-  /// The view stays valid until the next call; it may view `scratch`, a
-  /// string of the caller's kept for that. kEnd and kError as ReadLine. Lets
-  /// a caller work through a whole buffer of lines in its own loop; by
-  /// default one line from ReadLine, followed by CR LF.
-  virtual ReadStatus ReadBlock(std::string_view& block, std::string& scratch) {
-    std::string_view line;
-    const ReadStatus status = ReadLine(line);
-    block = {};
-    if (status != ReadStatus::kLine) return status;
-    scratch.assign(line);
-    scratch += "\r\n";  // a CR at the line's end stays: only the one before the LF goes
-    block = scratch;
-    return status;
-  }
+  /// The view stays valid until the next call. kEnd and kError as ReadLine.
+  /// Lets a caller work through a whole buffer of lines in its own loop. The
+  /// rule is the line splitter's (platform/line_splitter.h); a reader gives
+  /// lines through one.
+  virtual ReadStatus ReadBlock(std::string_view& block) = 0;
   /// Reads the file's next bytes as they stand, no line rule applied: kLine
   /// with `piece` viewing them until the next call, kEnd and kError as
   /// ReadLine; for a reader read only this way. Exact in both halves and the
   /// fake; by default the blocks of ReadBlock.
-  virtual ReadStatus ReadPiece(std::string_view& piece, std::string& scratch) {
-    return ReadBlock(piece, scratch);
-  }
+  virtual ReadStatus ReadPiece(std::string_view& piece) { return ReadBlock(piece); }
   virtual const FsResult& error() const = 0;
 };
 
@@ -167,6 +158,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+/// What a path names (FileSystem::Inspect).
+enum class NodeKind {
+  kNothing,  // nothing: the name, or a folder on its way, does not exist
+  kFile,     // a regular file
+  kFolder,   // a folder
+  kLink,     // a symbolic link (on Windows any reparse point), not followed
+  kSpecial,  // a FIFO, socket or device (on Windows also a device name: NUL, CON, COM1 ...)
+};
+
 /// A relative path is taken from the working directory at each call, so the
 /// working directory must not change while a writer is open.
 class FileSystem {
@@ -216,6 +216,27 @@ class FileSystem {
   /// on Windows, trailing dots and blanks, short 8.3 names, ".." and "/",
   /// hard and symbolic links.
   virtual FsResult IdentifyFile(const std::string& path, FileIdentity& identity) = 0;
+
+  /// Tells what `path` names without opening it for reading or changing it:
+  /// with `followLinks` what a link leads to (kNothing when nothing), else a link as kLink.
+  virtual FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) = 0;
+
+  /// The path of the file `path` names, every link followed, as the system spells
+  /// it (kNotFound when nothing is there); where the file is replaced, not the link.
+  virtual FsResult ResolvePath(const std::string& path, std::string& resolved) = 0;
+
+  /// The identity (as IdentifyFile) of the folder that holds `path`: its text up
+  /// to the last separator, links followed; kNotFound when that folder is missing.
+  virtual FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) = 0;
+
+  /// A writer of the process's standard output: bytes as given (binary on
+  /// Windows), nothing moved; Commit flushes and returns the first failure.
+  virtual FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) = 0;
+
+  /// True when `a` and `b` are one name in a folder of this file system, as
+  /// it compares names: by default this platform's rule (SameFileName in
+  /// platform/path.h); a file system over another one passes it on.
+  virtual bool SameName(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
 
   /// A run or an export begins: what the file system remembers of the folders
   /// it has made holds only for the run that made them (see LineWriter), and

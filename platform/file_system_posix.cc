@@ -2,8 +2,9 @@
 // through mapped windows (pread(2) where a file cannot be mapped), writing
 // through a flock'ed temporary file beside the target that rename(2) moves
 // over it (and the removal of temporary files that killed runs left),
-// chdir(2), mkdir(2), folder listings with readdir(3), and the identity of a
-// file from stat(2).
+// chdir(2), mkdir(2), folder listings with readdir(3), the identity of a
+// file from stat(2), what a path names from lstat(2) and realpath(3), and
+// standard output written with write(2).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -20,12 +21,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
 #include "platform/interrupt_posix.h"
 #include "platform/io_buffer.h"
+#include "platform/path.h"
+#include "platform/stream_writer.h"
 #include "platform/temp_file_writer.h"
 
 namespace vellport {
@@ -94,6 +99,21 @@ bool UsablePath(const std::string& path, FsResult& result) {
   if (path.find('\0') == std::string::npos) return true;
   result = ErrnoResult(EINVAL);
   return false;
+}
+
+// Writes all `size` bytes to the descriptor `fd`, again after an interrupted
+// call.
+FsResult WriteAllTo(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoResult(errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return FsResult::Ok();
 }
 
 // A file is read through windows of kMapWindow bytes mapped one after the
@@ -291,12 +311,6 @@ class Dir {
   DIR* dir_;
 };
 
-// The folder part of `path` with its separator, or "" for a bare name.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // True when `fd` and `path` are the same file and the file still has a name.
 bool SameFile(int fd, const std::string& path) {
   struct stat open, named;
@@ -342,16 +356,7 @@ class PosixWriter final : public TempFileWriter {
   // the run fills the next measured no faster, because the buffer's lines
   // then move between processor cores each time they are filled again.
   FsResult WriteAll(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t n = write(fd_.get(), data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return ErrnoResult(errno);
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return FsResult::Ok();
+    return WriteAllTo(fd_.get(), data, size);
   }
 
   FsResult CloseFile() override {
@@ -378,7 +383,7 @@ class PosixWriter final : public TempFileWriter {
   }
 
   void RemoveLeftovers() override {
-    if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
+    if (cleanLeftovers_) RemoveLeftoverTemporaries(std::string(FolderOf(target_, '/')));
   }
 
   Fd fd_;
@@ -395,7 +400,8 @@ std::string TempName(const std::string& target) {
   static const std::uint32_t seed = (static_cast<std::uint32_t>(getpid()) * 2654435761u) ^
                                     static_cast<std::uint32_t>(time(nullptr));
   static std::atomic<std::uint32_t> counter{0};
-  return FolderOf(target) + TempFileName(MixTempValue(seed + counter.fetch_add(1) * 0x9E3779B9u));
+  return std::string(FolderOf(target, '/')) +
+         TempFileName(MixTempValue(seed + counter.fetch_add(1) * 0x9E3779B9u));
 }
 
 // Creates a new temporary file for `target` and takes its lock. False with
@@ -440,6 +446,22 @@ ListedKind ListedKindOf(DIR* dir, const dirent& entry) {
                           : ListedKind::kOther;
 }
 
+// The kind of node a stat(2) mode tells.
+NodeKind NodeKindOf(mode_t mode) {
+  if (S_ISREG(mode)) return NodeKind::kFile;
+  if (S_ISDIR(mode)) return NodeKind::kFolder;
+  if (S_ISLNK(mode)) return NodeKind::kLink;
+  return NodeKind::kSpecial;
+}
+
+// Standard output, written as the bytes come.
+class PosixStandardOutput final : public StreamWriter {
+ private:
+  FsResult WriteAll(const char* data, std::size_t size) override {
+    return WriteAllTo(STDOUT_FILENO, data, size);
+  }
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   char Separator() const override { return '/'; }
@@ -478,7 +500,7 @@ class PosixFileSystem final : public FileSystem {
       // An interrupt comes before the file is made or after the writer holds it.
       const posix::InterruptsHeldBack heldBack;
       if (CreateTemporary(temp, fd, lock, err)) {
-        const bool clean = FolderOf(path) != lastMade_;
+        const bool clean = FolderOf(path, '/') != lastMade_;
         writer =
             std::make_unique<PosixWriter>(fd, lock, std::move(temp), path, clean, &writeBuffer_);
         return result;
@@ -499,7 +521,7 @@ class PosixFileSystem final : public FileSystem {
     FsResult result;
     if (!UsablePath(path, result)) return result;
     if (mkdir(path.c_str(), 0777) != 0) return ErrnoResult(errno);
-    lastMade_ = path.empty() || path.back() != '/' ? path + '/' : path;
+    lastMade_ = path.empty() || !IsPathSeparator(path.back(), '/') ? path + '/' : path;
     return result;
   }
 
@@ -533,6 +555,43 @@ class PosixFileSystem final : public FileSystem {
     identity.volume = static_cast<std::uint64_t>(info.st_dev);
     identity.index = static_cast<std::uint64_t>(info.st_ino);
     return result;
+  }
+
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override {
+    FsResult result;
+    if (!UsablePath(path, result)) return result;
+    struct stat info;
+    if ((followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) {
+      const int err = errno;
+      // Nothing there, or a file where a folder of the path should be.
+      if (err != ENOENT && err != ENOTDIR) return ErrnoResult(err);
+      kind = NodeKind::kNothing;
+      return result;
+    }
+    kind = NodeKindOf(info.st_mode);
+    return result;
+  }
+
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override {
+    FsResult result;
+    if (!UsablePath(path, result)) return result;
+    const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    if (real == nullptr) return ErrnoResult(errno);
+    resolved = real.get();
+    return result;
+  }
+
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
+    const std::string folder(FolderOf(path, '/'));
+    return IdentifyFile(folder.empty() ? std::string(".") : folder, identity);
+  }
+
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override {
+    writer.reset();
+    struct stat info;
+    if (fstat(STDOUT_FILENO, &info) != 0) return ErrnoResult(errno);
+    writer = std::make_unique<PosixStandardOutput>();
+    return FsResult::Ok();
   }
 
   void BeginRun() override { lastMade_.clear(); }

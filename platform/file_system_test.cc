@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -99,6 +100,37 @@ Listing ListItems(const std::string& path) {
   });
   std::sort(listing.items.begin(), listing.items.end());
   return listing;
+}
+
+// The words of a kind, for comparing a table's rows.
+const char* KindName(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::kNothing:
+      return "nothing";
+    case NodeKind::kFile:
+      return "file";
+    case NodeKind::kFolder:
+      return "folder";
+    case NodeKind::kLink:
+      return "link";
+    case NodeKind::kSpecial:
+      return "special";
+  }
+  return "?";
+}
+
+// What Inspect tells of `path`, links not followed and followed, as
+// "kind/kind", or the failure's kind of error.
+std::string Inspected(const std::string& path) {
+  std::string told;
+  for (const bool follow : {false, true}) {
+    NodeKind kind = NodeKind::kNothing;
+    const FsResult result = Real().Inspect(path, follow, kind);
+    if (!told.empty()) told += "/";
+    told += result.ok() ? KindName(kind)
+                        : (result.kind == FsErrorKind::kInvalidName ? "invalid name" : "failed");
+  }
+  return told;
 }
 
 TEST_F(TempFolderTest, ReadsLinesFromDisk) {
@@ -252,6 +284,61 @@ TEST(SpecialFileTest, LinksHaveTheIdentityOfWhatTheyLeadTo) {
   }
 }
 
+// What special_files_test.sh made is told without waiting, reading or
+// changing it: a FIFO, a socket and a link to a device are no regular files,
+// a link is a link until followed (Wine shows a link to a file as the file,
+// and tells a link that leads nowhere by its search), and a link to a file
+// resolves to that file.
+TEST(SpecialFileTest, InspectTellsSpecialFilesAndLinks) {
+  const char* folder = std::getenv("VELLPORT_SPECIAL_FILES");
+  if (folder == nullptr || *folder == '\0') {
+    GTEST_SKIP() << "needs the files special_files_test.sh makes";
+  }
+  const char sep = Real().Separator();
+  const bool wine = sep == '\\';
+  struct Case {
+    const char* name;
+    const char* native;  // links not followed / followed
+    const char* wine;
+  } cases[] = {
+      {"fifo", "special/special", "special/special"},
+      {"zero", "link/special", "special/special"},  // a link to /dev/zero
+      // Wine cannot open a socket at all: not told, which refuses it as well.
+      {"sock", "special/special", "failed/failed"},
+      {"folder", "folder/folder", "folder/folder"},
+      {"data", "file/file", "file/file"},
+      {"sym", "link/file", "file/file"},
+      {"symfolder", "link/folder", "link/folder"},
+      {"dangling", "link/nothing", "link/nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Inspected(std::string(folder) + sep + c.name), wine ? c.wine : c.native);
+  }
+  std::string resolved;
+  ASSERT_TRUE(Real().ResolvePath(std::string(folder) + sep + "sym", resolved).ok());
+  EXPECT_TRUE(resolved.ends_with(std::string(1, sep) + "data")) << resolved;
+  FileIdentity data, named;
+  ASSERT_TRUE(Real().IdentifyFile(std::string(folder) + sep + "data", data).ok());
+  ASSERT_TRUE(Real().IdentifyFile(resolved, named).ok());
+  EXPECT_TRUE(named == data);
+  EXPECT_EQ(Real().ResolvePath(std::string(folder) + sep + "dangling", resolved).status,
+            FsStatus::kNotFound);
+}
+
+// A character device node made in a temporary folder is no regular file.
+TEST(SpecialFileTest, ADeviceNodeIsSpecial) {
+  const char* folder = std::getenv("VELLPORT_SPECIAL_FILES");
+  const char* device = std::getenv("VELLPORT_SPECIAL_DEVICE");
+  if (folder == nullptr || *folder == '\0') {
+    GTEST_SKIP() << "needs the files special_files_test.sh makes";
+  }
+  if (device == nullptr || *device == '\0') {
+    GTEST_SKIP() << "no device node: special_files_test.sh makes one only as root (mknod)";
+  }
+  EXPECT_EQ(Inspected(std::string(folder) + Real().Separator() + device), "special/special");
+}
+
 // The bytes this process has read so far, where the system counts them
 // (Linux); -1 elsewhere, as under Wine.
 long long BytesReadSoFar() {
@@ -323,8 +410,7 @@ TEST_F(TempFolderTest, LinesAndBlocksFromDiskGiveEveryLine) {
   ASSERT_TRUE(Real().OpenForRead(At("many.wdt"), reader).ok());
   got.clear();
   std::string_view block;
-  std::string scratch;
-  while ((status = reader->ReadBlock(block, scratch)) == ReadStatus::kLine) {
+  while ((status = reader->ReadBlock(block)) == ReadStatus::kLine) {
     ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view each) {
       got.emplace_back(each);
       return true;
@@ -350,8 +436,7 @@ TEST_F(TempFolderTest, AFileShortenedWhileReadIsAReadErrorNotACrash) {
     std::unique_ptr<LineReader> reader;
     ASSERT_TRUE(Real().OpenForRead(At("shrinks.wdt"), reader).ok());
     std::string_view view;
-    std::string scratch;
-    auto next = [&] { return blocks ? reader->ReadBlock(view, scratch) : reader->ReadLine(view); };
+    auto next = [&] { return blocks ? reader->ReadBlock(view) : reader->ReadLine(view); };
     ASSERT_EQ(next(), ReadStatus::kLine);
     EXPECT_EQ(view.substr(0, blocks ? 8 : 6), blocks ? "line 0\r\n" : "line 0");
     fs::resize_file(root_ / "shrinks.wdt", 4096);
@@ -685,6 +770,164 @@ TEST_F(TempFolderTest, IdentifyFileTellsAFileByEverySpellingOfItsName) {
   EXPECT_EQ(List(root_), (std::vector<std::string>{"data.wfd", "other", "sub"}));
 }
 
+// What a name is, without reading or changing anything: a file, a folder,
+// nothing (also where a folder on the way is missing or a file), and on
+// Windows every spelling the system folds, the device names wherever they
+// stand, and a name it refuses. Natively also links and a FIFO, which a test
+// program can make there (special_files_test.sh makes them for Wine).
+TEST_F(TempFolderTest, InspectTellsWhatANameIs) {
+  WriteRaw(root_ / u8"file.txt", "x");
+  fs::create_directory(root_ / u8"sub");
+  const char sep = Real().Separator();
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string kinds;  // links not followed / followed
+  };
+  std::vector<Case> cases = {
+      {"a file", At("file.txt"), "file/file"},
+      {"a folder", At("sub"), "folder/folder"},
+      {"nothing", At("missing.html"), "nothing/nothing"},
+      {"a folder on the way missing", At("missing") + sep + "x.html", "nothing/nothing"},
+      {"a file on the way", At("file.txt") + sep + "x.html", "nothing/nothing"},
+  };
+  if (sep == '\\') {
+    const std::vector<Case> windows = {
+        {"another case", At("FILE.TXT"), "file/file"},
+        {"trailing dots and blanks", At("file.txt. ."), "file/file"},
+        {"the device NUL in any folder", At("NUL"), "special/special"},
+        {"a device name with an extension", At("nul.txt"), "special/special"},
+        {"the console", At("CON"), "special/special"},
+        {"a port", At("COM1"), "special/special"},
+        {"a name the system refuses", At("a<b.html"), "invalid name/invalid name"},
+        {"a name the system refuses, in a missing folder", At("a|b") + sep + "x.html",
+         "invalid name/invalid name"},
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+  }
+#if !defined(_WIN32)
+  fs::create_symlink("file.txt", root_ / "link.html");
+  fs::create_symlink("gone.html", root_ / "dangling.html");
+  fs::create_directory_symlink("sub", root_ / "sublink");
+  ASSERT_EQ(mkfifo((root_ / "fifo").c_str(), 0600), 0);
+  const std::vector<Case> posix = {
+      {"a link to a file", At("link.html"), "link/file"},
+      {"a link that leads nowhere", At("dangling.html"), "link/nothing"},
+      {"a link to a folder", At("sublink"), "link/folder"},
+      {"a FIFO, told without waiting for a writer", At("fifo"), "special/special"},
+      {"a device", "/dev/null", "special/special"},
+      {"a name Windows takes for a device is a name", At("NUL"), "nothing/nothing"},
+      {"a name with a colon", At("a:b.html"), "nothing/nothing"},
+  };
+  cases.insert(cases.end(), posix.begin(), posix.end());
+#endif
+  const std::vector<std::string> before = List(root_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Inspected(c.path), c.kinds);
+  }
+  EXPECT_EQ(List(root_), before);
+  EXPECT_EQ(ReadBytes(root_ / u8"file.txt"), "x");
+}
+
+// The file a name leads to, for writing it through its own folder: a file
+// is itself (on Windows by its own spelling), a link the file it leads to;
+// nothing there, and a link that leads nowhere, are kNotFound.
+TEST_F(TempFolderTest, ResolvePathFollowsLinksToTheFile) {
+  WriteRaw(root_ / u8"file.txt", "x");
+  fs::create_directory(root_ / u8"sub");
+  WriteRaw(root_ / u8"sub" / u8"inner.txt", "y");
+  const char sep = Real().Separator();
+  struct Case {
+    const char* what;
+    std::string path;
+    fs::path file;  // empty: not found
+  };
+  std::vector<Case> cases = {
+      {"a file", At("file.txt"), root_ / "file.txt"},
+      {"through ..", At("sub") + sep + ".." + sep + "file.txt", root_ / "file.txt"},
+      {"nothing", At("missing.txt"), {}},
+      {"a folder on the way missing", At("missing") + sep + "x", {}},
+  };
+  if (sep == '\\') {
+    cases.push_back({"trailing dots and blanks", At("file.txt. ."), root_ / "file.txt"});
+    cases.push_back({"another case", At("SUB") + sep + "INNER.TXT", root_ / "sub" / "inner.txt"});
+  }
+#if !defined(_WIN32)
+  fs::create_symlink("sub/inner.txt", root_ / "link.html");
+  fs::create_symlink("link.html", root_ / "chain.html");
+  fs::create_symlink("gone.html", root_ / "dangling.html");
+  cases.push_back({"a link", At("link.html"), root_ / "sub" / "inner.txt"});
+  cases.push_back({"a link to a link", At("chain.html"), root_ / "sub" / "inner.txt"});
+  cases.push_back({"a link that leads nowhere", At("dangling.html"), {}});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string resolved;
+    const FsResult result = Real().ResolvePath(c.path, resolved);
+    if (c.file.empty()) {
+      EXPECT_EQ(result.status, FsStatus::kNotFound) << result.message;
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << result.message;
+    // The file's own name, links and other spellings gone.
+    EXPECT_EQ(FromUtf8(resolved).filename(), c.file.filename()) << resolved;
+    EXPECT_TRUE(fs::equivalent(FromUtf8(resolved), c.file)) << resolved;
+    FileIdentity named, file;
+    ASSERT_TRUE(Real().IdentifyFile(resolved, named).ok());
+    ASSERT_TRUE(Real().IdentifyFile(Utf8(c.file), file).ok());
+    EXPECT_TRUE(named == file);
+  }
+#if !defined(_WIN32)
+  EXPECT_TRUE(fs::is_symlink(root_ / "link.html")) << "asked, not changed";
+#endif
+}
+
+// The folder that holds a name, by its identity, whether the name is there
+// or not: the same folder by every spelling the system takes.
+TEST_F(TempFolderTest, IdentifyFolderOfTellsTheFolderThatHoldsAName) {
+  WriteRaw(root_ / u8"file.txt", "x");
+  fs::create_directory(root_ / u8"sub");
+  const char sep = Real().Separator();
+  FileIdentity top, sub;
+  ASSERT_TRUE(Real().IdentifyFile(Utf8(root_), top).ok());
+  ASSERT_TRUE(Real().IdentifyFile(At("sub"), sub).ok());
+  struct Case {
+    const char* what;
+    std::string path;
+    const FileIdentity* folder;  // null: not found
+  };
+  std::vector<Case> cases = {
+      {"a file", At("file.txt"), &top},
+      {"a new name", At("new.html"), &top},
+      {"in a subfolder", At("sub") + sep + "new.html", &sub},
+      {"through ..", At("sub") + sep + ".." + sep + "new.html", &top},
+      {"a folder that is missing", At("missing") + sep + "new.html", nullptr},
+      {"a file where the folder should be", At("file.txt") + sep + "new.html", nullptr},
+  };
+  if (sep == '\\') {
+    cases.push_back({"another case", At("SUB") + sep + "new.html", &sub});
+    cases.push_back({"a trailing dot", At("sub.") + sep + "new.html", &sub});
+    cases.push_back({"/ for \\", Utf8(root_) + "/sub/new.html", &sub});
+  }
+#if !defined(_WIN32)
+  fs::create_directory_symlink("sub", root_ / "linked");
+  cases.push_back({"through a link to the folder", At("linked") + sep + "new.html", &sub});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileIdentity identity;
+    const FsResult result = Real().IdentifyFolderOf(c.path, identity);
+    if (c.folder == nullptr) {
+      EXPECT_EQ(result.status, FsStatus::kNotFound) << result.message;
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_TRUE(identity == *c.folder);
+  }
+  EXPECT_FALSE(top == sub);
+}
+
 TEST_F(TempFolderTest, RelativeNamesUseTheWorkingDirectory) {
   ASSERT_TRUE(Real().EnterFolder(Utf8(root_)).ok());
   std::unique_ptr<LineWriter> writer;
@@ -784,9 +1027,8 @@ TEST_F(TempFolderTest, ALineOfSixteenMebibytesIsReadAndOneByteMoreIsNot) {
       ASSERT_TRUE(Real().OpenForRead(At(name), reader).ok());
       std::vector<std::string> lines;
       std::string_view view;
-      std::string scratch;
       ReadStatus status;
-      while ((status = blocks ? reader->ReadBlock(view, scratch) : reader->ReadLine(view)) ==
+      while ((status = blocks ? reader->ReadBlock(view) : reader->ReadLine(view)) ==
              ReadStatus::kLine) {
         if (!blocks) {
           lines.emplace_back(view);

@@ -3,10 +3,11 @@
 // file beside the target that is renamed over it through its open handle
 // (MoveFileExW where the system cannot), the removal of temporary files that
 // killed runs left, SetCurrentDirectoryW, CreateDirectoryW, folder listings
-// with FindFirstFileExW, and the identity of a file from
-// GetFileInformationByHandle. Each operation, and each piece read or written,
-// first takes up an interrupt (interrupt_win32.h). Paths arrive as UTF-8 and
-// are turned into UTF-16 here.
+// with FindFirstFileExW, the identity of a file from
+// GetFileInformationByHandle, what a path names from its attributes, its full
+// path and GetFinalPathNameByHandleW, and standard output with WriteFile.
+// Each operation, and each piece read or written, first takes up an interrupt
+// (interrupt_win32.h). Paths arrive as UTF-8 and are turned into UTF-16 here.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "platform/file_system.h"
 #include "platform/interrupt_win32.h"
 #include "platform/io_buffer.h"
+#include "platform/path.h"
+#include "platform/stream_writer.h"
 #include "platform/temp_file_writer.h"
 #include "platform/utf16_win32.h"
 
@@ -95,6 +98,18 @@ FsResult WinResult(DWORD code) {
 
 FsResult LastResult() { return WinResult(GetLastError()); }
 
+// Writes all `size` bytes to `file`, taking up an interrupt first.
+FsResult WriteAllTo(HANDLE file, const char* data, std::size_t size) {
+  win32::StopIfInterrupted();
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr)) return LastResult();
+    data += written;
+    size -= written;
+  }
+  return FsResult::Ok();
+}
+
 // UTF-16 for the API; a NUL inside or invalid UTF-8 is refused rather than
 // letting the system see a different name.
 bool WidePath(const std::string& path, std::wstring& wide, FsResult& result) {
@@ -164,16 +179,9 @@ class Search {
   HANDLE handle_;
 };
 
-// The folder part of `path` with its separator, or after "C:" in "C:name";
-// empty for a bare name.
-std::wstring FolderOf(const std::wstring& path) {
-  const std::size_t end = path.find_last_of(L"\\/:");
-  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
-}
-
 // True when `path` ends in either separator.
 bool EndsWithSeparator(const std::wstring& path) {
-  return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+  return !path.empty() && IsPathSeparator(path.back(), '\\');
 }
 
 // Removes the temporary files of `folder` left by writers that are gone. A
@@ -274,16 +282,7 @@ class Win32Writer final : public TempFileWriter, public win32::Abandonable {
 
  private:
   FsResult WriteAll(const char* data, std::size_t size) override {
-    win32::StopIfInterrupted();
-    while (size > 0) {
-      DWORD written = 0;
-      if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &written, nullptr)) {
-        return LastResult();
-      }
-      data += written;
-      size -= written;
-    }
-    return FsResult::Ok();
+    return WriteAllTo(file_.get(), data, size);
   }
 
   // The file stays open for the move, which renames it through its handle
@@ -313,7 +312,7 @@ class Win32Writer final : public TempFileWriter, public win32::Abandonable {
   }
 
   void RemoveLeftovers() override {
-    if (cleanLeftovers_) RemoveLeftoverTemporaries(FolderOf(target_));
+    if (cleanLeftovers_) RemoveLeftoverTemporaries(std::wstring(FolderOf(target_, '\\')));
   }
 
   Handle file_;
@@ -331,7 +330,7 @@ std::wstring TempName(const std::wstring& target) {
   QueryPerformanceCounter(&ticks);
   const std::string name = TempFileName(MixTempValue((seed + counter.fetch_add(1) * 0x9E3779B9u) ^
                                                      static_cast<std::uint32_t>(ticks.QuadPart)));
-  return FolderOf(target) + std::wstring(name.begin(), name.end());
+  return std::wstring(FolderOf(target, '\\')) + std::wstring(name.begin(), name.end());
 }
 
 // The search of every item of a folder (`pattern` ends in "\*"), with only
@@ -359,6 +358,124 @@ ListedKind ListedKindOf(DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ListedKind::kFolder;
   return ListedKind::kOther;
 }
+
+// Opens `path` to ask about it, links followed: no access asked and every
+// kind of sharing granted, so the file opens whoever else has it open, and
+// nothing is read. Backup semantics let a folder open as well.
+HANDLE OpenForAsking(const std::wstring& path) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The identity of what `path` names (FileSystem::IdentifyFile).
+FsResult IdentifyWide(const std::wstring& path, FileIdentity& identity) {
+  const Handle file(OpenForAsking(path));
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    FsResult result = WinResult(code);
+    // A name the system refuses can name no file.
+    if (code == ERROR_INVALID_NAME) result.status = FsStatus::kNotFound;
+    return result;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info)) return LastResult();
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return FsResult::Ok();
+}
+
+// True when the system takes `path` for a device (NUL, CON, COM1 ..., with or
+// without an extension, as this version of Windows maps them): its full
+// path is in the device namespace.
+bool IsDeviceName(const std::wstring& path) {
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return false;
+  std::wstring full(length, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  return got != 0 && got < length && full.rfind(L"\\\\.\\", 0) == 0;
+}
+
+// True when the missing `path` is a link that leads nowhere: a search by its
+// name finds the link itself (Windows), or ends with "no more files" instead
+// of "not found", as Wine's does for a host link whose target is missing.
+bool LeadsNowhere(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  const Search search(path, found);
+  if (search.valid()) return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+// What `path` opens as, links followed: a disk file or folder, or else a
+// pipe or a character device (kSpecial); kNothing when a link leads nowhere.
+// `failed` is the code of an earlier question that had no answer, returned
+// when the path does not open either.
+FsResult OpenedKind(const std::wstring& path, DWORD failed, NodeKind& kind) {
+  const Handle file(OpenForAsking(path));
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+      kind = NodeKind::kNothing;
+      return FsResult::Ok();
+    }
+    return WinResult(failed != ERROR_SUCCESS ? failed : code);
+  }
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    kind = NodeKind::kSpecial;
+    return FsResult::Ok();
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info)) return LastResult();
+  kind =
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::kFolder : NodeKind::kFile;
+  return FsResult::Ok();
+}
+
+// GetFinalPathNameByHandleW (Vista and later, looked up at run time since
+// the program runs on XP too).
+using GetFinalPathFunction = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+
+GetFinalPathFunction GetFinalPathOrNull() {
+  static const GetFinalPathFunction function = [] {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr) return GetFinalPathFunction{};
+    return reinterpret_cast<GetFinalPathFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
+  }();
+  return function;
+}
+
+// The path of the open `file` with every link followed, in its plain form
+// ("C:\..." or "\\server\share\..." where the system gives it with "\\?\");
+// empty when the system cannot tell.
+std::wstring FinalPath(HANDLE file) {
+  const GetFinalPathFunction getFinalPath = GetFinalPathOrNull();
+  if (getFinalPath == nullptr) return {};
+  const DWORD length = getFinalPath(file, nullptr, 0, 0);
+  if (length == 0) return {};
+  std::wstring finalPath(length, L'\0');
+  const DWORD got = getFinalPath(file, finalPath.data(), length, 0);
+  if (got == 0 || got >= length) return {};
+  finalPath.resize(got);
+  if (finalPath.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + finalPath.substr(8);
+  if (finalPath.size() >= 7 && finalPath.rfind(L"\\\\?\\", 0) == 0 && finalPath[5] == L':') {
+    return finalPath.substr(4);
+  }
+  return finalPath;
+}
+
+// Standard output, written as the bytes come; WriteFile takes them as they
+// are, so the stream gets what a file would.
+class Win32StandardOutput final : public StreamWriter {
+ public:
+  explicit Win32StandardOutput(HANDLE out) : out_(out) {}
+
+ private:
+  FsResult WriteAll(const char* data, std::size_t size) override {
+    return WriteAllTo(out_, data, size);
+  }
+
+  HANDLE out_;  // the process's, never closed here
+};
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -401,7 +518,7 @@ class Win32FileSystem final : public FileSystem {
       const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
-        const bool clean = FolderOf(target) != lastMade_;
+        const bool clean = FolderOf(target, '\\') != lastMade_;
         writer = std::make_unique<Win32Writer>(file, std::move(temp), std::move(target), clean,
                                                &writeBuffer_);
         return result;
@@ -473,25 +590,74 @@ class Win32FileSystem final : public FileSystem {
     FsResult result;
     std::wstring wide;
     if (!WidePath(path, wide, result)) return result;
-    // No access asked and every kind of sharing granted: the file opens
-    // whoever else has it open, and nothing is read. Backup semantics let a
-    // folder open as well.
-    const HANDLE file =
-        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      const DWORD code = GetLastError();
-      result = WinResult(code);
-      // A name the system refuses can name no file.
-      if (code == ERROR_INVALID_NAME) result.status = FsStatus::kNotFound;
+    return IdentifyWide(wide, identity);
+  }
+
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override {
+    win32::StopIfInterrupted();
+    FsResult result;
+    std::wstring wide;
+    if (!WidePath(path, wide, result)) return result;
+    if (IsDeviceName(wide)) {
+      kind = NodeKind::kSpecial;
       return result;
     }
-    const Handle opened(file);
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return LastResult();
-    identity.volume = info.dwVolumeSerialNumber;
-    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    // The attributes of a reparse point are its own, not those of where it leads.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD code = GetLastError();
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        kind = !followLinks && LeadsNowhere(wide) ? NodeKind::kLink : NodeKind::kNothing;
+        return result;
+      }
+      // Wine gives a host FIFO or device no attributes (ERROR_INVALID_PARAMETER);
+      // it opens, and what it opens as tells.
+      return OpenedKind(wide, code, kind);
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !followLinks) {
+      kind = NodeKind::kLink;
+      return result;
+    }
+    return OpenedKind(wide, ERROR_SUCCESS, kind);
+  }
+
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override {
+    win32::StopIfInterrupted();
+    FsResult result;
+    std::wstring wide;
+    if (!WidePath(path, wide, result)) return result;
+    const Handle file(OpenForAsking(wide));
+    if (!file.valid()) return LastResult();
+    const std::wstring finalPath = FinalPath(file.get());
+    if (finalPath.empty()) {
+      // The system cannot tell (XP, some network drives): the name is the
+      // file's own unless it is a reparse point.
+      const DWORD attributes = GetFileAttributesW(wide.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) return LastResult();
+      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return WinResult(ERROR_NOT_SUPPORTED);
+      resolved = path;
+      return result;
+    }
+    resolved = win32::Narrow(finalPath);
     return result;
+  }
+
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
+    win32::StopIfInterrupted();
+    FsResult result;
+    std::wstring wide;
+    if (!WidePath(path, wide, result)) return result;
+    const std::wstring folder(FolderOf(wide, '\\'));
+    return IdentifyWide(folder.empty() ? std::wstring(L".") : folder, identity);
+  }
+
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override {
+    writer.reset();
+    win32::StopIfInterrupted();
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return WinResult(ERROR_INVALID_HANDLE);
+    writer = std::make_unique<Win32StandardOutput>(out);
+    return FsResult::Ok();
   }
 
   void BeginRun() override { lastMade_.clear(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "platform/process.h"
 
 namespace vellport {
@@ -19,10 +20,8 @@ std::string ProgramFolder() {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0) return std::string();
     if (static_cast<std::size_t>(length) < buffer.size()) {
-      const std::string path(buffer.data(), static_cast<std::size_t>(length));
-      const std::size_t slash = path.rfind('/');
-      if (slash == std::string::npos) return std::string();
-      return slash == 0 ? std::string("/") : path.substr(0, slash);
+      return std::string(
+          ParentFolder(std::string_view(buffer.data(), static_cast<std::size_t>(length)), '/'));
     }
     buffer.resize(buffer.size() * 2);  // the name may have been cut short
   }
@@ -57,10 +56,10 @@ void SuppressErrorDialogs() {}
 
 std::string AbsolutePath(const std::string& path) {
   if (path.empty()) return std::string();
-  if (path[0] == '/') return path;
+  if (IsAbsolutePath(path, '/')) return path;
   const std::string working = CurrentFolder();
   if (working.empty()) return std::string();
-  return working.back() == '/' ? working + path : working + '/' + path;
+  return IsPathSeparator(working.back(), '/') ? working + path : working + '/' + path;
 }
 
 }  // namespace vellport

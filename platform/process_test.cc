@@ -12,6 +12,8 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -69,11 +71,56 @@ TEST(ProcessTest, AbsolutePathResolvesARelativePathAgainstTheWorkingDirectory) {
   const char sep = RealFileSystem().Separator();
   const std::string absolute = sep == '/' ? "/x/表" : "C:\\x\\表";
   EXPECT_EQ(AbsolutePath(absolute), absolute);
+  if (sep == '\\') {
+    // Every absolute form is kept as given; a root-relative path is taken
+    // from the root of the working directory's drive.
+    for (const char* kept : {"C:/x/表", "\\\\srv\\share\\x", "//srv/share/x"}) {
+      EXPECT_EQ(AbsolutePath(kept), kept);
+    }
+    EXPECT_EQ(AbsolutePath("\\表"), work.substr(0, 3) + "表");
+  }
   EXPECT_EQ(AbsolutePath("表示"), work + sep + "表示");
   EXPECT_EQ(AbsolutePath("a" + std::string(1, sep) + "b"), work + sep + "a" + sep + "b");
   EXPECT_EQ(AbsolutePath(""), "");
   EXPECT_EQ(CurrentFolder(), work);
 }
+
+#if !defined(_WIN32)
+// From the working directory "/", a relative path takes no second "/": POSIX
+// leaves "//x" to each system to mean what it likes.
+TEST(ProcessTest, AbsolutePathFromTheRootFolderHasOneSeparator) {
+  vellport::fakes::ScopedTempDir temp;  // restores the working directory
+  ASSERT_TRUE(SetCurrentFolder("/"));
+  ASSERT_EQ(CurrentFolder(), "/");
+  EXPECT_EQ(AbsolutePath("x"), "/x");
+  EXPECT_EQ(AbsolutePath("x/y"), "/x/y");
+  EXPECT_EQ(AbsolutePath("//x"), "//x");  // absolute as given
+}
+
+// A working directory longer than PATH_MAX, which only relative steps can
+// enter, is read whole, and relative paths are resolved against it.
+TEST(ProcessTest, AWorkingDirectoryLongerThanPathMaxIsReadWhole) {
+  vellport::fakes::ScopedTempDir temp;  // restores the working directory
+  ASSERT_TRUE(SetCurrentFolder(vellport::fakes::Utf8(temp.path())));
+  std::string expected = CurrentFolder();
+  ASSERT_FALSE(expected.empty());
+  const std::string level(200, 'd');
+  int depth = 0;
+  while (expected.size() <= PATH_MAX + 200) {
+    ASSERT_EQ(mkdir(level.c_str(), 0700), 0);
+    ASSERT_TRUE(SetCurrentFolder(level));
+    expected += "/" + level;
+    ++depth;
+  }
+  EXPECT_EQ(CurrentFolder(), expected);
+  EXPECT_EQ(AbsolutePath("x"), expected + "/x");
+  // Removed step by step, as no path to the deepest folders is short enough.
+  for (; depth > 0; --depth) {
+    ASSERT_TRUE(SetCurrentFolder(".."));
+    ASSERT_EQ(rmdir(level.c_str()), 0);
+  }
+}
+#endif
 
 TEST(ProcessTest, PrintLineWritesAnsiTextAndALineEnd) {
   // Captured output is a file, not a console: the bytes are the ANSI code

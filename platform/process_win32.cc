@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/path.h"
 #include "platform/process.h"
 #include "platform/utf16_win32.h"
 
@@ -81,11 +82,7 @@ std::string ProgramFolder() {
     }
     path.resize(path.size() * 2);  // the name was cut short
   }
-  const std::size_t end = path.find_last_of(L"\\/");
-  if (end == std::wstring::npos) return std::string();
-  // A root ("C:\") keeps its separator; any other folder drops it.
-  const bool root = end == 0 || (end == 2 && path[1] == L':');
-  return win32::Narrow(std::wstring_view(path).substr(0, root ? end + 1 : end));
+  return std::string(ParentFolder(win32::Narrow(path), '\\'));
 }
 
 std::string CurrentFolder() {
@@ -125,12 +122,7 @@ bool PrintLine(ConsoleStream stream, std::string_view text) {
 }
 
 std::string AbsolutePath(const std::string& path) {
-  auto separator = [](char c) { return c == '\\' || c == '/'; };
-  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  const bool drivePath =
-      path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2]);
-  const bool networkPath = path.size() >= 2 && separator(path[0]) && separator(path[1]);
-  if (drivePath || networkPath) return path;
+  if (IsAbsolutePath(path, '\\')) return path;
   std::wstring wide;
   if (path.empty() || path.find('\0') != std::string::npos || !win32::Widen(path, wide)) {
     return std::string();

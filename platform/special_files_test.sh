@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the special-file tests of platform_tests against a FIFO, a symbolic
 # link to /dev/zero, a socket, a folder, a file with a hard link and symbolic
-# links to it and to its folder, a link that leads nowhere, and a folder to
-# list holding links and a name that is not UTF-8, made here because a
-# Windows test program cannot make them. Under Wine the folder is passed as a
-# Z: path.
+# links to it and to its folder, a link that leads nowhere, a device
+# node (only as root, which mknod needs; VELLPORT_SPECIAL_DEVICE names it),
+# and a folder to list holding links and a name that is not UTF-8, made here
+# because a Windows test program cannot make them. Under Wine the folder is
+# passed as a Z: path.
 #   special_files_test.sh [--wine RUNNER] PROGRAM
 set -eu
 runner=()
@@ -23,7 +24,9 @@ echo other >"$dir/other"
 ln "$dir/data" "$dir/hard"
 ln -s data "$dir/sym"
 ln -s . "$dir/symfolder"
-ln -s missing "$dir/dangling"
+ln -s nowhere "$dir/dangling"
+device=
+if [ "$(id -u)" = 0 ] && mknod "$dir/null" c 1 3 2>/dev/null; then device=null; fi
 # A folder to list: a folder, links to it and to a file, and a name that is not UTF-8.
 mkdir -p "$dir/listing/01-folder"
 touch "$dir/listing/01-folder/inside" "$dir/listing/03-file"
@@ -32,4 +35,5 @@ ln -s 03-file "$dir/listing/04-filelink"
 mkdir "$dir/listing/05-$(printf '\377')"
 where=$dir
 if [ ${#runner[@]} -gt 0 ]; then where="Z:$dir"; fi
-VELLPORT_SPECIAL_FILES="$where" "${runner[@]}" "$@" --gtest_filter='SpecialFileTest.*'
+VELLPORT_SPECIAL_FILES="$where" VELLPORT_SPECIAL_DEVICE="$device" "${runner[@]}" "$@" \
+  --gtest_filter='SpecialFileTest.*'

@@ -2,12 +2,17 @@
 // its temporary files (see temp_file_writer.h).
 #include "platform/temp_file_writer.h"
 
+#include <charconv>
+
 namespace vellport {
 
 std::string TempFileName(std::uint32_t value) {
-  static const char kDigits[] = "0123456789abcdef";
+  char digits[8];
+  const char* const end = std::to_chars(digits, digits + 8, value, 16).ptr;
+  // Eight digits, the leading ones zero.
   std::string name = "~vp00000000.tmp";
-  for (int i = 0; i < 8; ++i) name[3 + i] = kDigits[(value >> (28 - 4 * i)) & 0xF];
+  const auto count = static_cast<std::size_t>(end - digits);
+  name.replace(3 + 8 - count, count, digits, count);
   return name;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/encoding_names.h"
 #include "platform/text_codec.h"
 #include "platform/utf16_win32.h"
@@ -74,14 +75,6 @@ class CodePageDecoder final : public NameDecoder {
   DWORD flags_;
 };
 
-std::string Upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // "CP932" or "WINDOWS-1252" style: the number after `prefix`, or 0.
 UINT NumberAfter(const std::string& upper, std::string_view prefix) {
   if (upper.size() <= prefix.size() || upper.size() > prefix.size() + 5 ||
@@ -99,7 +92,7 @@ UINT NumberAfter(const std::string& upper, std::string_view prefix) {
 // The code page an encoding name of the table stands for, or 0 when it
 // names none.
 UINT CodePageOf(const std::string& encoding) {
-  const std::string upper = Upper(encoding);
+  const std::string upper = AsciiUpper(encoding);
   for (const EncodingName& row : EncodingNameTable()) {
     if (row.kind != EncodingNameKind::kCodePagePrefix) {
       if (upper == row.name) return row.codePage;

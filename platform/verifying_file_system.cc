@@ -263,7 +263,7 @@ class ComparingWriter final : public LineWriter {
     }
     for (;;) {
       std::string_view piece;
-      const ReadStatus status = disk_->ReadPiece(piece, scratch_);
+      const ReadStatus status = disk_->ReadPiece(piece);
       if (status == ReadStatus::kLine && piece.empty()) continue;
       if (status == ReadStatus::kLine) {
         piece_ = piece;
@@ -296,7 +296,6 @@ class ComparingWriter final : public LineWriter {
   // whether the file has ended, and the start of the current line in the
   // piece, what of it earlier pieces held being in `head_`.
   std::string_view piece_;
-  std::string scratch_;
   bool diskEnded_ = false;
   const char* lineStart_ = nullptr;
   KeptLine head_;

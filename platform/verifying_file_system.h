@@ -85,6 +85,19 @@ class VerifyingFileSystem final : public FileSystem {
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override {
     return dry_.IdentifyFile(path, identity);
   }
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override {
+    return dry_.Inspect(path, followLinks, kind);
+  }
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override {
+    return dry_.ResolvePath(path, resolved);
+  }
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
+    return dry_.IdentifyFolderOf(path, identity);
+  }
+  /// The dry run's: a writer that drops what it is given.
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override {
+    return dry_.CreateForStandardOutput(writer);
+  }
   /// Passed on; a comparison not taken yet is forgotten.
   void BeginRun() override;
 

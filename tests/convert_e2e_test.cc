@@ -14,6 +14,8 @@
 #include <iconv.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
 #include "conversion/verification.h"
+#include "platform/ascii_case.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -264,7 +267,23 @@ class ConvertTest : public ::testing::Test {
     return spelt + end;
   }
 
+  // Run, with standard output kept as the bytes the program wrote (standard
+  // error read as usual).
+  Result RunRaw(const std::vector<std::string>& args, bool closedStdout = false) {
+    std::vector<std::string> argv;
+    if (UnderWine()) argv.push_back(gWine);
+    argv.push_back(gConvert);
+    argv.insert(argv.end(), args.begin(), args.end());
+    Result result = Spawn(argv, closedStdout, {}, /*console=*/false);
+    result.err = FromConsole(result.err);
+    return result;
+  }
+
   Result Convert() { return Run({Arg(webauto), Arg(output)}); }
+  // The same, as a dry run when `dry`.
+  Result Convert(bool dry) {
+    return dry ? Run({"--dry-run", Arg(webauto), Arg(output)}) : Convert();
+  }
   // The separator of the program under test.
   std::string Sep() const { return UnderWine() ? "\\" : "/"; }
 
@@ -681,14 +700,19 @@ TEST_F(ConvertTest, ARelativeHtmlFileIsTakenFromTheStartingFolder) {
 
 TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoData) {
   SmallTree();
+  fs::create_directory(webauto / "sub");
   const auto before = TreeSnapshot(webauto);
-  const fs::path names[] = {
-      webauto / "webauto.wfd",
-      webauto / FromUtf8("ニュース.wdt"),
-      webauto / "Other.wdt",  // not listed, still the user's data
-      webauto / "sub" / ".." / "webauto.wfd",
+  const struct {
+    fs::path name;
+    std::string reason;
+  } names[] = {
+      {webauto / "webauto.wfd", vellport::text::ExportTargetIsWebAutoData()},
+      {webauto / FromUtf8("ニュース.wdt"), vellport::text::ExportTargetIsWebAutoData()},
+      // Not listed, still the user's data.
+      {webauto / "Other.wdt", vellport::text::ExportTargetNamedAsWebAutoData()},
+      {webauto / "sub" / ".." / "webauto.wfd", vellport::text::ExportTargetIsWebAutoData()},
   };
-  for (const fs::path& name : names) {
+  for (const auto& [name, reason] : names) {
     SCOPED_TRACE(name.string());
     for (bool withRun : {false, true}) {
       std::vector<std::string> args = {"--html", Arg(name, false), Arg(webauto)};
@@ -696,7 +720,8 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoData) {
       const Result r = Run(args);
       EXPECT_EQ(r.exitCode, kExitNotStarted);
       EXPECT_EQ(r.out, "");
-      EXPECT_NE(r.err.find("--html"), std::string::npos) << r.err;
+      // The file, named as given, and why.
+      EXPECT_EQ(r.err, "vellport-convert: " + Arg(name, false) + ": " + reason + "\n");
       EXPECT_TRUE(fs::is_empty(output));
       EXPECT_EQ(TreeSnapshot(webauto), before);
     }
@@ -846,6 +871,7 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
     const char* what;
     std::vector<std::string> args;
     int exitCode;
+    fs::path start = {};  // the working folder, for relative paths
   };
   std::vector<Case> cases = {
       {"new levels", {Spelt(webauto, own, own), Spelt(deep, own)}, kExitConverted},
@@ -866,17 +892,49 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
        {"--html", Spelt(top_ / "b.html", other), Spelt(webauto, other, other)},
        kExitConverted},
   };
+  // Relative paths from the top folder, the export in the tree the run makes:
+  // the folders spelt with "." and "..", the export file without them.
+  const std::string s = Sep();
+  const std::string inTree = "出力" + s + "webauto" + s + "bm.html";
+  const std::vector<std::pair<const char*, std::string>> outputs = {
+      {"the output as ./output", "." + s + "出力"},
+      {"the output as output/.", "出力" + s + "."},
+      {"the output through a missing folder and ..", "x" + s + ".." + s + "出力"},
+      {"the output through ../", "出力" + s + ".." + s + "出力" + s},
+  };
+  for (const auto& [what, spelt] : outputs) {
+    cases.push_back({what, {"--html", inTree, Spelt(webauto, own), spelt}, kExitConverted, top_});
+  }
+  cases.push_back(
+      {"the export through . and ..",
+       {"--html", "." + s + "出力" + s + "webauto" + s + ".." + s + "webauto" + s + "bm.html",
+        Spelt(webauto, own), Spelt(output, own)},
+       kExitConverted,
+       top_});
+  if (UnderWine()) {
+    // Windows finds names without case: the export names the folder the run
+    // makes in other case, and with "/".
+    cases.push_back({"the output in upper case, the export as the folder is",
+                     {"--html", Spelt(output / "webauto" / "bm.html", own), Spelt(webauto, own),
+                      vellport::AsciiUpper(Spelt(output, own))},
+                     kExitConverted});
+    cases.push_back({"the export's folder in upper case and with /",
+                     {"--html", Spelt(output, "/") + "/WEBAUTO/bm.html", Spelt(webauto, own),
+                      Spelt(output, own)},
+                     kExitConverted});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(output);
     fs::create_directories(output);
     fs::remove(top_ / "b.html");
+    fs::remove_all(top_ / "x");
     const auto before = TreeSnapshot(top_);
     std::vector<std::string> dryArgs = {"--dry-run"};
     dryArgs.insert(dryArgs.end(), c.args.begin(), c.args.end());
-    const Result dry = Run(dryArgs);
+    const Result dry = Run(dryArgs, /*closedStdout=*/false, c.start);
     EXPECT_EQ(TreeSnapshot(top_), before) << "the dry run wrote";
-    const Result real = Run(c.args);
+    const Result real = Run(c.args, /*closedStdout=*/false, c.start);
     EXPECT_EQ(real.exitCode, c.exitCode) << real.err;
     EXPECT_EQ(dry.exitCode, real.exitCode);
     EXPECT_EQ(dry.out, real.out);
@@ -904,9 +962,9 @@ TEST_F(ConvertTest, ADryRunAnswersAsTheRunForEverySpellingOfThePaths) {
 }
 
 // However --html names the folder list or a bookmark file the run and the
-// export read, it is refused before anything is written, with a run too:
-// by the name first (the text check), by the file's identity for every other
-// spelling the system takes, and a stream of a file on Windows.
+// export read, it is refused before anything is written, with a run too: by
+// the file's identity for every spelling the system takes, and a stream of a
+// file on Windows.
 TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
   SmallTree();
   fs::create_directories(webauto / "sub");
@@ -915,7 +973,7 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
   fs::create_directory_symlink(webauto, top_ / "linked");
   const auto webautoBefore = TreeSnapshot(webauto);
   const auto topBefore = TreeSnapshot(top_);
-  enum class Why { kName, kIdentity, kStream };
+  enum class Why { kIdentity, kStream };
   struct Case {
     const char* what;
     std::string file;
@@ -925,8 +983,8 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
   const std::string in = Spelt(webauto, own, own);
   const std::string up = Spelt(webauto / "sub", own, own) + ".." + own;
   std::vector<Case> cases = {
-      {"through ..", up + "webauto.wfd", Why::kName},
-      {"a run of separators", Spelt(webauto, own, own + own) + "Tools.wdt", Why::kName},
+      {"through ..", up + "webauto.wfd", Why::kIdentity},
+      {"a run of separators", Spelt(webauto, own, own + own) + "Tools.wdt", Why::kIdentity},
       {"a hard link", Spelt(top_ / "hard.html", own), Why::kIdentity},
       {"a symbolic link", Spelt(top_ / "sym.html", own), Why::kIdentity},
       {"through a link to the folder", Spelt(top_ / "linked", own, own) + "webauto.wfd",
@@ -938,8 +996,8 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
         {"a trailing blank", in + "webauto.wfd ", Why::kIdentity},
         {"trailing dots", in + "Tools.wdt...", Why::kIdentity},
         {"another case and a trailing blank", in + "tools.WDT ", Why::kIdentity},
-        {"another case", in + "WEBAUTO.WFD", Why::kName},
-        {"/", Spelt(webauto, "/", "/") + "webauto.wfd", Why::kName},
+        {"another case", in + "WEBAUTO.WFD", Why::kIdentity},
+        {"/", Spelt(webauto, "/", "/") + "webauto.wfd", Why::kIdentity},
         {"/ and a trailing dot", Spelt(webauto, "/", "/") + "webauto.wfd.", Why::kIdentity},
         {".. and a trailing dot", up + "webauto.wfd.", Why::kIdentity},
         {"the data stream", in + "webauto.wfd::$DATA", Why::kStream},
@@ -956,19 +1014,204 @@ TEST_F(ConvertTest, RefusesAnHtmlFileThatIsTheWebAutoDataHoweverItIsNamed) {
       const Result r = Run(args);
       EXPECT_EQ(r.exitCode, kExitNotStarted);
       EXPECT_EQ(r.out, "") << "the run ran";
-      const std::string why = c.why == Why::kName ? vellport::cli_text::kHtmlIsWebAutoData
-                              : c.why == Why::kIdentity
-                                  ? vellport::text::ExportTargetIsWebAutoData()
-                                  : vellport::text::ExportTargetIsStream();
-      EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
-      if (c.why != Why::kName) {
-        EXPECT_NE(r.err.find(c.file + ": "), std::string::npos) << r.err;  // names the file
-      }
+      const std::string why = c.why == Why::kIdentity ? vellport::text::ExportTargetIsWebAutoData()
+                                                      : vellport::text::ExportTargetIsStream();
+      EXPECT_EQ(r.err, "vellport-convert: " + c.file + ": " + why + "\n");
       EXPECT_TRUE(fs::is_empty(output));
       EXPECT_EQ(TreeSnapshot(webauto), webautoBefore);
       EXPECT_EQ(TreeSnapshot(top_), topBefore) << "something was made";
     }
   }
+}
+
+// What a folder holds, without reading a file (a FIFO would wait): each
+// name with its kind, a link with where it leads.
+std::vector<std::string> Nodes(const fs::path& folder) {
+  std::vector<std::string> nodes;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::file_status status = fs::symlink_status(entry.path());
+    std::string node = vellport::fakes::Utf8(entry.path().filename()) + " " +
+                       std::to_string(static_cast<int>(status.type()));
+    if (fs::is_symlink(status)) node += " -> " + fs::read_symlink(entry.path()).string();
+    if (fs::is_regular_file(status)) node += " " + ReadBytes(entry.path());
+    nodes.push_back(node);
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return nodes;
+}
+
+// The export writes only a regular file of its own: in the WebAuto folder no
+// name the system takes for WebAuto's data (the 101st entry's bookmark file,
+// an unlisted one) and no existing file but an earlier export; elsewhere no
+// FIFO, device or link that leads nowhere, while a link to a file writes
+// that file and stays. Each refusal comes before the run, names the file and
+// why, and leaves everything as it was.
+TEST_F(ConvertTest, TheExportWritesOnlyARegularFileOfItsOwn) {
+  std::string list;
+  for (int k = 1; k <= 101; ++k) {
+    const std::string name = "E" + std::to_string(k);
+    list += "name=" + name + "\r\noya=-1\r\n";
+    Bookmarks(name, "name=t\r\nURL=http://e/" + std::to_string(k) + "\r\n");
+  }
+  List(list);
+  Bookmarks("Old", "URL=http://old/\r\n");
+  WriteBytes(webauto / "memo.txt", "mine");
+  // An earlier export into the WebAuto folder, under a new name: taken.
+  const Result first = Run({"--html", Arg(webauto / "earlier.html", false), Arg(webauto)});
+  ASSERT_EQ(first.exitCode, kExitSomeFailed) << first.err;  // the 101st is not read
+  const std::string exported = ReadBytes(webauto / "earlier.html");
+  ASSERT_EQ(exported.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n", 0), 0u);
+  WriteBytes(webauto / "earlier.html", exported + "<!-- older -->\r\n");
+
+  const fs::path special = top_ / "special";
+  fs::create_directory(special);
+  ASSERT_EQ(mkfifo((special / "fifo").c_str(), 0600), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(mknod((special / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+  }
+  fs::create_symlink("nowhere.html", special / "dangling.html");
+  WriteBytes(special / "real.html", "a file of the user's");
+  fs::create_symlink("real.html", special / "link.html");
+  fs::create_symlink(webauto / "memo.txt", special / "memo.html");
+
+  using namespace vellport::text;
+  const vellport::FsResult badName = {vellport::FsStatus::kOther, "",
+                                      vellport::FsErrorKind::kInvalidName};
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"the 101st entry's bookmark file", Arg(webauto / "E101.wdt", false),
+       ExportTargetNamedAsWebAutoData()},
+      {"an unlisted bookmark file", Arg(webauto / "Old.wdt", false),
+       ExportTargetNamedAsWebAutoData()},
+      {"a new bookmark file name", Arg(webauto / "New.wdt", false),
+       ExportTargetNamedAsWebAutoData()},
+      {"a file of the user's in the WebAuto folder", Arg(webauto / "memo.txt", false),
+       ExportTargetInWebAutoFolder()},
+      {"a link to it", Arg(special / "memo.html", false), ExportTargetInWebAutoFolder()},
+      {"a FIFO", Arg(special / "fifo", false), ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+      {"a link that leads nowhere", Arg(special / "dangling.html", false),
+       ExportTargetLeadsNowhere()},
+      {"a folder", Arg(special, false), ExportTargetNotAFile(vellport::NodeKind::kFolder)},
+  };
+  if (root) {
+    cases.push_back({"a device node", Arg(special / "null", false),
+                     ExportTargetNotAFile(vellport::NodeKind::kSpecial)});
+  }
+  if (UnderWine()) {
+    const std::string in = Arg(webauto);
+    const std::vector<Case> windows = {
+        {"trailing dots and blanks", in + "E101.wdt. .", ExportTargetNamedAsWebAutoData()},
+        {"another case", in + "old.WDT", ExportTargetNamedAsWebAutoData()},
+        {"a new name with a trailing blank", in + "New.wdt ", ExportTargetNamedAsWebAutoData()},
+        {"the device NUL", Arg(special) + "NUL",
+         ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        // Devices that do not open here: told by the name as the system maps it.
+        {"the console", Arg(special) + "CON", ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        {"the printer", Arg(special) + "PRN", ExportTargetNotAFile(vellport::NodeKind::kSpecial)},
+        {"a name Windows refuses", Arg(special) + "a<b.html", ExportTargetBadName(badName)},
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+  }
+  const auto webautoBefore = TreeSnapshot(webauto);
+  const std::vector<std::string> specialBefore = Nodes(special);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = Run({"--html", c.file, Arg(webauto), Arg(output)});
+    EXPECT_EQ(r.exitCode, kExitNotStarted);
+    EXPECT_EQ(r.out, "") << "the run ran";
+    EXPECT_EQ(r.err, "vellport-convert: " + c.file + ": " + c.reason + "\n");
+    EXPECT_TRUE(fs::is_empty(output));
+    EXPECT_EQ(TreeSnapshot(webauto), webautoBefore);
+    EXPECT_EQ(Nodes(special), specialBefore);
+  }
+
+  // Taken: an earlier export in the WebAuto folder is replaced, and a link
+  // to a file writes the file and stays a link.
+  struct Taken {
+    const char* what;
+    std::string file;
+    fs::path written;
+  };
+  std::vector<Taken> taken = {
+      {"an earlier export", Arg(webauto / "earlier.html", false), webauto / "earlier.html"},
+      {"a link to a file", Arg(special / "link.html", false), special / "real.html"},
+  };
+  if (!UnderWine()) {
+    taken.push_back(
+        {"a colon is no stream on Linux", Arg(top_ / "a:b.html", false), top_ / "a:b.html"});
+  }
+  for (const Taken& t : taken) {
+    SCOPED_TRACE(t.what);
+    const Result r = Run({"--html", t.file, Arg(webauto)});
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+    EXPECT_EQ(LastLine(r.err), ExportSummaryLine({100, 100, 0, 0, 1, 0}, t.file));
+    EXPECT_EQ(ReadBytes(t.written), exported);
+  }
+  EXPECT_TRUE(fs::is_symlink(special / "link.html"));
+  EXPECT_EQ(fs::read_symlink(special / "link.html"), "real.html");
+  // Nothing else changed, and no temporary file is left.
+  auto webautoAfter = TreeSnapshot(webauto);
+  webautoAfter["earlier.html"] = webautoBefore.at("earlier.html");
+  EXPECT_EQ(webautoAfter, webautoBefore);
+  std::vector<std::string> specialAfter = Nodes(special);
+  std::erase(specialAfter, "real.html 1 " + exported);
+  std::vector<std::string> specialExpected = specialBefore;
+  std::erase(specialExpected, "real.html 1 a file of the user's");
+  EXPECT_EQ(specialAfter, specialExpected);
+  // A device node needs root to be made.
+  if (!root) GTEST_SKIP() << "not root: the row of a device node was not run (mknod needs root)";
+}
+
+// `--html -` writes the export to standard output, byte for byte what a file
+// gets, and nothing else there: no progress of the export or of a run given
+// with it; the summaries on standard error call it standard output. A dry
+// run writes nothing to it, and a closed standard output fails the export.
+TEST_F(ConvertTest, DashWritesTheExportToStandardOutputAlone) {
+  SmallTree();
+  const Result toFile = Run({"--html", Arg(top_ / "b.html", false), Arg(webauto)});
+  ASSERT_EQ(toFile.exitCode, kExitConverted) << toFile.err;
+  const std::string document = ReadBytes(top_ / "b.html");
+  ASSERT_FALSE(document.empty());
+  const std::string summary = ExportSummaryLine({3, 2, 0, 0, 0, 0}, "-");
+
+  const Result alone = RunRaw({"--html", "-", Arg(webauto)});
+  EXPECT_EQ(alone.exitCode, kExitConverted) << alone.err;
+  EXPECT_EQ(alone.out, document);
+  EXPECT_EQ(alone.err, summary + "\n");
+
+  const Result withRun = RunRaw({"--html", "-", Arg(webauto), Arg(output)});
+  EXPECT_EQ(withRun.exitCode, kExitConverted) << withRun.err;
+  EXPECT_EQ(withRun.out, document);
+  EXPECT_EQ(withRun.err, RunSummaryLine({3, 2, 0, 0, 0, 0}) + "\n" + summary + "\n");
+  EXPECT_TRUE(fs::exists(output / "webauto" / "03-Tools" / "Item.dat"));
+
+  const auto before = TreeSnapshot(top_);
+  const Result dry = RunRaw({"--dry-run", "--html=-", Arg(webauto), Arg(output)});
+  EXPECT_EQ(dry.exitCode, kExitConverted) << dry.err;
+  EXPECT_EQ(dry.out, "");
+  EXPECT_EQ(LastLine(dry.err), ExportSummaryLine({3, 2, 0, 0, 0, 0}, "-", true));
+  EXPECT_EQ(TreeSnapshot(top_), before);
+  EXPECT_FALSE(fs::exists(top_ / "-"));
+
+  // A pipe whose reader has gone: the export fails as a file that cannot be
+  // written does, and says why.
+  const Result closed = RunRaw({"--html", "-", Arg(webauto)}, /*closedStdout=*/true);
+  EXPECT_EQ(closed.exitCode, kExitSomeFailed) << closed.err;
+  const std::vector<std::string> lines = Lines(closed.err);
+  ASSERT_EQ(lines.size(), 2u) << closed.err;
+  const std::string bare = vellport::text::ExportStandardOutputNotWritten({});
+  const std::string stem = bare.substr(0, bare.rfind("。"));
+  EXPECT_EQ(lines[0].rfind("vellport-convert: " + stem + "（", 0), 0u) << closed.err;
+  RunReport failed;
+  failed.started = true;
+  failed.counts = {3, 2, 0, 0, 0, 0};
+  EXPECT_EQ(lines[1], "vellport-convert: " + vellport::text::ExportSummary(failed, false));
+  EXPECT_FALSE(fs::exists(top_ / "-"));
 }
 
 // An interrupt in the middle of a run: the program says so on stderr and
@@ -1066,9 +1309,7 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
 
   for (const bool dry : {true, false}) {
     SCOPED_TRACE(dry ? "dry run" : "run");
-    std::vector<std::string> args = {Arg(webauto), Arg(output)};
-    if (dry) args.insert(args.begin(), "--dry-run");
-    const Result r = Run(args);
+    const Result r = Convert(dry);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
     const std::string sep = UnderWine() ? "\\" : "/";
@@ -1089,6 +1330,36 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
   }
   EXPECT_EQ(ReadBytes(base / "05-file"), "mine");
   EXPECT_EQ(ReadBytes(top_ / "soft" / "Item.dat"), "\tu\r\n") << "written through the link";
+}
+
+// Windows compares names without case in every script it knows the case
+// of: an earlier run's folder in another case is the folder this run writes
+// into, and what that holds is looked through. POSIX tells them apart.
+TEST_F(ConvertTest, TheLeftoverSearchComparesNamesAsTheSystemDoes) {
+  // Full-width Ａ and Greek Ω now; an earlier run left ａ and ω, each with an
+  // older folder inside.
+  List("name=Ａ\r\noya=-1\r\nname=Ω\r\noya=-1\r\n");
+  Bookmarks("Ａ", "URL=a\r\n");
+  Bookmarks("Ω", "URL=o\r\n");
+  const fs::path base = output / "webauto";
+  fs::create_directories(base / FromUtf8("01-ａ") / "05-old");
+  fs::create_directories(base / FromUtf8("02-ω") / "07-older");
+  const std::vector<std::string> leftovers =
+      UnderWine()
+          ? std::vector<std::string>{"01-Ａ" + Sep() + "05-old", "02-Ω" + Sep() + "07-older"}
+          : std::vector<std::string>{"01-ａ", "02-ω"};
+  for (const bool dry : {true, false}) {
+    SCOPED_TRACE(dry ? "dry run" : "run");
+    const Result r = Convert(dry);
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    const std::string notice = "vellport-convert: " + Arg(output) +
+                               "webauto: " + vellport::text::LeftoverFolders(2, leftovers);
+    EXPECT_EQ(Lines(r.err),
+              (std::vector<std::string>{notice, RunSummaryLine({2, 2, 0, 0, 0, 1}, dry)}));
+  }
+  // Written into the earlier run's folder on Windows, beside it elsewhere.
+  EXPECT_EQ(fs::exists(base / FromUtf8("01-ａ") / "Item.dat"), UnderWine());
+  EXPECT_EQ(fs::exists(base / FromUtf8("01-Ａ")), !UnderWine());
 }
 
 TEST_F(ConvertTest, ALeftoverFolderWhoseNameIsNotTextIsShownByItsBytes) {
@@ -1250,9 +1521,6 @@ TEST_F(ConvertTest, ARefusedCommandLineNamesTheOffendingArgument) {
       {"a third folder", {Arg(webauto), Arg(output), "extra"}, "extra"},
       {"an empty WebAuto folder", {"", Arg(output)}, "WEBAUTOフォルダー"},
       {"an empty output folder", {"--html", html, Arg(webauto), ""}, "出力フォルダー"},
-      {"the export over the folder list",
-       {Arg(webauto), "--html", Arg(webauto) + "webauto.wfd"},
-       "--html"},
       {"--verify with --html", {"--verify", Arg(webauto), Arg(output), "--html", html}, "--html"},
       {"--verify with --dry-run", {"-n", Arg(webauto), Arg(output), "--verify"}, "--dry-run"},
       {"--verify with only the WebAuto folder", {"--verify", Arg(webauto)}, "--verify"},

@@ -20,14 +20,17 @@ class RecordingFileSystem final : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  /// A file whose Commit succeeded: its path as given and the bytes written.
+  /// A file whose Commit succeeded: its path as given ("-" for standard
+  /// output) and the bytes written.
   struct Committed {
     std::string path;
     std::size_t bytes = 0;
   };
 
   /// Every call in order: "open PATH", "create PATH", "enter PATH", "make PATH",
-  /// "list PATH", "identify PATH", "begin run".
+  /// "list PATH", "identify PATH", "inspect PATH" (links not followed), "follow
+  /// PATH" (Inspect, links followed), "resolve PATH", "identify-folder PATH",
+  /// "create -" (standard output), "begin run".
   std::vector<std::string> log;
   /// The folders whose MakeFolder succeeded, in order, as given.
   std::vector<std::string> made;
@@ -45,9 +48,7 @@ class RecordingFileSystem final : public FileSystem {
     log.push_back("create " + path);
     std::unique_ptr<LineWriter> inner;
     const FsResult result = inner_.CreateForWrite(path, inner);
-    writer.reset();
-    if (inner) writer = std::make_unique<Writer>(*this, path, std::move(inner));
-    return result;
+    return Recorded(path, result, std::move(inner), writer);
   }
 
   FsResult EnterFolder(const std::string& path) override {
@@ -72,12 +73,42 @@ class RecordingFileSystem final : public FileSystem {
     return inner_.IdentifyFile(path, identity);
   }
 
+  FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override {
+    log.push_back((followLinks ? "follow " : "inspect ") + path);
+    return inner_.Inspect(path, followLinks, kind);
+  }
+
+  FsResult ResolvePath(const std::string& path, std::string& resolved) override {
+    log.push_back("resolve " + path);
+    return inner_.ResolvePath(path, resolved);
+  }
+
+  FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override {
+    log.push_back("identify-folder " + path);
+    return inner_.IdentifyFolderOf(path, identity);
+  }
+
+  FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override {
+    log.push_back("create -");
+    std::unique_ptr<LineWriter> inner;
+    const FsResult result = inner_.CreateForStandardOutput(inner);
+    return Recorded("-", result, std::move(inner), writer);
+  }
+
   void BeginRun() override {
     log.push_back("begin run");
     inner_.BeginRun();
   }
 
+  bool SameName(std::string_view a, std::string_view b) const override {
+    return inner_.SameName(a, b);
+  }
+
  private:
+  // The writer of `path` that records the `inner` one, when there is one.
+  FsResult Recorded(const std::string& path, FsResult result, std::unique_ptr<LineWriter> inner,
+                    std::unique_ptr<LineWriter>& writer);
+
   // Counts the bytes on their way to the inner writer.
   class Writer final : public LineWriter {
    public:
@@ -112,5 +143,13 @@ class RecordingFileSystem final : public FileSystem {
 
   FileSystem& inner_;
 };
+
+inline FsResult RecordingFileSystem::Recorded(const std::string& path, FsResult result,
+                                              std::unique_ptr<LineWriter> inner,
+                                              std::unique_ptr<LineWriter>& writer) {
+  writer.reset();
+  if (inner) writer = std::make_unique<Writer>(*this, path, std::move(inner));
+  return result;
+}
 
 }  // namespace vellport::fakes
