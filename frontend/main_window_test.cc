@@ -332,6 +332,8 @@ TEST_F(MainWindowTest, RunWithOnlyNoticesListsThemAsAnInformation) {
   EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-Orphan\\Item.dat"), "A\ta\r\n");
 }
 
+// A run, and a verification of the window menu, that cannot start say why in
+// one message box under their heading, and touch nothing.
 TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
   AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "name=A\r\nURL=a\r\n"}});
   struct Case {
@@ -347,25 +349,34 @@ TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
       {"relative output folder", "C:\\In\\", "Out\\", "Out\\"},
       {"no folder list", "C:\\Prog\\", "D:\\Out\\", "C:\\Prog\\webauto.wfd"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakePort p;
-    p.texts[Control::kText1] = c.input;
-    p.texts[Control::kText2] = c.output;
-    fs.log.clear();
-    p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
-    Command3_Click(form, p);
-    ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_TRUE(p.lists.empty());
-    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
-    EXPECT_EQ(p.messages[0].text.rfind(fakes::Utf8Text(u8"変換を始められませんでした。\n\n"), 0),
-              0u)
-        << p.messages[0].text;
-    EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
-    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused run shows no progress, and no old one";
-    for (const std::string& op : fs.log) {
-      EXPECT_NE(op.rfind("make ", 0), 0u) << op;
-      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+  struct Handler {
+    const char* what;
+    void (*click)(Form1&, Form1Port&);
+    std::string heading;
+  };
+  const Handler handlers[] = {
+      {"run", Command3_Click, fakes::Utf8Text(u8"変換を始められませんでした。\n\n")},
+      {"verification", VerifyMenu_Click, fakes::Utf8Text(u8"照合を始められませんでした。\n\n")},
+  };
+  for (const Handler& handler : handlers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(handler.what) + ": " + c.what);
+      FakePort p;
+      p.texts[Control::kText1] = c.input;
+      p.texts[Control::kText2] = c.output;
+      fs.log.clear();
+      p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
+      handler.click(form, p);
+      ASSERT_EQ(p.messages.size(), 1u);
+      EXPECT_TRUE(p.lists.empty());
+      EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+      EXPECT_EQ(p.messages[0].text.rfind(handler.heading, 0), 0u) << p.messages[0].text;
+      EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
+      EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused run shows no progress, and no old one";
+      for (const std::string& op : fs.log) {
+        EXPECT_NE(op.rfind("make ", 0), 0u) << op;
+        EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+      }
     }
   }
   EXPECT_FALSE(fs.HasFolder("D:\\Out\\webauto"));
@@ -738,43 +749,6 @@ TEST_F(MainWindowTest, VerificationEndsWithOneBoxOrOneListAndWritesNothing) {
     EXPECT_EQ(disk.cwd(), kStartFolder);
     const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
     EXPECT_EQ(p.restored, once) << "given back once, before the box or the list";
-  }
-}
-
-TEST_F(MainWindowTest, RefusedVerificationSaysWhyAndTouchesNothing) {
-  AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "name=A\r\nURL=a\r\n"}});
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string output;
-    std::string mentioned;  // a word the message must hold
-  };
-  const Case cases[] = {
-      {"empty WebAuto folder", "", "D:\\Out\\", fakes::Utf8Text(u8"WebAutoの場所")},
-      {"empty output folder", "C:\\In\\", "", fakes::Utf8Text(u8"保存場所")},
-      {"relative output folder", "C:\\In\\", "Out\\", "Out\\"},
-      {"no folder list", "C:\\Prog\\", "D:\\Out\\", "C:\\Prog\\webauto.wfd"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakePort p;
-    p.texts[Control::kText1] = c.input;
-    p.texts[Control::kText2] = c.output;
-    p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
-    fs.log.clear();
-    VerifyMenu_Click(form, p);
-    ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_TRUE(p.lists.empty());
-    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
-    EXPECT_EQ(p.messages[0].text.rfind(fakes::Utf8Text(u8"照合を始められませんでした。\n\n"), 0),
-              0u)
-        << p.messages[0].text;
-    EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
-    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused verification shows no old progress";
-    for (const std::string& op : fs.log) {
-      EXPECT_NE(op.rfind("make ", 0), 0u) << op;
-      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
-    }
   }
 }
 

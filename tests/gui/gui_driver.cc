@@ -1146,18 +1146,26 @@ std::map<std::string, std::string> StampedTree(const stdfs::path& root) {
   return tree;
 }
 
+class GuiVerifyTest : public GuiTest {
+ protected:
+  // Starts a copy of the program in the folder `program` and converts
+  // MakeWebAuto's folder into `out` with it, cleanly.
+  bool StartAndConvert(RunningApp& app, const std::wstring& program, const stdfs::path& out) {
+    if (!StartWithFolders(app, program, MakeWebAuto(dir), out)) return false;
+    app.Click(Control::kCommand3);
+    WaitForFinished(app);
+    if (!RoundTrip(app.window)) return false;
+    return app.WaitForDialog(0ms) == nullptr;
+  }
+};
+
 // After a run, the verify item chosen by its access key V in the window menu:
 // every Item.dat is identical, so an information box says so with the
 // counts, and nothing is written.
-TEST_F(GuiTest, VerifyingACleanTreeEndsWithAnInformationBox) {
-  const stdfs::path in = MakeWebAuto(dir);
+TEST_F(GuiVerifyTest, VerifyingACleanTreeEndsWithAnInformationBox) {
   const stdfs::path out = dir / Widen(u8"照合先");
   RunningApp app;
-  ASSERT_TRUE(StartWithFolders(app, L"prog-verify-clean", in, out));
-  app.Click(Control::kCommand3);
-  WaitForFinished(app);
-  ASSERT_TRUE(RoundTrip(app.window));
-  ASSERT_EQ(app.WaitForDialog(0ms), nullptr) << "the run showed a message";
+  ASSERT_TRUE(StartAndConvert(app, L"prog-verify-clean", out));
   const auto before = StampedTree(out);
 
   ASSERT_TRUE(OpenWindowMenu(app)) << "the window menu did not open";
@@ -1180,14 +1188,10 @@ TEST_F(GuiTest, VerifyingACleanTreeEndsWithAnInformationBox) {
 
 // After a run, one byte of one Item.dat changed: the verification opens the
 // problem list with its summary at the top and that folder's line below.
-TEST_F(GuiTest, VerifyingATreeWithOneChangedItemListsThatFolder) {
-  const stdfs::path in = MakeWebAuto(dir);
+TEST_F(GuiVerifyTest, VerifyingATreeWithOneChangedItemListsThatFolder) {
   const stdfs::path out = dir / L"out";
   RunningApp app;
-  ASSERT_TRUE(StartWithFolders(app, L"prog-verify-changed", in, out));
-  app.Click(Control::kCommand3);
-  WaitForFinished(app);
-  ASSERT_TRUE(RoundTrip(app.window));
+  ASSERT_TRUE(StartAndConvert(app, L"prog-verify-changed", out));
   const stdfs::path item =
       out / L"webauto" / Widen(u8"01-ニュース") / Widen(u8"02-スポーツ") / L"Item.dat";
   ASSERT_EQ(ReadBytes(item), Cp932(u8"野球\thttp://sport.example/\r\n"));
