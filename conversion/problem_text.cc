@@ -63,6 +63,11 @@ const char* KindWords(FsErrorKind kind) {
       return "ファイルが大きすぎます";
     case FsErrorKind::kInvalidName:
       return "ファイル名かフォルダー名の書き方が正しくありません";
+    case FsErrorKind::kReadOnlyFile:
+      return "読み取り専用のファイルです";
+    case FsErrorKind::kInUse:
+      return "ほかのプログラムがファイルを使用中です。そのプログラムを閉じてから、もう一度実行して"
+             "ください";
     case FsErrorKind::kNone:
       break;
   }

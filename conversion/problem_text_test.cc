@@ -347,6 +347,10 @@ TEST(ProblemTextTest, BecauseWordsEveryKnownKindOfSystemErrorItself) {
       {FsErrorKind::kTooManyOpenFiles, "（開いているファイルが多すぎます）"},
       {FsErrorKind::kFileTooLarge, "（ファイルが大きすぎます）"},
       {FsErrorKind::kInvalidName, "（ファイル名かフォルダー名の書き方が正しくありません）"},
+      {FsErrorKind::kReadOnlyFile, "（読み取り専用のファイルです）"},
+      {FsErrorKind::kInUse,
+       "（ほかのプログラムがファイルを使用中です。そのプログラムを閉じてから、もう一度実行してくだ"
+       "さい）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
