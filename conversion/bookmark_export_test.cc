@@ -364,6 +364,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
     FakeOp failOp;  // kOpen: nothing fails
     std::string failPath;
     int afterLines;
+    bool outOfMemory;  // the read of failPath throws std::bad_alloc instead
     // folders, bookmarks, failed, skipped, not read, notices
     RunCounts counts;
     bool written;
@@ -381,6 +382,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kOpen,
        "",
        0,
+       false,
        {2, 3, 0, 0, 0, 0},
        true},
       {"a missing file and a read failure part-way: what was read counts",
@@ -389,7 +391,17 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kRead,
        kIn + "B.wdt",
        4,
+       false,
        {3, 2, 2, 0, 0, 0},
+       true},
+      {"out of memory part-way: that entry fails, what was read counts",
+       "name=A\noya=-1\nname=B\noya=-1\n",
+       {{"A", "name=1\nURL=1\nname=2\nURL=2\n"}, {"B", "URL=b\n"}},
+       FakeOp::kRead,
+       kIn + "A.wdt",
+       3,
+       true,
+       {2, 2, 1, 0, 0, 0},
        true},
       {"skipped names, a child placed at the top, a replaced title",
        "name=CON\noya=-1\nname=Kid\noya=1\nname=a|b\noya=-1\n",
@@ -397,6 +409,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kOpen,
        "",
        0,
+       false,
        {1, 1, 0, 2, 0, 2},
        true},
       {"beyond the hundredth",
@@ -405,6 +418,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kOpen,
        "",
        0,
+       false,
        {100, 200, 0, 0, 2, 0},
        true},
       {"a commit that fails: the counts stay, no file is written",
@@ -413,6 +427,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kCommit,
        kHtml,
        0,
+       false,
        {1, 1, 0, 0, 0, 0},
        false},
   };
@@ -421,7 +436,11 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
     Reset();
     List(c.list);
     for (const auto& [name, content] : c.files) Bookmarks(name, content);
-    if (!c.failPath.empty()) fs.FailOn(c.failOp, c.failPath, Failed("trouble"), c.afterLines);
+    if (c.outOfMemory) {
+      fs.ThrowBadAllocOnRead(c.failPath, c.afterLines);
+    } else if (!c.failPath.empty()) {
+      fs.FailOn(c.failOp, c.failPath, Failed("trouble"), c.afterLines);
+    }
     const RunReport report = Export();
     ASSERT_TRUE(report.started) << Texts(report);
     EXPECT_EQ(Show(report.counts), Show(c.counts)) << Texts(report);

@@ -718,6 +718,16 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
        {1, 2, 1, 0, 0, 0},
        false,
        2},
+      {"running out of memory part-way: that entry fails, its bookmarks are not counted",
+       [&] {
+         List("name=A\noya=-1\nname=B\noya=-1\n");
+         Bookmarks("A", "name=1\nURL=1\nname=2\nURL=2\n");
+         Bookmarks("B", "URL=b\n");
+         fs.ThrowBadAllocOnRead(kIn + "A.wdt", 3);
+       },
+       {1, 1, 1, 0, 0, 0},
+       true,
+       2},
       {"skipped names, and a child of one placed at the top",
        [&] {
          List("name=CON\noya=-1\nname=Kid\noya=1\nname=a*b\noya=-1\n");
