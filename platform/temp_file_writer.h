@@ -35,8 +35,7 @@ std::uint32_t MixTempValue(std::uint32_t value);
 /// base destructor cannot reach them).
 class TempFileWriter : public LineWriter {
  public:
-  explicit TempFileWriter(BufferHome* home = nullptr, std::size_t capacity = kIoBufferSize)
-      : buffer_(capacity, home) {}
+  explicit TempFileWriter(BufferHome* home = nullptr) : buffer_(home) {}
 
   void WriteLine(std::string_view text) final;
   void WriteBytes(std::string_view bytes) final;
