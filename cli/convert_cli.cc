@@ -1,8 +1,9 @@
-// vellport-convert: reads the options (with getopt_long), runs one conversion
-// with a progress that prints each entry's name, and turns the report into
-// stderr lines (the problems, then the summary) and an exit code. The words it
-// prints are in cli_text.cc and, for the run's problems,
-// conversion/problem_text.cc.
+// vellport-convert: reads the options (with getopt_long), runs the conversion
+// and then the bookmark export, each when asked for (over a dry-run file
+// system with --dry-run), with a progress that prints each entry's name, and
+// turns each report into stderr lines (its problems, then its summary) and the
+// two into one exit code. The words it prints are in cli_text.cc and, for the
+// problems and summaries of the run and the export, conversion/problem_text.cc.
 #include "cli/convert_cli.h"
 
 #include <getopt.h>

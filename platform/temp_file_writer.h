@@ -45,7 +45,8 @@ class TempFileWriter : public LineWriter {
  protected:
   /// Writes all `size` bytes to the temporary file.
   virtual FsResult WriteAll(const char* data, std::size_t size) = 0;
-  /// Closes the temporary file; a second call does nothing.
+  /// Closes the handle the bytes went through, which Commit does before the
+  /// move and Abandon before the removal; a second call does nothing.
   virtual FsResult CloseFile() = 0;
   virtual FsResult MoveOverTarget() = 0;
   virtual void RemoveTemporary() = 0;
