@@ -11,6 +11,7 @@
 
 #include "conversion/folder_list.h"
 #include "conversion/run_report.h"
+#include "conversion/verification.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 
@@ -53,6 +54,9 @@ using SaveAsCheck = std::function<std::string(const std::string& name)>;
 /// 0xF000 with its low four bits zero, as the system reserves those. Its
 /// text is window_text::kExportMenuItem.
 inline constexpr unsigned kExportMenuId = 0x0010;
+/// The id of the window menu's item that verifies the output tree, below the
+/// export's; its text is window_text::kVerifyMenuItem.
+inline constexpr unsigned kVerifyMenuId = 0x0020;
 /// The file type and proposed name of the export's Save As dialog.
 extern const SaveAsFileType kExportFileType;
 inline constexpr const char* kExportFileName = "webauto.html";
@@ -92,9 +96,9 @@ class Form1Port {
   /// button; waits until it is closed. `kind` tells how the run went.
   virtual void ShowProblemList(const std::string& summary, const std::vector<std::string>& lines,
                                MessageKind kind) = 0;
-  /// A run or an export begins: the run button, both browse buttons and the
-  /// window menu's export item are disabled and the fields cannot be edited
-  /// until EndWork.
+  /// A run, an export or a verification begins: the run button, both browse
+  /// buttons and the window menu's export and verify items are disabled and
+  /// the fields cannot be edited until EndWork.
   virtual void BeginWork() = 0;
   /// It has ended: the input the window did not handle meanwhile (mouse and
   /// keyboard messages, and posted clicks, commands, window-menu commands
@@ -117,9 +121,10 @@ struct Form1 {
   /// Set once the settings have been saved, so a second close event (the
   /// session ending after the window closed) does not save again.
   bool unloaded = false;
-  /// Set while a click's handler runs (a run, an export, a browse, and the
-  /// dialogs they show): a click or close that a dialog's message loop hands
-  /// on meanwhile is dropped, so one press never runs twice or inside itself.
+  /// Set while a click's handler runs (a run, an export, a verification, a
+  /// browse, and the dialogs they show): a click or close that a dialog's
+  /// message loop hands on meanwhile is dropped, so one press never runs twice
+  /// or inside itself.
   bool busy = false;
 };
 
@@ -159,6 +164,16 @@ void Command3_Click(Form1& form, Form1Port& port);
 /// dialog (which may have moved it), also when the dialog is cancelled; a
 /// cancelled dialog changes nothing else. Nothing happens while `form.busy`.
 void ExportMenu_Click(Form1& form, Form1Port& port);
+
+/// The window menu's verify item: VerifyConversion compares the Item.dat
+/// files under Text2 with what a run of Text1 would write, as the run does its
+/// work (Label5 emptied, the progress, the working directory given back,
+/// between BeginWork and EndWork), writing nothing. Every entry identical and
+/// nothing to tell: an information box with text::VerificationAllIdentical;
+/// differences or notices: the problem list (VerificationProblemSummary,
+/// ProblemLines); a verification that did not start: a message box
+/// (VerificationMessage). Nothing happens while `form.busy`.
+void VerifyMenu_Click(Form1& form, Form1Port& port);
 
 /// The window is asked to close: false while `form.busy`, so the close is
 /// dropped, true otherwise.
@@ -202,6 +217,16 @@ std::string ExportProblemSummary(const RunReport& report);
 /// problem: text::ExportSummary, which names the file and its counts. Empty
 /// for any other export.
 std::string ExportDoneMessage(const RunReport& report);
+
+/// The text of the message box of a verification that did not start, as
+/// RunMessage with its own heading; empty for one that started.
+std::string VerificationMessage(const VerificationReport& report);
+
+/// The text at the top of the problem list after a verification that started
+/// and found something not identical (or only notices to tell): how it went
+/// on a line of its own, then text::VerificationSummary. Empty when every
+/// entry was identical without notices, or it did not start.
+std::string VerificationProblemSummary(const VerificationReport& report);
 
 /// The lines of the problem list: one per problem (text::FormatProblem),
 /// the failures first, then the notices, each in the report's order.

@@ -1,7 +1,7 @@
 // Tests of the main window's handlers through a fake port and the fake file
 // system: the browse rule, the run with its status label and its one message,
-// the bookmark export of the window menu, and the settings loaded at open and
-// saved at close.
+// the bookmark export and the verification of the window menu, and the
+// settings loaded at open and saved at close.
 #include "frontend/main_window.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +350,8 @@ TEST_F(MainWindowTest, RunWithOnlyNoticesListsThemAsAnInformation) {
   EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-Orphan\\Item.dat"), "A\ta\r\n");
 }
 
+// A run, and a verification of the window menu, that cannot start say why in
+// one message box under their heading, and touch nothing.
 TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
   AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "name=A\r\nURL=a\r\n"}});
   struct Case {
@@ -365,25 +367,34 @@ TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
       {"relative output folder", "C:\\In\\", "Out\\", "Out\\"},
       {"no folder list", "C:\\Prog\\", "D:\\Out\\", "C:\\Prog\\webauto.wfd"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakePort p;
-    p.texts[Control::kText1] = c.input;
-    p.texts[Control::kText2] = c.output;
-    fs.log.clear();
-    p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
-    Command3_Click(form, p);
-    ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_TRUE(p.lists.empty());
-    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
-    EXPECT_EQ(p.messages[0].text.rfind(fakes::Utf8Text(u8"変換を始められませんでした。\n\n"), 0),
-              0u)
-        << p.messages[0].text;
-    EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
-    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused run shows no progress, and no old one";
-    for (const std::string& op : fs.log) {
-      EXPECT_NE(op.rfind("make ", 0), 0u) << op;
-      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+  struct Handler {
+    const char* what;
+    void (*click)(Form1&, Form1Port&);
+    std::string heading;
+  };
+  const Handler handlers[] = {
+      {"run", Command3_Click, fakes::Utf8Text(u8"変換を始められませんでした。\n\n")},
+      {"verification", VerifyMenu_Click, fakes::Utf8Text(u8"照合を始められませんでした。\n\n")},
+  };
+  for (const Handler& handler : handlers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(handler.what) + ": " + c.what);
+      FakePort p;
+      p.texts[Control::kText1] = c.input;
+      p.texts[Control::kText2] = c.output;
+      fs.log.clear();
+      p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
+      handler.click(form, p);
+      ASSERT_EQ(p.messages.size(), 1u);
+      EXPECT_TRUE(p.lists.empty());
+      EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+      EXPECT_EQ(p.messages[0].text.rfind(handler.heading, 0), 0u) << p.messages[0].text;
+      EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
+      EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused run shows no progress, and no old one";
+      for (const std::string& op : fs.log) {
+        EXPECT_NE(op.rfind("make ", 0), 0u) << op;
+        EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+      }
     }
   }
   EXPECT_FALSE(fs.HasFolder("D:\\Out\\webauto"));
@@ -715,6 +726,134 @@ TEST_F(MainWindowTest, RefusedExportSaysWhyAndWritesNothing) {
   }
 }
 
+// ---- The verification of the window menu ----
+
+// What a verification of D:\Out\ against C:\In\ (News > Sport, converted
+// there first, the Item.dat then changed as a row says) shows: one message
+// box or one problem list, after the work, with the progress of a run, the
+// working directory given back before it, and nothing written.
+TEST_F(MainWindowTest, VerificationEndsWithOneBoxOrOneListAndWritesNothing) {
+  const std::string sportItem = "D:\\Out\\webauto\\01-News\\02-Sport\\Item.dat";
+  struct Row {
+    const char* what;
+    std::function<void(FakeFileSystem&)> plant;
+    std::vector<FakePort::Message> messages;
+    std::vector<FakePort::ProblemList> lists;
+  };
+  const Row rows[] = {
+      {"every entry identical: an information box with the counts",
+       nullptr,
+       {{text::VerificationAllIdentical({.identical = 2, .identicalBookmarks = 2}),
+         MessageKind::kInformation}},
+       {}},
+      {"a changed Item.dat: the list names it under the summary",
+       [&](FakeFileSystem& disk) { disk.AddFile(sportItem, "B\tc\r\n"); },
+       {},
+       {{fakes::Utf8Text(u8"今の変換の結果と一致しないものがあります。\n") +
+             text::VerificationSummary({.identical = 1,
+                                        .identicalBookmarks = 1,
+                                        .differing = 1,
+                                        .differingBookmarks = 1}),
+         {text::FormatProblem({2, "Sport", sportItem,
+                               text::ItemDiffers(1, "B\\x09c\\x0D\\x0A", "B\\x09b\\x0D\\x0A", 1)})},
+         MessageKind::kWarning}}},
+      {"a missing Item.dat",
+       [&](FakeFileSystem& disk) { disk.Remove(sportItem); },
+       {},
+       {{fakes::Utf8Text(u8"今の変換の結果と一致しないものがあります。\n") +
+             text::VerificationSummary({.identical = 1,
+                                        .identicalBookmarks = 1,
+                                        .itemMissing = 1,
+                                        .missingBookmarks = 1}),
+         {text::FormatProblem({2, "Sport", sportItem, text::ItemMissing(1)})},
+         MessageKind::kWarning}}},
+      // All identical, but an earlier run's folder is worth telling.
+      {"a folder an earlier run left: the list, as information",
+       [&](FakeFileSystem& disk) { disk.AddFolder("D:\\Out\\webauto\\05-Old"); },
+       {},
+       {{fakes::Utf8Text(u8"すべて今の変換の結果と一致しています。次の点をお知らせします。\n") +
+             text::VerificationSummary({.identical = 2, .identicalBookmarks = 2, .notices = 1}),
+         {text::FormatProblem(
+             {0, "", "D:\\Out\\webauto", text::LeftoverFolders(1, {"05-Old"}), false})},
+         MessageKind::kInformation}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem disk;
+    disk.AddRoot("C:\\");
+    disk.AddRoot("D:\\");
+    disk.AddFolder(kProgramFolder);
+    disk.AddFolder(kStartFolder);
+    disk.EnterFolder(kStartFolder);
+    disk.AddFile("C:\\In\\webauto.wfd", "name=News\r\noya=-1\r\nname=Sport\r\noya=1\r\n");
+    disk.AddFile("C:\\In\\News.wdt", "name=A\r\nURL=a\r\n");
+    disk.AddFile("C:\\In\\Sport.wdt", "name=B\r\nURL=b\r\n");
+    Form1 window{disk, decoder, kProgramFolder};
+    FakePort converting;
+    converting.fs = &disk;
+    converting.texts[Control::kText1] = "C:\\In\\";
+    converting.texts[Control::kText2] = "D:\\Out\\";
+    Command3_Click(window, converting);
+    ASSERT_TRUE(converting.messages.empty() && converting.lists.empty());
+    if (row.plant) row.plant(disk);
+    const auto before = disk.log.size();
+
+    FakePort p;
+    p.fs = &disk;
+    p.texts = converting.texts;
+    p.texts[Control::kLabel5] = text::kFinishedText;  // from the run before
+    VerifyMenu_Click(window, p);
+    std::vector<std::string> expected = {
+        "begin work", "set Label5 ",
+        "repaint",    "set Label5 News",
+        "repaint",    "set Label5 Sport",
+        "repaint",    std::string("set Label5 ") + text::kFinishedText,
+        "repaint",    "end work"};
+    expected.push_back(row.lists.empty() ? "message" : "problem list");
+    EXPECT_EQ(p.log, expected);
+    ASSERT_EQ(p.messages.size(), row.messages.size());
+    for (std::size_t i = 0; i < row.messages.size(); ++i) {
+      EXPECT_EQ(p.messages[i].text, row.messages[i].text);
+      EXPECT_EQ(p.messages[i].kind, row.messages[i].kind);
+    }
+    ASSERT_EQ(p.lists.size(), row.lists.size());
+    for (std::size_t i = 0; i < row.lists.size(); ++i) {
+      EXPECT_EQ(p.lists[i].summary, row.lists[i].summary);
+      EXPECT_EQ(p.lists[i].lines, row.lists[i].lines);
+      EXPECT_EQ(p.lists[i].kind, row.lists[i].kind);
+    }
+    for (std::size_t i = before; i < disk.log.size(); ++i) {
+      const std::string& op = disk.log[i];
+      EXPECT_TRUE(op.starts_with("open ") || op.starts_with("enter ") || op.starts_with("list ") ||
+                  op.starts_with("identify "))
+          << op;
+    }
+    EXPECT_EQ(disk.cwd(), kStartFolder);
+    const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
+    EXPECT_EQ(p.restored, once) << "given back once, before the box or the list";
+  }
+}
+
+TEST_F(MainWindowTest, OnlyAVerificationThatDidNotStartHasAMessageAndOnlyOneToTellASummary) {
+  VerificationReport identical;
+  identical.run.started = true;
+  identical.counts.identical = 1;
+  EXPECT_EQ(VerificationMessage(identical), "");
+  EXPECT_EQ(VerificationProblemSummary(identical), "");
+  VerificationReport notices = identical;
+  notices.run.problems.push_back({0, "", "D:\\Out\\webauto", "why", false});
+  notices.counts.notices = 1;
+  EXPECT_EQ(
+      VerificationProblemSummary(notices).rfind(
+          fakes::Utf8Text(u8"すべて今の変換の結果と一致しています。次の点をお知らせします。\n"), 0),
+      0u);
+  VerificationReport refused;
+  refused.run.problems.push_back({0, "", "C:\\In\\webauto.wfd", "why"});
+  EXPECT_EQ(VerificationProblemSummary(refused), "");
+  EXPECT_EQ(VerificationMessage(refused),
+            fakes::Utf8Text(u8"照合を始められませんでした。\n\nC:\\In\\webauto.wfd: why"));
+}
+
 TEST_F(MainWindowTest, EveryProblemIsListedHoweverMany) {
   // 102 entries, none with a bookmark file: a failure for each of the first
   // hundred and one for the two after them.
@@ -745,6 +884,7 @@ TEST_F(MainWindowTest, AClickOrCloseHandedOnWhileARunsListIsShownIsDropped) {
     fs.log.clear();
     Command3_Click(form, port);
     ExportMenu_Click(form, port);
+    VerifyMenu_Click(form, port);
     Command1_Click(form, port);
     Command2_Click(form, port);
     closeAllowed = Form_QueryUnload(form);

@@ -144,15 +144,17 @@ HWND Item(HWND window, Control control) { return GetDlgItem(window, static_cast<
 constexpr Control kStarters[] = {Control::kCommand1, Control::kCommand2, Control::kCommand3};
 constexpr Control kFields[] = {Control::kText1, Control::kText2};
 
-// Sets whether the run button, the browse buttons and the export item can be
-// used and the fields edited.
+// Sets whether the run button, the browse buttons and the export and verify
+// items can be used and the fields edited.
 void EnableStarters(HWND window, bool enable) {
   for (const Control control : kStarters) EnableWindow(Item(window, control), enable);
   for (const Control control : kFields) {
     SendMessageW(Item(window, control), EM_SETREADONLY, enable ? FALSE : TRUE, 0);
   }
   if (HMENU menu = GetSystemMenu(window, FALSE); menu != nullptr) {
-    EnableMenuItem(menu, kExportMenuId, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+    for (const unsigned item : {kExportMenuId, kVerifyMenuId}) {
+      EnableMenuItem(menu, item, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+    }
   }
 }
 
@@ -390,24 +392,32 @@ LRESULT OnCreate(HWND window, App& app) {
   app.versionFont = MakeJapaneseFont(kVersionFontSize, FW_BOLD, app.dpi);
   app.noteFont = MakeJapaneseFont(kNoteFontSize, FW_NORMAL, app.dpi);
   CreateControls(window, app);
-  // The export is an item of the window menu, so the window's face stays as
-  // it is.
+  // The export and the verification are items of the window menu, so the
+  // window's face stays as it is.
   HMENU menu = GetSystemMenu(window, FALSE);
   if (menu != nullptr) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kExportMenuId, Wide(window_text::kExportMenuItem).c_str());
+    AppendMenuW(menu, MF_STRING, kVerifyMenuId, Wide(window_text::kVerifyMenuItem).c_str());
   }
   WindowPort port(window, app);
   Form_Load(app.form, port);
   return 0;
 }
 
-// The window menu: the export item is handled here, everything else by the
-// system. The low four bits of the id are the system's own.
+// The window menu: the export and verify items are handled here, everything
+// else by the system. The low four bits of the id are the system's own.
 LRESULT OnSystemCommand(HWND window, App& app, UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((wParam & 0xFFF0) != kExportMenuId) return DefWindowProcW(window, message, wParam, lParam);
+  const unsigned item = static_cast<unsigned>(wParam & 0xFFF0);
+  if (item != kExportMenuId && item != kVerifyMenuId) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
   WindowPort port(window, app);
-  ExportMenu_Click(app.form, port);
+  if (item == kExportMenuId) {
+    ExportMenu_Click(app.form, port);
+  } else {
+    VerifyMenu_Click(app.form, port);
+  }
   return 0;
 }
 

@@ -33,6 +33,7 @@
 #include "cli/exit_code.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
+#include "conversion/verification.h"
 #include "platform/ascii_case.h"
 #include "tests/test_util.h"
 #include "version.h"
@@ -46,6 +47,7 @@ using vellport::kExitNotStarted;
 using vellport::kExitSomeFailed;
 using vellport::RunCounts;
 using vellport::RunReport;
+using vellport::VerificationCounts;
 using vellport::fakes::FromUtf8;
 using vellport::fakes::Lines;
 using vellport::fakes::ReadBytes;
@@ -124,11 +126,17 @@ std::string ExportSummaryLine(const RunCounts& counts, const std::string& file,
   return "vellport-convert: " + vellport::text::ExportSummary(report, dryRun);
 }
 
-// True when a line of `err` is a summary of a run or of an export.
+// The summary line the program prints for a verification with these counts.
+std::string VerificationSummaryLine(const VerificationCounts& counts) {
+  return "vellport-convert: " + vellport::text::VerificationSummary(counts);
+}
+
+// True when a line of `err` is a summary of a run, an export or a verification.
 bool HasSummary(const std::string& err) {
   for (const std::string& line : Lines(err)) {
     if (line.rfind("vellport-convert: 変換の結果", 0) == 0 ||
-        line.rfind("vellport-convert: 書き出しの結果", 0) == 0) {
+        line.rfind("vellport-convert: 書き出しの結果", 0) == 0 ||
+        line.rfind("vellport-convert: 照合の結果", 0) == 0) {
       return true;
     }
   }
@@ -582,6 +590,8 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
       {"no folder list, with --html and a run",
        {"--html", Arg(top_ / "b.html", false), Arg(webauto), Arg(output)}},
       {"no folder list, dry run", {"--dry-run", Arg(webauto), Arg(output)}},
+      {"no folder list, verification", {"--verify", Arg(webauto), Arg(output)}},
+      {"--verify with --html", {"--verify", "--html", Arg(top_ / "b.html", false), Arg(webauto)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1828,6 +1838,9 @@ TEST_F(ConvertTest, ARefusedCommandLineNamesTheOffendingArgument) {
       {"a third folder", {Arg(webauto), Arg(output), "extra"}, "extra"},
       {"an empty WebAuto folder", {"", Arg(output)}, "WEBAUTOフォルダー"},
       {"an empty output folder", {"--html", html, Arg(webauto), ""}, "出力フォルダー"},
+      {"--verify with --html", {"--verify", Arg(webauto), Arg(output), "--html", html}, "--html"},
+      {"--verify with --dry-run", {"-n", Arg(webauto), Arg(output), "--verify"}, "--dry-run"},
+      {"--verify with only the WebAuto folder", {"--verify", Arg(webauto)}, "--verify"},
   };
   const auto before = TreeSnapshot(webauto);
   for (const Case& c : cases) {
@@ -1878,6 +1891,346 @@ TEST_F(ConvertTest, TheOutputFolderMayBeTheWebAutoFolderOrInsideIt) {
     });
     EXPECT_EQ(after, before);
   }
+}
+
+// ---- The verification (--verify) ----
+
+// `root` (as "") and, when it is a folder, everything under it, each with its
+// bytes and its time of last change: a verification that wrote a file, even
+// with the same bytes, or made and removed one in a folder, changes it.
+std::map<std::string, std::string> StampedTree(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  if (!fs::exists(root)) return tree;
+  if (!fs::is_directory(root)) {
+    tree[""] = ReadBytes(root);
+  } else {
+    tree[""] = "<dir>";
+    for (const auto& [path, content] : TreeSnapshot(root)) tree[path] = content;
+  }
+  for (auto& [path, content] : tree) {
+    const fs::path at = path.empty() ? root : root / FromUtf8(path);
+    content += "@" + std::to_string(fs::last_write_time(at).time_since_epoch().count());
+  }
+  return tree;
+}
+
+// The WebAuto folder of a verification: ニュース (3 bookmarks) > スポーツ (2),
+// Tools (1), and with kWithSkipped "a*b", skipped for its name, or with
+// kOverHundred E4 .. E101 with one bookmark each.
+enum class VerifyInput { kThree, kWithSkipped, kOverHundred };
+
+class VerifyTest : public ConvertTest {
+ protected:
+  void Input(VerifyInput input) {
+    std::string list =
+        "name=ニュース\r\noya=-1\r\nname=スポーツ\r\noya=1\r\nname=Tools\r\noya=-1\r\n";
+    Bookmarks("ニュース",
+              "name=n1\r\nURL=http://n/1\r\nname=n2\r\nURL=http://n/2\r\nname=n3\r\n"
+              "URL=http://n/3\r\n");
+    Bookmarks("スポーツ", "name=" + Cp932("野球") +
+                              "\r\nURL=http://s/1\r\ndate=1\r\nname=s2\r\nURL=http://s/2\r\n");
+    Bookmarks("Tools", "name=tool\r\nURL=http://t/\r\n");
+    if (input == VerifyInput::kWithSkipped) list += "name=a*b\r\noya=-1\r\n";
+    if (input == VerifyInput::kOverHundred) {
+      for (int k = 4; k <= 101; ++k) {
+        const std::string name = "E" + std::to_string(k);
+        list += "name=" + name + "\r\noya=-1\r\n";
+        Bookmarks(name, "name=e\r\nURL=http://e/\r\n");
+      }
+    }
+    List(list);
+  }
+
+  // The Item.dat of the output folder `rel` ("/" between levels), on disk and
+  // as the program names it.
+  fs::path ItemPath(const std::string& rel) const {
+    return output / "webauto" / FromUtf8(rel) / "Item.dat";
+  }
+  std::string ItemArg(const std::string& rel) const {
+    std::string spelt = Arg(output) + "webauto" + Sep();
+    for (char c : rel) spelt += c == '/' ? Sep() : std::string(1, c);
+    return spelt + Sep() + "Item.dat";
+  }
+
+  // The line of an entry's problem as the program prints it.
+  std::string ProblemLine(int slot, const std::string& entry, const std::string& file,
+                          const std::string& reason) const {
+    return "vellport-convert: " + vellport::text::FormatProblem({slot, entry, file, reason});
+  }
+
+  // Replaces the first `from` in the Item.dat of `rel` by `to`.
+  void ReplaceInItem(const std::string& rel, const std::string& from, const std::string& to) {
+    std::string bytes = ReadBytes(ItemPath(rel));
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << rel;
+    bytes.replace(at, from.size(), to);
+    WriteBytes(ItemPath(rel), bytes);
+  }
+
+  // Converts the input afresh (into an empty output folder), for a verification.
+  Result ConvertAfresh(VerifyInput input) {
+    fs::remove_all(webauto);
+    fs::remove_all(output);
+    fs::create_directories(webauto);
+    fs::create_directories(output);
+    Input(input);
+    return Convert();
+  }
+
+  // Verifies the two folders; nothing under either may change.
+  Result Verify(const std::vector<std::string>& args) {
+    const auto input = StampedTree(webauto);
+    const auto out = StampedTree(output);
+    Result r = Run(args);
+    EXPECT_EQ(StampedTree(webauto), input) << "the verification changed the WebAuto folder";
+    EXPECT_EQ(StampedTree(output), out) << "the verification changed the output folder";
+    return r;
+  }
+  Result Verify() { return Verify({"--verify", Arg(webauto), Arg(output)}); }
+
+  const std::string kNews = "01-ニュース";
+  const std::string kSport = "01-ニュース/02-スポーツ";
+  const std::string kTools = "03-Tools";
+};
+
+// A table of differences planted in a freshly converted tree, each with its
+// results on standard error, its summary last and its exit code; the progress
+// is the run's, and nothing is written.
+TEST_F(VerifyTest, EachPlantedDifferenceGivesItsResultSummaryAndExitCode) {
+  using vellport::text::ItemDiffers;
+  struct Row {
+    const char* what;
+    VerifyInput input;
+    std::function<void()> plant;
+    std::vector<std::string> problems;  // the lines before the summary
+    VerificationCounts counts;
+    int exitCode;
+  };
+  auto folderMissing = [&](int slot, const std::string& entry, const std::string& rel,
+                           std::uint64_t bookmarks) {
+    return ProblemLine(slot, entry, ItemArg(rel), vellport::text::ItemFolderMissing(bookmarks));
+  };
+  const std::vector<std::string> allMissing = {folderMissing(1, "ニュース", kNews, 3),
+                                               folderMissing(2, "スポーツ", kSport, 2),
+                                               folderMissing(3, "Tools", kTools, 1)};
+  const VerificationCounts allMissingCounts = {.folderMissing = 3, .missingBookmarks = 6};
+  const Row rows[] = {
+      {"a clean tree: nothing but the summary",
+       VerifyInput::kThree,
+       nullptr,
+       {},
+       {.identical = 3, .identicalBookmarks = 6},
+       kExitConverted},
+      // 球 (8B 85) becomes 究 (8B 86).
+      {"one byte of a title",
+       VerifyInput::kThree,
+       [&] { ReplaceInItem(kSport, "\x8B\x85", "\x8B\x86"); },
+       {ProblemLine(
+           2, "スポーツ", ItemArg(kSport),
+           ItemDiffers(1, "野究\\x09http://s/1\\x0D\\x0A", "野球\\x09http://s/1\\x0D\\x0A", 1))},
+       {.identical = 2, .identicalBookmarks = 4, .differing = 1, .differingBookmarks = 2},
+       kExitSomeFailed},
+      // Every line after it is off by one.
+      {"a line removed",
+       VerifyInput::kThree,
+       [&] { ReplaceInItem(kNews, "n1\thttp://n/1\r\n", ""); },
+       {ProblemLine(
+           1, "ニュース", ItemArg(kNews),
+           ItemDiffers(1, "n2\\x09http://n/2\\x0D\\x0A", "n1\\x09http://n/1\\x0D\\x0A", 3))},
+       {.identical = 2, .identicalBookmarks = 3, .differing = 1, .differingBookmarks = 3},
+       kExitSomeFailed},
+      {"a line added at the end",
+       VerifyInput::kThree,
+       [&] { ReplaceInItem(kTools, "t/\r\n", "t/\r\nextra\thttp://x/\r\n"); },
+       {ProblemLine(3, "Tools", ItemArg(kTools),
+                    ItemDiffers(2, "extra\\x09http://x/\\x0D\\x0A", std::nullopt, 1))},
+       {.identical = 2, .identicalBookmarks = 5, .differing = 1, .differingBookmarks = 1},
+       kExitSomeFailed},
+      {"CR LF changed to LF",
+       VerifyInput::kThree,
+       [&] {
+         std::string bytes = ReadBytes(ItemPath(kSport));
+         std::erase(bytes, '\r');
+         WriteBytes(ItemPath(kSport), bytes);
+       },
+       {ProblemLine(
+           2, "スポーツ", ItemArg(kSport),
+           ItemDiffers(1, "野球\\x09http://s/1\\x0A", "野球\\x09http://s/1\\x0D\\x0A", 2))},
+       {.identical = 2, .identicalBookmarks = 4, .differing = 1, .differingBookmarks = 2},
+       kExitSomeFailed},
+      {"an empty Item.dat where bookmarks are due",
+       VerifyInput::kThree,
+       [&] { WriteBytes(ItemPath(kNews), ""); },
+       {ProblemLine(1, "ニュース", ItemArg(kNews),
+                    ItemDiffers(1, std::nullopt, "n1\\x09http://n/1\\x0D\\x0A", 3))},
+       {.identical = 2, .identicalBookmarks = 3, .differing = 1, .differingBookmarks = 3},
+       kExitSomeFailed},
+      {"Item.dat missing",
+       VerifyInput::kThree,
+       [&] { fs::remove(ItemPath(kTools)); },
+       {ProblemLine(3, "Tools", ItemArg(kTools), vellport::text::ItemMissing(1))},
+       {.identical = 2, .identicalBookmarks = 5, .itemMissing = 1, .missingBookmarks = 1},
+       kExitSomeFailed},
+      // The folder inside it is missing too.
+      {"an entry folder missing",
+       VerifyInput::kThree,
+       [&] { fs::remove_all(output / "webauto" / FromUtf8(kNews)); },
+       {allMissing[0], allMissing[1]},
+       {.identical = 1, .identicalBookmarks = 1, .folderMissing = 2, .missingBookmarks = 5},
+       kExitSomeFailed},
+      // Reported as a run reports it: a notice, and still all identical.
+      {"an extra numbered folder",
+       VerifyInput::kThree,
+       [&] { fs::create_directories(output / "webauto" / "04-Old"); },
+       {"vellport-convert: " + Arg(output) +
+        "webauto: " + vellport::text::LeftoverFolders(1, {"04-Old"})},
+       {.identical = 3, .identicalBookmarks = 6, .notices = 1},
+       kExitConverted},
+      {"an entry beyond the hundredth",
+       VerifyInput::kOverHundred,
+       nullptr,
+       {"vellport-convert: " + Arg(webauto) + "webauto.wfd: " + vellport::text::OverHundred(1)},
+       {.identical = 100, .identicalBookmarks = 103, .notCompared = 1},
+       kExitSomeFailed},
+      {"an entry skipped for its name",
+       VerifyInput::kWithSkipped,
+       nullptr,
+       {ProblemLine(4, "a*b", "", vellport::text::SkipReason(vellport::NameFault::kForbiddenChar))},
+       {.identical = 3, .identicalBookmarks = 6, .notCompared = 1},
+       kExitSomeFailed},
+      {"no webauto in the output folder", VerifyInput::kThree,
+       [&] { fs::remove_all(output / "webauto"); }, allMissing, allMissingCounts, kExitSomeFailed},
+      {"an output folder that does not exist", VerifyInput::kThree, [&] { fs::remove_all(output); },
+       allMissing, allMissingCounts, kExitSomeFailed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Result converted = ConvertAfresh(row.input);
+    ASSERT_NE(converted.exitCode, kExitNotStarted) << converted.err;
+    if (row.plant) row.plant();
+    const Result r = Verify();
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
+    EXPECT_EQ(r.out, converted.out) << "the progress is the run's";
+    std::string expected;
+    for (const std::string& line : row.problems) expected += line + "\n";
+    EXPECT_EQ(r.err, expected + VerificationSummaryLine(row.counts) + "\n");
+  }
+}
+
+// A verification that cannot start, for the reasons a run cannot: the run's
+// problem and exit code 2, no summary, no progress, nothing written.
+TEST_F(VerifyTest, AVerificationThatCannotStartSaysWhatARunSays) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"no folder list", [&] { fs::remove(webauto / "webauto.wfd"); }},
+      {"a folder in place of the folder list",
+       [&] {
+         fs::remove(webauto / "webauto.wfd");
+         fs::create_directories(webauto / "webauto.wfd");
+       }},
+      {"no WebAuto folder", [&] { fs::remove_all(webauto); }},
+      {"a file given as the WebAuto folder",
+       [&] {
+         fs::remove_all(webauto);
+         WriteBytes(webauto, "a file");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ConvertAfresh(VerifyInput::kThree).exitCode, kExitConverted);
+    c.plant();
+    const Result r = Verify();
+    EXPECT_EQ(r.exitCode, kExitNotStarted) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+    EXPECT_FALSE(HasSummary(r.err)) << r.err;
+    const Result run = Convert();
+    EXPECT_EQ(run.exitCode, kExitNotStarted);
+    EXPECT_EQ(r.err, run.err);
+  }
+}
+
+// The same folder given twice, and an output folder inside the WebAuto
+// folder: compared as given, all identical, nothing written.
+TEST_F(VerifyTest, FoldersThatOverlapAreComparedAsGiven) {
+  Input(VerifyInput::kThree);
+  for (const fs::path& out : {webauto, webauto / "sub"}) {
+    SCOPED_TRACE(vellport::fakes::Utf8(out));
+    fs::remove_all(webauto / "webauto");
+    fs::remove_all(webauto / "sub");
+    const Result converted = Run({Arg(webauto), Arg(out)});
+    ASSERT_EQ(converted.exitCode, kExitConverted) << converted.err;
+    const Result r = Verify({"--verify", Arg(webauto), Arg(out)});
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    EXPECT_EQ(r.out, converted.out);
+    EXPECT_EQ(r.err, VerificationSummaryLine({.identical = 3, .identicalBookmarks = 6}) + "\n");
+  }
+}
+
+// The option may stand anywhere before "--", with --encoding, relative
+// folders taken from the starting folder; a difference is found all the same.
+TEST_F(VerifyTest, TheOptionAnywhereWithRelativeFolders) {
+  ASSERT_EQ(ConvertAfresh(VerifyInput::kThree).exitCode, kExitConverted);
+  ReplaceInItem(kTools, "tool", "tooL");
+  const std::string problem =
+      ProblemLine(3, "Tools", ItemArg(kTools),
+                  vellport::text::ItemDiffers(1, "tooL\\x09http://t/\\x0D\\x0A",
+                                              "tool\\x09http://t/\\x0D\\x0A", 1)) +
+      "\n" +
+      VerificationSummaryLine(
+          {.identical = 2, .identicalBookmarks = 5, .differing = 1, .differingBookmarks = 1}) +
+      "\n";
+  const std::string relativeOutput = vellport::fakes::Utf8(output.filename()) + Sep();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    fs::path workingFolder;
+  } cases[] = {
+      {"the option first", {"--verify", Arg(webauto), Arg(output)}, {}},
+      {"the option last, with --encoding",
+       {Arg(webauto), Arg(output), "--enc=CP932", "--verify"},
+       {}},
+      {"a start of its name, between the folders", {Arg(webauto), "--veri", Arg(output)}, {}},
+      {"relative folders", {"--verify", "--", Arg(webauto), relativeOutput}, top_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = Run(c.args, /*closedStdout=*/false, c.workingFolder);
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+    if (c.workingFolder.empty()) {
+      EXPECT_EQ(r.err, problem);
+    } else {
+      // The file is named as the folder was given.
+      EXPECT_NE(r.err.find(vellport::text::ItemDiffers(1, "tooL\\x09http://t/\\x0D\\x0A",
+                                                       "tool\\x09http://t/\\x0D\\x0A", 1)),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(LastLine(r.err), Lines(problem).back());
+    }
+  }
+}
+
+// With standard output closed the verification still goes to its end, and
+// says once, before its summary, that its progress could not be shown.
+TEST_F(VerifyTest, AClosedStandardOutputDoesNotStopTheVerification) {
+  ASSERT_NE(ConvertAfresh(VerifyInput::kOverHundred).exitCode, kExitNotStarted);
+  fs::remove(ItemPath("00-E100"));
+  const Result r = Run({"--verify", Arg(webauto), Arg(output)}, /*closedStdout=*/true);
+  EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+  EXPECT_EQ(
+      r.err,
+      "vellport-convert: " + Arg(webauto) + "webauto.wfd: " + vellport::text::OverHundred(1) +
+          "\n" + ProblemLine(100, "E100", ItemArg("00-E100"), vellport::text::ItemMissing(1)) +
+          "\n" + vellport::cli_text::ErrorLine(vellport::cli_text::kVerifyProgressNotShown) + "\n" +
+          VerificationSummaryLine({.identical = 99,
+                                   .identicalBookmarks = 102,
+                                   .itemMissing = 1,
+                                   .missingBookmarks = 1,
+                                   .notCompared = 1}) +
+          "\n");
 }
 
 // The reasons for a failure are the program's own Japanese words, never the

@@ -1,9 +1,9 @@
 // GUI tests of Vellport.exe: a Win32 program that copies the executable into
 // temporary program folders, starts it and drives its window from outside as
 // a user would, through window messages: the window's look, a run, the real
-// Save As dialog, the problem dialog's size and texts, the bookmark export of
-// the window menu with its checks inside the Save As dialog, message boxes,
-// closing and starting again.
+// Save As dialog, the problem dialog's size and texts, the bookmark export and
+// the verification of the window menu with the export's checks inside the
+// Save As dialog, message boxes, closing and starting again.
 //
 // The executable to test is named by the environment variable
 // VELLPORT_GUI_EXE (a Windows path, or a Unix path under Wine's Z: drive).
@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -1016,12 +1017,13 @@ TEST_F(GuiTest, OnePressRunsOnceWhileTheWindowWaitsAndStillPaints) {
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
   EXPECT_NE(app.Text(Control::kLabel5), text::kFinishedText) << "the run was too short to watch";
   // ...and what the user does meanwhile waits and is dropped at the end: a
-  // click on each button, a key, the export item and the close box.
+  // click on each button, a key, the export and verify items and the close box.
   app.Click(Control::kCommand3);
   PostMessageW(app.Item(Control::kCommand3), BM_CLICK, 0, 0);
   app.Click(Control::kCommand1);
   PressKey(app.window, VK_SPACE);
   PostMessageW(app.window, WM_SYSCOMMAND, kExportMenuId, 0);
+  PostMessageW(app.window, WM_SYSCOMMAND, kVerifyMenuId, 0);
   PostMessageW(app.window, WM_CLOSE, 0, 0);
 
   WaitForFinished(app);
@@ -1126,21 +1128,11 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
-  RunningApp app;
-  ASSERT_TRUE(app.Start(InstallApp(L"prog-menu")));
-  // Its exact text, where the system gives out another process's window menu
-  // (Windows does; Wine keeps menus to their own process).
-  if (HMENU menu = GetSystemMenu(app.window, FALSE); menu != nullptr) {
-    wchar_t text[256] = {};
-    ASSERT_GT(GetMenuStringW(menu, kExportMenuId, text, 256, MF_BYCOMMAND), 0)
-        << "no item " << kExportMenuId;
-    EXPECT_EQ(Utf8(text), Utf8(u8"ブラウザー用HTMLを書き出す(&H)..."));
-  }
-  // Everywhere: the menu opened as Alt+Space does, and its item chosen by
-  // its access key H, opens the export's Save As dialog.
+// Opens the window menu as Alt+Space does; true once it is shown and takes
+// the keys of its items.
+bool OpenWindowMenu(const RunningApp& app) {
   PostMessageW(app.window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
-  ASSERT_TRUE(WaitFor(
+  return WaitFor(
       [&] {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
@@ -1153,8 +1145,31 @@ TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
                GetWindowThreadProcessId(popup, nullptr) ==
                    GetWindowThreadProcessId(app.window, nullptr);
       },
-      10s))
-      << "the window menu did not open";
+      10s);
+}
+
+TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-menu")));
+  // Its exact text, where the system gives out another process's window menu
+  // (Windows does; Wine keeps menus to their own process).
+  if (HMENU menu = GetSystemMenu(app.window, FALSE); menu != nullptr) {
+    wchar_t text[256] = {};
+    ASSERT_GT(GetMenuStringW(menu, kExportMenuId, text, 256, MF_BYCOMMAND), 0)
+        << "no item " << kExportMenuId;
+    EXPECT_EQ(Utf8(text), Utf8(u8"ブラウザー用HTMLを書き出す(&H)..."));
+    // The verify item comes right below it.
+    ASSERT_GT(GetMenuStringW(menu, kVerifyMenuId, text, 256, MF_BYCOMMAND), 0)
+        << "no item " << kVerifyMenuId;
+    EXPECT_EQ(Utf8(text), Utf8(u8"変換結果を照合(&V)..."));
+    const int count = GetMenuItemCount(menu);
+    int at = 0;
+    while (at < count && GetMenuItemID(menu, at) != kExportMenuId) ++at;
+    EXPECT_EQ(GetMenuItemID(menu, at + 1), kVerifyMenuId);
+  }
+  // Everywhere: the menu opened as Alt+Space does, and its item chosen by
+  // its access key H, opens the export's Save As dialog.
+  ASSERT_TRUE(OpenWindowMenu(app)) << "the window menu did not open";
   PostMessageW(app.window, WM_CHAR, L'h', 0x00230001);
   HWND dialog = app.WaitForDialog();
   ASSERT_NE(dialog, nullptr) << "H in the window menu opened no dialog";
@@ -1343,6 +1358,100 @@ TEST_F(GuiTest, RefusedExportSaysWhyAndWritesNothing) {
   ASSERT_TRUE(WaitUntilGone(box));
   EXPECT_EQ(app.Text(Control::kLabel5), "");
   EXPECT_TRUE(stdfs::is_empty(out)) << "nothing is written";
+}
+
+// ---- The verification of the window menu ----
+
+// `root` and everything under it, each with its bytes and its time of last
+// change: a verification that wrote a file, even with the same bytes, changes it.
+std::map<std::string, std::string> StampedTree(const stdfs::path& root) {
+  std::map<std::string, std::string> tree = fakes::TreeSnapshot(root);
+  tree[""] = "<dir>";
+  for (auto& [path, content] : tree) {
+    const stdfs::path at =
+        path.empty() ? root : root / Widen(std::u8string(path.begin(), path.end()));
+    content += '@';
+    content += std::to_string(stdfs::last_write_time(at).time_since_epoch().count());
+  }
+  return tree;
+}
+
+class GuiVerifyTest : public GuiTest {
+ protected:
+  // Starts a copy of the program in the folder `program` and converts
+  // MakeWebAuto's folder into `out` with it, cleanly.
+  bool StartAndConvert(RunningApp& app, const std::wstring& program, const stdfs::path& out) {
+    if (!StartWithFolders(app, program, MakeWebAuto(dir), out)) return false;
+    app.Click(Control::kCommand3);
+    WaitForFinished(app);
+    if (!RoundTrip(app.window)) return false;
+    return app.WaitForDialog(0ms) == nullptr;
+  }
+};
+
+// After a run, the verify item chosen by its access key V in the window menu:
+// every Item.dat is identical, so an information box says so with the
+// counts, and nothing is written.
+TEST_F(GuiVerifyTest, VerifyingACleanTreeEndsWithAnInformationBox) {
+  const stdfs::path out = dir / Widen(u8"照合先");
+  RunningApp app;
+  ASSERT_TRUE(StartAndConvert(app, L"prog-verify-clean", out));
+  const auto before = StampedTree(out);
+
+  ASSERT_TRUE(OpenWindowMenu(app)) << "the window menu did not open";
+  PostMessageW(app.window, WM_CHAR, L'v', 0x002F0001);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no message after the verification";
+  ASSERT_FALSE(IsProblemList(box)) << "the problem list after a clean verification";
+  VerificationCounts counts;
+  counts.identical = 3;
+  counts.identicalBookmarks = 4;
+  EXPECT_EQ(MessageBoxText(box), text::VerificationAllIdentical(counts));
+  EXPECT_EQ(app.Text(Control::kLabel5), text::kFinishedText) << "the box comes after the work";
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one message per verification";
+  EXPECT_TRUE(StampedTree(out) == before) << "the verification changed the output tree";
+  ASSERT_TRUE(app.CloseAndWait());
+}
+
+// After a run, one byte of one Item.dat changed: the verification opens the
+// problem list with its summary at the top and that folder's line below.
+TEST_F(GuiVerifyTest, VerifyingATreeWithOneChangedItemListsThatFolder) {
+  const stdfs::path out = dir / L"out";
+  RunningApp app;
+  ASSERT_TRUE(StartAndConvert(app, L"prog-verify-changed", out));
+  const stdfs::path item =
+      out / L"webauto" / Widen(u8"01-ニュース") / Widen(u8"02-スポーツ") / L"Item.dat";
+  ASSERT_EQ(ReadBytes(item), Cp932(u8"野球\thttp://sport.example/\r\n"));
+  const std::string changed = Cp932(u8"野球\thttp://sport.example/?\r\n");
+  WriteBytes(item, changed);
+
+  PostMessageW(app.window, WM_SYSCOMMAND, kVerifyMenuId, 0);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no dialog after the verification";
+  ASSERT_TRUE(IsProblemList(box)) << "not the problem list: " << MessageBoxText(box);
+  VerificationCounts counts;
+  counts.identical = 2;
+  counts.identicalBookmarks = 3;
+  counts.differing = 1;
+  counts.differingBookmarks = 1;
+  EXPECT_EQ(ListedSummary(box), Utf8(u8"今の変換の結果と一致しないものがあります。") +
+                                    text::VerificationSummary(counts));
+  const std::string file =
+      Utf8(FolderText(out)) + Utf8(u8"webauto\\01-ニュース\\02-スポーツ\\Item.dat");
+  const std::vector<std::string> lines = {text::FormatProblem(
+      {2, Utf8(u8"スポーツ"), file,
+       text::ItemDiffers(1, Utf8(u8"野球\\x09http://sport.example/?\\x0D\\x0A"),
+                         Utf8(u8"野球\\x09http://sport.example/\\x0D\\x0A"), 1)})};
+  EXPECT_EQ(ListedProblems(box), lines);
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one dialog per verification";
+  EXPECT_EQ(ReadBytes(item), changed) << "Item.dat was written";
+  ASSERT_TRUE(app.CloseAndWait());
 }
 
 // ---- Settings across a restart ----
