@@ -1,9 +1,10 @@
-// vellport-convert: reads the options (with getopt_long), runs one conversion
-// (or verifies an output tree) with a progress that prints each entry's name,
-// and turns the report into stderr lines (the problems, then the summary) and
-// an exit code. The words it
-// prints are in cli_text.cc and, for the run's problems,
-// conversion/problem_text.cc.
+// vellport-convert: reads the options (with getopt_long), runs the conversion
+// and then the bookmark export, each when asked for (over a dry-run file
+// system with --dry-run), or the verification of an output tree instead, with
+// a progress that prints each entry's name, and turns each report into stderr
+// lines (its problems, then its summary) and all into one exit code. The words
+// it prints are in cli_text.cc and, for the problems and summaries of the run,
+// the export and the verification, conversion/problem_text.cc.
 #include "cli/convert_cli.h"
 
 #include <getopt.h>

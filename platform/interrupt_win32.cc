@@ -10,6 +10,7 @@
 #include "platform/interrupt.h"
 #include "platform/interrupt_win32.h"
 #include "platform/process.h"
+#include "platform/system_function_win32.h"
 
 namespace vellport {
 namespace {
@@ -26,8 +27,7 @@ win32::Abandonable* g_writers[4] = {};
 // STATUS_CONTROL_C_EXIT, as Windows ends a program on Ctrl+C. A Unix parent
 // of Wine sees only its low byte, so there the shells' 128 + SIGINT.
 DWORD InterruptedCode() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  const bool wine = win32::SystemFunction<void (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
   return wine ? 130 : STATUS_CONTROL_C_EXIT;
 }
 
