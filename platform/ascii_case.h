@@ -1,7 +1,6 @@
-// Case of ASCII letters only, for names that are ASCII by definition (the
-// reserved device names of Windows, encoding names): the same answer on every
-// platform. Whether two file names are one is another rule (SameFileName in
-// platform/path.h).
+// Case of ASCII letters only, for names that are ASCII by definition (the reserved device names
+// of Windows, encoding names): the same answer on every platform. Whether two file names are one
+// is another rule (SameFileName in platform/path.h).
 #pragma once
 
 #include <string>

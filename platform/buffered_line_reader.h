@@ -14,19 +14,16 @@
 
 namespace vellport {
 
-/// A LineReader over a LineSplitter. By default a half supplies the read
-/// call, and the pieces are read into a buffer borrowed from `home` once the
-/// first read is made; a half that has the bytes where they are (a mapped
-/// window of the file) hands them over itself with NextPiece.
+/// A LineReader over a LineSplitter: a half supplies ReadSome, read into a buffer borrowed from
+/// `home` at the first read, or hands over bytes where they lie (a mapped window) by NextPiece.
 class BufferedLineReader : public LineReader {
  public:
   explicit BufferedLineReader(BufferHome* home) : home_(home) {}
 
   ReadStatus ReadLine(std::string_view& line) final;
   ReadStatus ReadBlock(std::string_view& block) final;
-  /// The file in pieces of at most kIoBufferSize bytes read into the buffer,
-  /// never through a half's own NextPiece (a mapped window): a reader held
-  /// open beside another costs one buffer.
+  /// The file in pieces of at most kIoBufferSize bytes read into the buffer by ReadSome, never
+  /// through a half's own NextPiece.
   ReadStatus ReadPiece(std::string_view& piece) final;
   const FsResult& error() const final { return error_; }
 
@@ -38,10 +35,8 @@ class BufferedLineReader : public LineReader {
   /// Reads at most `capacity` bytes into `data` and sets `got` (0 at the end).
   virtual FsResult ReadSome(char* data, std::size_t capacity, std::size_t& got) = 0;
 
-  /// Asked after every call that did not fail: true, with the reason in
-  /// `why`, when bytes of the current piece were lost since they were handed
-  /// over (a mapped file shortened by another program); that call and every
-  /// later one then fail.
+  /// Asked after each call that did not fail: true, with `why`, when bytes of the current piece
+  /// were lost since it was handed over (a mapped file shortened); that and every later call fail.
   virtual bool PiecesLost(FsResult& /*why*/) { return false; }
 
  private:

@@ -1,8 +1,6 @@
-// A file system for dry runs: it reads through another file system (the real
-// one) but creates and writes nothing. Folders it is asked to make are only
-// remembered, files it is asked to write are dropped, and the operations on
-// them succeed as they would on a disk where everything can be written. It
-// makes no operating-system calls of its own.
+// A file system for dry runs: it reads through another file system but creates and writes
+// nothing. Folders it is asked to make are remembered, files written are dropped, and both
+// succeed as they would on a disk where everything can be written.
 #pragma once
 
 #include <memory>
@@ -15,68 +13,39 @@
 
 namespace vellport {
 
-/// What a dry run did, and how it answers:
-/// - OpenForRead: asked of the underlying file system, except below a folder
-///   only this one made, which holds nothing (kNotFound), and of such a
-///   folder itself (kNotRegularFile).
-/// - MakeFolder: remembered and kOk, when the parent is a folder only this one
-///   made or anything else (the underlying file system is not asked: a real
-///   run calls it only where entering the folder failed). kNotFound when the
-///   parent lies below a made folder and was not made itself; kOther with an
-///   empty message when the folder was made already.
-/// - CreateForWrite: a writer that drops what it is given; its Commit
-///   returns kOk. kNotFound below a made folder when the file's folder was
-///   not made; in a folder of the underlying file system that cannot be
-///   entered, the failure of identifying the file there (which the system
-///   words as it words creating a file there), or else of entering it.
-/// - EnterFolder: a made folder becomes a virtual working folder, and the
-///   process's working directory stays as it was. Any other folder is entered
-///   through the underlying file system, which changes the process's working
-///   directory exactly as a real run would; entering a folder writes nothing.
-/// - ListFolder: a made folder lists nothing (kOk), a folder below one that
-///   was not made is kNotFound; any other folder is listed by the underlying
-///   file system, without the folders made in it (a run knows its own).
-/// - IdentifyFile: kNotFound at and below a made folder, where no file of the
-///   underlying file system is; elsewhere asked of the underlying one.
-/// - Inspect: a made folder is kFolder, below one is kNothing; ResolvePath
-///   and IdentifyFolderOf are kNotFound at and below a made folder; all three
-///   are asked of the underlying file system elsewhere.
-/// - CreateForStandardOutput: a writer that drops what it is given.
-/// - BeginRun: passed on; the made folders are still remembered, as a real
-///   run leaves its folders on the disk for the next one.
-/// Every kNotFound and kOther of its own carries an empty message: below a
-/// made folder there is no operating system to describe the failure (a run
-/// never shows the message of a missing folder it then makes).
-/// A path relative to the working folder is taken from the virtual working
-/// folder while one is entered, otherwise it is given to the underlying file
-/// system as it is.
-/// Paths are compared as the system compares them: level by level, every
-/// separator the platform takes ("/" as well as "\\" on Windows) and a run of
-/// them alike, trailing ones dropped, "." dropped and ".." going up a level
-/// (as Windows folds a path), and names compared by the underlying file
-/// system's SameName (on Windows without case). A path that goes up out of
-/// a folder only this one made is given to the underlying file system so
-/// folded, as the system could not find the made folder.
-/// Not foreseen: refusals that only an attempt to write shows (no permission,
-/// a full disk, a folder in the way of a file being written); and, on POSIX,
-/// where a ".." right after a link leads: the system goes up from where the
-/// link points, the dry run from the link, so a folder it would make is
-/// known by that spelling only.
+/// A dry run over `underlying`: paths are folded and compared as the system does (separators,
+/// ".", "..", SameName), and its own kNotFound and kOther carry no message. Refusals that only a
+/// write shows (no permission, a full disk) are not foreseen.
 class DryRunFileSystem final : public FileSystem {
  public:
   explicit DryRunFileSystem(FileSystem& underlying) : underlying_(underlying) {}
 
   char Separator() const override { return underlying_.Separator(); }
+  /// A made folder is kNotRegularFile, a path below one kNotFound; else the underlying one's.
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override;
+  /// A writer that drops its bytes. Below a made folder kNotFound unless its folder was made; a
+  /// real folder that cannot be entered gives IdentifyFile's failure for `path`, else entering's.
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
+  /// A made folder becomes the virtual working folder that relative paths are taken from (the
+  /// process's stays); kNotFound below one; any other is entered through the underlying one.
   FsResult EnterFolder(const std::string& path) override;
+  /// Remembers the folder, kOk, without asking the underlying one; kOther when it was made
+  /// already, kNotFound when its parent lies below a made folder and was not made.
   FsResult MakeFolder(const std::string& path) override;
+  /// A made folder lists nothing, a path below one is kNotFound; else the underlying listing,
+  /// which has none of the made folders.
   FsResult ListFolder(const std::string& path, const ListVisitor& visit) override;
+  /// kNotFound at and below a made folder; else the underlying one's.
   FsResult IdentifyFile(const std::string& path, FileIdentity& identity) override;
+  /// A made folder is kFolder, a path below one kNothing; else the underlying one's.
   FsResult Inspect(const std::string& path, bool followLinks, NodeKind& kind) override;
+  /// kNotFound at and below a made folder; else the underlying one's.
   FsResult ResolvePath(const std::string& path, std::string& resolved) override;
+  /// kNotFound when the folder of `path` was made or lies below one; else the underlying one's.
   FsResult IdentifyFolderOf(const std::string& path, FileIdentity& identity) override;
+  /// A writer that drops its bytes.
   FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override;
+  /// Passed on; the made folders stay remembered, as a real run's stay on the disk.
   void BeginRun() override;
   bool SameName(std::string_view a, std::string_view b) const override {
     return underlying_.SameName(a, b);
@@ -87,10 +56,8 @@ class DryRunFileSystem final : public FileSystem {
   bool InMadeFolder(const std::string& path) const { return BelowMade(PlaceOf(path)); }
 
  private:
-  // A path as the dry run compares it: what it is taken from (a root, with
-  // its separators written as the platform's own; "X:" or "\\" of a drive-
-  // or root-relative path; empty for one relative to a real working folder),
-  // then its levels, folded.
+  // A path as the dry run compares it: what it is taken from (AnchorLength's text, separators
+  // the platform's own; empty when relative to a real working folder), then its levels, folded.
   struct Place {
     std::string root;
     std::vector<std::string> levels;

@@ -7,10 +7,8 @@
 
 namespace vellport::posix {
 
-/// Keeps `path`, the temporary file of an open writer, for an interrupted
-/// process to unlink until ReleaseTemporary; `path` must stay valid and
-/// unchanged until then. Returns the slot to release, or -1 when all slots
-/// are taken (an interrupt then leaves that file, and a later run removes it).
+/// Keeps `path` (an open writer's temporary file, valid and unchanged until ReleaseTemporary) for
+/// an interrupt to unlink; returns its slot, or -1 when all are taken (that file is then left).
 int HoldTemporary(const char* path);
 /// Forgets the slot HoldTemporary gave (nothing for -1).
 void ReleaseTemporary(int slot);

@@ -1,7 +1,6 @@
-// The Win32 interrupt's hold on the writers it cleans up (interrupt_win32.cc):
-// it keeps the open writers and abandons them when it stops the process, and
-// it takes an interrupt up where the thread working with the files asks it
-// to, between that thread's steps.
+// The Win32 interrupt's hold on the writers it cleans up (interrupt_win32.cc): it abandons the
+// held writers when it stops the process, which it does only where the thread working with the
+// files asks it to (StopIfInterrupted), between that thread's steps.
 #pragma once
 
 namespace vellport::win32 {
@@ -21,9 +20,8 @@ class Abandonable {
 void HoldWriter(Abandonable* writer);
 void ReleaseWriter(Abandonable* writer);
 
-/// When an interrupt has been asked for: abandons the held writers, says so
-/// on standard error and ends the process as interrupted. Otherwise it
-/// returns at once (one load of a flag).
+/// After an interrupt, abandons the held writers, says the line on standard error and ends the
+/// process as interrupted; otherwise returns at once (one load of a flag).
 void StopIfInterrupted();
 
 }  // namespace vellport::win32

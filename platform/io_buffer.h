@@ -12,9 +12,8 @@ namespace vellport {
 /// The size of one read or write of the real file systems.
 inline constexpr std::size_t kIoBufferSize = 256 * 1024;
 
-/// One I/O buffer of kIoBufferSize kept for reuse: a reader or writer borrows
-/// it while it is open, so opening one file after another allocates nothing.
-/// Made on the first loan and kept until the home ends.
+/// One I/O buffer of kIoBufferSize for a reader or writer to borrow while it is open, so opening
+/// one file after another allocates nothing; made on the first loan, kept until the home ends.
 class BufferHome {
  public:
   BufferHome() = default;

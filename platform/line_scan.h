@@ -1,11 +1,6 @@
-// Finding the lines in a block of bytes: the inner loop of every read. Where
-// the processor has SSE2 the line ends are found a machine word's worth of
-// bytes at a time (64 natively, 32 in the 32-bit Windows build, which asks
-// the processor once and otherwise uses the portable routine), because a
-// library search per line costs more than the lines themselves and the
-// Windows C library under Wine searches byte by byte. ForEachLine hands each
-// line to its caller inline, so that the work on a line is done while it is
-// in the cache.
+// Finding the lines in a block of bytes, the inner loop of every read: an SSE2 routine where the
+// processor has it (the 32-bit Windows build asks it once) and a portable one. ForEachLine hands
+// each line to its caller inline, while it is in the cache.
 #pragma once
 
 #include <bit>
@@ -90,11 +85,9 @@ VELLPORT_SSE2_TARGET const char* EachLineSse2(const char* from, const char* end,
 
 }  // namespace line_scan
 
-/// Calls `onLine(line)` for each whole line at the start of [`from`, `end`)
-/// in order, each without its LF and without a CR right before that LF,
-/// until `onLine` returns false (that line then counts as not taken).
-/// `from` must be where a line starts. Returns where the first line not
-/// taken starts: after the last LF, or at the line refused.
+/// Calls `onLine(line)` for each whole line from `from`, where a line starts, to `end`, without its
+/// LF and a CR right before it, until `onLine` returns false (that line is not taken). Returns
+/// where the first line not taken starts: after the last LF, or at the line refused.
 template <typename OnLine>
 const char* ForEachLine(const char* from, const char* end, OnLine&& onLine) {
 #if defined(__SSE2__)
@@ -107,11 +100,8 @@ const char* ForEachLine(const char* from, const char* end, OnLine&& onLine) {
 #endif
 }
 
-/// Views the whole lines at the start of [`from`, `end`): at most `capacity`
-/// of them go to `lines`, each without its LF and without a CR right before
-/// that LF. `from` must be where a line starts. Returns how many were taken
-/// and sets `rest` to the start of the first line not taken (its LF is not in
-/// the range, or `capacity` was reached).
+/// Views at most `capacity` whole lines from `from`, where a line starts, to `end` in `lines`, as
+/// ForEachLine gives them; returns how many, `rest` set to where the first line not taken starts.
 std::size_t SplitLines(const char* from, const char* end, std::string_view* lines,
                        std::size_t capacity, const char*& rest);
 

@@ -19,29 +19,20 @@ class PieceSource {
   virtual bool NextPiece(const char*& data, std::size_t& size) = 0;
 };
 
-/// Splits a byte stream into lines: a line ends at LF, a CR right before that
-/// LF is dropped (also when the two come in different pieces), the last line
-/// counts even without a line end, and every other byte (NUL, TAB, a lone CR)
-/// is kept. A line is handed out as a view into its piece; only a line that
-/// spans two pieces is assembled, in a string reused for every line. A line
-/// longer than `maxLine` bytes (without its line end) is a read error, so at
-/// most one piece and `maxLine` + 1 bytes are held.
+/// Splits a byte stream into lines by LineReader's rule (a CR LF split between pieces included),
+/// each a view into its piece; only a line spanning pieces is assembled, in one reused string. A
+/// line over `maxLine` bytes is a read error, so at most a piece and `maxLine` + 1 bytes are held.
 class LineSplitter {
  public:
   explicit LineSplitter(std::size_t maxLine = kMaxLineLength) : maxLine_(maxLine) {}
 
-  /// Reads the next line from the pieces of `source`: on kLine `line` views
-  /// it until the next call. A failed read is kError; a line over the limit
-  /// is kError with `lineTooLong()` true. After kEnd or kError every further
-  /// call returns the same without asking `source` again.
+  /// kLine: `line` views the next line until the next call; kError on a failed read or a line
+  /// over the limit (`lineTooLong()`). After kEnd or kError, the same again, `source` not asked.
   ReadStatus NextFrom(std::string_view& line, PieceSource& source);
 
-  /// Reads the next lines as one block (see LineReader::ReadBlock): a line
-  /// within the piece together with the lines after it up to the piece's
-  /// last LF, as they stand; a line assembled from two pieces alone, in the
-  /// splitter's own string, followed by CR LF. With a limit below the
-  /// piece's size each line comes alone, so that each is checked against it.
-  /// kEnd and kError as NextFrom, with `block` empty.
+  /// The next lines as one block (LineReader::ReadBlock): the piece's lines up to its last LF as
+  /// they stand, or a line assembled from two pieces alone, with CR LF; one line at a time when
+  /// `maxLine` is below the piece's size. kEnd and kError as NextFrom, with `block` empty.
   ReadStatus NextBlockFrom(std::string_view& block, PieceSource& source);
 
   /// True once a line over the limit stopped the reading.

@@ -1,8 +1,6 @@
-// The Win32 half's mark of a writer's temporary file while its writer lives:
-// a named kernel object per file, so that a clean-up of the leftovers of
-// killed runs, in this process or another, leaves alone a temporary file that
-// its writer has closed but not yet moved over the target. The system drops
-// the mark with the process, so a killed run's temporary files carry none.
+// The Win32 half's mark of a live writer's temporary file: a named kernel object per file, so that
+// clearing up killed runs' leftovers, in any process, spares a file closed but not yet moved. The
+// system drops the mark with the process, so a killed run's temporary files carry none.
 #pragma once
 
 #include <windows.h>
@@ -30,9 +28,8 @@ class LiveTempFileMark {
   HANDLE mark_ = nullptr;
 };
 
-/// Removes the temporary file `path` when it is a leftover: no writer holds
-/// it open (it opens for deletion, sharing nothing) and it carries no mark.
-/// True when it was removed.
+/// Removes the temporary file `path` if it is a leftover: no writer holds it open (it opens for
+/// deletion, sharing nothing) and it carries no mark. True when it was removed.
 bool RemoveIfLeftover(const std::wstring& path);
 
 }  // namespace vellport::win32

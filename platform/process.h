@@ -10,9 +10,8 @@
 namespace vellport {
 
 #if defined(_WIN32)
-/// The folder that holds the running executable, without a trailing separator
-/// (a root such as "C:\\" keeps its own); empty if it cannot be found. Only
-/// on Windows, where the window keeps its settings beside the program.
+/// The folder that holds the running executable, without a trailing separator (a root such as
+/// "C:\\" keeps its own); empty if it cannot be found.
 std::string ProgramFolder();
 #endif
 
@@ -40,21 +39,13 @@ bool PrintLine(ConsoleStream stream, std::string_view text);
 /// (Windows); does nothing elsewhere. Test mains call it first.
 void SuppressErrorDialogs();
 
-/// `path` as an absolute path, resolved against the working directory now,
-/// as the system resolves a relative name. An absolute path ("/x" on POSIX;
-/// "C:\x", "C:/x" or "\\server\share\x" on Windows) is returned as it is.
-/// On POSIX any other path is joined to the working directory with a "/",
-/// its own spelling kept ("." and ".." levels too). On Windows
-/// GetFullPathNameW resolves it: a drive-relative "Z:name" against that
-/// drive's working directory, a root-relative "\name" against the root of
-/// the working directory's drive, with "/", "." and ".." levels and trailing
-/// dots and blanks folded as the system folds them. Empty when the working
-/// directory cannot be read or the system cannot resolve the path (also "").
+/// `path` made absolute against the working directory now; an absolute one as it is. POSIX joins
+/// with "/", spelling kept; Windows resolves as GetFullPathNameW ("Z:x", "\x", ".." and trailing
+/// dots folded). Empty when the working directory cannot be read or the path not resolved ("" too).
 std::string AbsolutePath(const std::string& path);
 
 }  // namespace vellport
 
-/// The body of a command-line program, given its arguments (argv[0] first) as
-/// native text. The platform's entry point (entry_posix.cc / entry_win32.cc)
-/// converts the arguments and calls it; the program defines it.
+/// The body of a command-line program, given its arguments (argv[0] first) as native text; the
+/// program defines it, and entry_posix.cc / entry_win32.cc call it.
 int VellportMain(const std::vector<std::string>& args);

@@ -12,9 +12,8 @@
 
 namespace vellport {
 
-/// A LineWriter over a stream that is written as it goes: Commit flushes the
-/// buffer and returns the first failure of any write; after a failure nothing
-/// more is written. A half supplies the write of the operating system.
+/// A LineWriter straight to a stream: Commit flushes and returns the first failure of any write,
+/// after which nothing more is written. A half supplies the system's write.
 class StreamWriter : public LineWriter {
  public:
   void WriteLine(std::string_view text) final;

@@ -26,13 +26,9 @@ bool IsTempFileName(std::string_view name);
 /// consecutive writers and of different processes differ in every digit.
 std::uint32_t MixTempValue(std::uint32_t value);
 
-/// Bytes are collected in a WriteBuffer and written to an open temporary
-/// file; Commit flushes, closes and moves it over the target, and on any
-/// failure removes it. After a failure nothing more is written; the first
-/// failure is kept and returned by Commit. After a successful move, leftover
-/// temporary files of killed runs in the target's folder are removed. A half
-/// supplies the operating system calls, and its destructor calls Abandon (a
-/// base destructor cannot reach them).
+/// A LineWriter to a temporary file through a WriteBuffer: Commit flushes, closes and moves it over
+/// the target, then removes leftovers. After a failure nothing more is written, the file is removed
+/// and Commit returns the first. A half supplies the system calls; its destructor calls Abandon.
 class TempFileWriter : public LineWriter {
  public:
   explicit TempFileWriter(BufferHome* home = nullptr) : buffer_(home) {}

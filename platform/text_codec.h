@@ -16,27 +16,18 @@ class NameDecoder {
   /// False when `bytes` is not valid text in the data code page (an invalid
   /// or truncated character); `native` is then unspecified.
   virtual bool Decode(std::string_view bytes, std::string& native) = 0;
-  /// Decodes text that is shown rather than used as a name (titles and
-  /// addresses in the bookmark export): a byte where no valid character of
-  /// the data code page starts, or a character cut short by the end of
-  /// `bytes`, becomes U+FFFD and decoding goes on with the next byte.
-  /// `native` is always valid UTF-8; `replaced` is set to whether any U+FFFD
-  /// was put in. Code pages decoded without validation (ISO-2022, UTF-7 and
-  /// the like on Windows) never report a replacement.
+  /// Decodes shown text (the export's titles, addresses) to valid UTF-8: a byte that starts no
+  /// valid character, or one cut off, becomes U+FFFD; `replaced` tells whether any did. Code pages
+  /// that Windows decodes without validation (ISO-2022, UTF-7 ...) never report one.
   virtual void DecodeLossy(std::string_view bytes, std::string& native, bool& replaced) = 0;
 };
 
-/// Opens a decoder for `encoding`. An empty name chooses the platform's
-/// default: the system ANSI code page on Windows, CP932 on POSIX. Otherwise
-/// the name is an iconv encoding name; on Windows one of the table of
-/// encoding_names.h, in any case of ASCII letters, for an installed code page.
-/// Returns null when the encoding is unknown; the caller words that for the
-/// user.
+/// A decoder for `encoding`: empty for the system ANSI code page (POSIX: CP932), else an iconv
+/// name, on Windows one of encoding_names.h in any ASCII case. Null when unknown or not installed.
 std::unique_ptr<NameDecoder> OpenNameDecoder(const std::string& encoding);
 
-/// Bytes of a text in the system ANSI code page to native text. On POSIX the
-/// ANSI text is UTF-8 already and is returned unchanged. Bytes that are not
-/// valid are replaced rather than refused.
+/// Bytes in the system ANSI code page to native text, invalid ones replaced rather than refused
+/// (POSIX: UTF-8 already, returned unchanged).
 std::string AnsiToNative(std::string_view bytes);
 
 /// Native text to the system ANSI code page. False when a character has no

@@ -1,7 +1,6 @@
-// Helpers of the Win32 half only: the one code-page conversion pair over
-// MultiByteToWideChar / WideCharToMultiByte, native text (UTF-8) to and from
-// the UTF-16 of the wide-character API (and a file name's UTF-16 kept whole),
-// and the system's text for an error code.
+// Helpers of the Win32 half only: the one code-page conversion pair (MultiByteToWideChar,
+// WideCharToMultiByte), native text (UTF-8) to and from the UTF-16 of the wide API (a file name's
+// UTF-16 kept whole too), and the system's text for an error code.
 #pragma once
 
 #include <windows.h>
@@ -30,10 +29,9 @@ inline bool ToWide(UINT codePage, DWORD flags, std::string_view bytes, std::wstr
   return false;
 }
 
-/// UTF-16 to bytes of `codePage` with WideCharToMultiByte `flags`. With
-/// `usedDefault` given (code pages other than UTF-8 only), it reports whether
-/// a character had to become the default character. False when the system
-/// refuses or `wide` is too long; `bytes` is then empty.
+/// UTF-16 to bytes of `codePage` with WideCharToMultiByte `flags`, `usedDefault` (not for UTF-8)
+/// telling whether a character became the default one. False when the system refuses or `wide`
+/// is too long; `bytes` is then empty.
 inline bool FromWide(UINT codePage, DWORD flags, std::wstring_view wide, std::string& bytes,
                      BOOL* usedDefault = nullptr) {
   bytes.clear();
@@ -74,10 +72,8 @@ inline std::string Narrow(std::wstring_view wide) {
   return text;
 }
 
-/// UTF-16 to generalized UTF-8: as Narrow, except that an unpaired surrogate
-/// becomes its own three bytes (ED A0 80 to ED BF BF) instead of U+FFFD, so
-/// a name holding one stays apart from every other name and is never valid
-/// UTF-8.
+/// UTF-16 to generalized UTF-8: as Narrow, but an unpaired surrogate becomes its own three bytes
+/// (ED A0 80 to ED BF BF), so that the name stays apart from every other and is never valid UTF-8.
 inline std::string NarrowKeepingSurrogates(std::wstring_view wide) {
   std::string text;
   text.reserve(wide.size());

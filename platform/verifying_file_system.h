@@ -1,8 +1,6 @@
-// A file system for verifying an output tree: a run over it reads and
-// "makes folders" as a dry run does (DryRunFileSystem), but each file the run
-// writes is compared, byte for byte and as it comes, with the file of that
-// name on disk, which is only opened for reading. It creates, writes and
-// opens for writing nothing, and makes no operating-system calls of its own.
+// A file system for verifying an output tree: a dry run (DryRunFileSystem) whose writers
+// compare what they are given, byte for byte as it comes, with the file of that name on disk,
+// which is only read. It creates, writes and opens for writing nothing.
 #pragma once
 
 #include <cstddef>
@@ -46,27 +44,19 @@ struct ItemComparison {
   ItemMatch match = ItemMatch::kIdentical;
   /// The lines given: one per WriteFields or WriteLine, one per LF of WriteBytes.
   std::uint64_t givenLines = 0;
-  /// kDiffers: the first line that differs, counted from 1 (line n of the file
-  /// against line n of what was given), that line on each side, and how many
-  /// lines differ in all (a line only one side has counts as differing).
+  /// kDiffers: the first differing line, counted from 1 (line n of the file against line n of
+  /// what was given), and that line on each side.
   std::uint64_t firstDifference = 0;
   KeptLine onDisk;
   KeptLine given;
+  /// kDiffers: how many lines differ, a line that only one side has included.
   std::uint64_t differingLines = 0;
   /// kUnreadable: why the file could not be opened or read.
   FsResult error;
 };
 
-/// Reads, enters, makes folders, lists and identifies as DryRunFileSystem
-/// over `underlying` does. CreateForWrite always succeeds: in a folder only
-/// made here the writer's outcome is kFolderMissing; elsewhere the file is
-/// opened for reading through `underlying` (kFileMissing when it is not
-/// found, kUnreadable on any other failure, the folder, FIFO or device that
-/// OpenForRead refuses included), and the bytes the writer is given are
-/// compared with it as they come: memory stays flat for any file size, and a
-/// file on disk longer than what is given is read to its end. Commit returns
-/// kOk and leaves the outcome for TakeComparison; an uncommitted writer
-/// tells nothing. Links are followed as reading follows them.
+/// A dry run over `underlying` (DryRunFileSystem) but for its writers, whose Commit returns kOk
+/// and leaves the outcome for TakeComparison; an uncommitted writer tells nothing.
 class VerifyingFileSystem final : public FileSystem {
  public:
   explicit VerifyingFileSystem(FileSystem& underlying)
@@ -76,6 +66,8 @@ class VerifyingFileSystem final : public FileSystem {
   FsResult OpenForRead(const std::string& path, std::unique_ptr<LineReader>& reader) override {
     return dry_.OpenForRead(path, reader);
   }
+  /// Always kOk. In a folder made here the outcome is kFolderMissing; elsewhere the file is opened
+  /// through `underlying`: kFileMissing when not found, kUnreadable on any other failure.
   FsResult CreateForWrite(const std::string& path, std::unique_ptr<LineWriter>& writer) override;
   FsResult EnterFolder(const std::string& path) override { return dry_.EnterFolder(path); }
   FsResult MakeFolder(const std::string& path) override { return dry_.MakeFolder(path); }

@@ -18,12 +18,8 @@ class ByteSink {
   virtual bool Write(const char* data, std::size_t size) = 0;
 };
 
-/// Copies `size` bytes from `from` to `to` (an empty piece may have no data
-/// at all). The pieces of a line, a title or an address, are short. The
-/// Windows C library under Wine copies short pieces a byte at a time, so the
-/// Windows build copies them inline, 16 bytes a step, the last step
-/// overlapping; elsewhere the C library's copy measured faster than that.
-/// Inline, as it is called twice for every line of an Item.dat.
+/// Copies `size` bytes from `from` to `to` (an empty piece may have no data at all). Inline, and in
+/// the Windows build 16 bytes a step, for the short pieces of every line of an Item.dat.
 inline void CopyPiece(char* to, const char* from, std::size_t size) {
 #if !defined(_WIN32)
   if (size != 0) std::memcpy(to, from, size);
@@ -60,10 +56,8 @@ inline void CopyPiece(char* to, const char* from, std::size_t size) {
 #endif
 }
 
-/// Collects written bytes and hands them on in pieces of kIoBufferSize bytes
-/// (the home's buffer when it is free); a piece larger than the room left
-/// fills the buffer and what remains beyond a whole buffer goes straight
-/// through.
+/// Collects bytes and hands them on in kIoBufferSize pieces (the home's buffer when free); a larger
+/// piece fills the room left, and what lies beyond a whole buffer goes straight through.
 class WriteBuffer {
  public:
   explicit WriteBuffer(BufferHome* home = nullptr) : buffer_(kIoBufferSize, home) {}
@@ -79,10 +73,8 @@ class WriteBuffer {
     return Spill(bytes, sink);
   }
 
-  /// Appends `first`, `between`, `second` and CR LF when all of it fits in
-  /// the room left; false, with nothing appended, when it does not. Inline,
-  /// as it is called for every line of an Item.dat: a call of its own
-  /// measured a tenth more instructions for the whole conversion.
+  /// Appends `first`, `between`, `second` and CR LF when all of it fits in the room left; else
+  /// false, with nothing appended. Inline, as it is called for every line of an Item.dat.
   bool AppendFields(std::string_view first, char between, std::string_view second) {
     const std::size_t size = first.size() + second.size() + 3;
     if (size > kIoBufferSize - used_) return false;
