@@ -106,6 +106,12 @@ std::string EncodingHint(EncodingNames names) {
          " など) です。";
 }
 
+FrontEndTerms Terms() {
+  return {"WEBAUTOフォルダー", "出力フォルダー",
+          "--encoding を省くか、--encoding " + std::string(UsualEncodingName(kWebAutoCodePage)) +
+              " を指定して、もう一度実行してください。"};
+}
+
 const char kInterrupted[] =
     "中断されたため、途中で終了しました。書きかけのファイルは残していません。";
 

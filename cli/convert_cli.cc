@@ -301,6 +301,7 @@ int ConvertMain(const std::vector<std::string>& args) {
   DryRunFileSystem dryRun(real);
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
   PrintingProgress progress(htmlPath != kStandardOutputName);
+  const FrontEndTerms terms = cli_text::Terms();
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
     // run, so that a refused export leaves the output as it was too: any
@@ -316,15 +317,15 @@ int ConvertMain(const std::vector<std::string>& args) {
   EntryTable table;
   int code = kExitNotStarted;
   if (options.convert) {
-    const RunReport report =
-        RunConversion(fs, *decoder, table, options.webautoFolder, options.outputFolder, progress);
+    const RunReport report = RunConversion(fs, *decoder, table, options.webautoFolder,
+                                           options.outputFolder, terms, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     code = Finish(report, text::RunSummary, options.dryRun, progress);
   }
   if (!htmlPath.empty()) {
     EntryTable exportTable;
-    const RunReport report =
-        ExportBookmarks(fs, *decoder, exportTable, options.webautoFolder, htmlPath, progress);
+    const RunReport report = ExportBookmarks(fs, *decoder, exportTable, options.webautoFolder,
+                                             htmlPath, terms, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     const int exportCode = Finish(report, text::ExportSummary, options.dryRun, progress);
     code = options.convert ? CombinedExitCode(code, exportCode) : exportCode;

@@ -197,7 +197,8 @@ void Command3_Click(Form1& form, Form1Port& port) {
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
   WorkAndReport(port, port.WorkingFolder(), kRunTexts, [&](ProgressSink& progress) {
-    return RunConversion(form.fs, form.decoder, form.table, input, output, progress);
+    return RunConversion(form.fs, form.decoder, form.table, input, output, window_text::Terms(),
+                         progress);
   });
 }
 
@@ -215,7 +216,8 @@ void ExportMenu_Click(Form1& form, Form1Port& port) {
   }
   const std::string input = port.GetText(Control::kText1);
   WorkAndReport(port, workingFolder, kExportTexts, [&](ProgressSink& progress) {
-    return ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
+    return ExportBookmarks(form.fs, form.decoder, form.table, input, html, window_text::Terms(),
+                           progress);
   });
 }
 

@@ -121,6 +121,19 @@ std::string ExportSummaryLine(const RunCounts& counts, const std::string& file,
   return "vellport-convert: " + vellport::text::ExportSummary(report, dryRun);
 }
 
+// The lines the program writes to standard error for `message`: each of its
+// lines with the program's name before it.
+std::vector<std::string> ErrorLines(const std::string& message) {
+  return Lines(vellport::cli_text::ErrorLine(message));
+}
+
+// `lines`, then `more`.
+std::vector<std::string> Then(std::vector<std::string> lines,
+                              const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
 // True when a line of `err` is a summary of a run or of an export.
 bool HasSummary(const std::string& err) {
   for (const std::string& line : Lines(err)) {
@@ -429,7 +442,7 @@ TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
   EXPECT_NE(r.err.find("外"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("なし.wdt"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("CON"), std::string::npos) << r.err;
-  EXPECT_EQ(LastLine(r.err), RunSummaryLine({1, 1, 1, 2, 0, 0}));
+  EXPECT_EQ(LastLine(r.err), RunSummaryLine({1, 1, 1, 2, 0, 0, 1}));
   EXPECT_TRUE(fs::is_directory(output / "webauto" / FromUtf8("02-なし")));
   EXPECT_FALSE(fs::exists(output / "webauto" / FromUtf8("02-なし") / "Item.dat"));
   EXPECT_EQ(Item("04-良い"), "t\tu\r\n");
@@ -567,7 +580,7 @@ TEST_F(ConvertTest, AClosedStandardOutputDoesNotStopTheRun) {
   const std::vector<std::string> lines = Lines(r.err);
   ASSERT_EQ(lines.size(), 3u) << r.err;
   EXPECT_NE(lines[1].find(notice), std::string::npos) << r.err;
-  EXPECT_EQ(lines[2], RunSummaryLine({39, 39, 1, 0, 0, 0}));
+  EXPECT_EQ(lines[2], RunSummaryLine({39, 39, 1, 0, 0, 0, 1}));
 }
 
 // With a run and an export, both lose their progress; the line that says so
@@ -765,7 +778,8 @@ TEST_F(ConvertTest, ExitCodeOfARunAndAnExportIsTheWorseOne) {
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_EQ(lines.size(), 4u) << r.err;
     EXPECT_EQ(lines[1], RunSummaryLine({2, 2, 1, 0, 0, 0}));
-    EXPECT_EQ(lines[3], ExportSummaryLine({3, 2, 1, 0, 0, 0}, Arg(html, false)));
+    // The run keeps Tools' old Item.dat; the export writes its folder empty.
+    EXPECT_EQ(lines[3], ExportSummaryLine({3, 2, 1, 0, 0, 0, 1}, Arg(html, false)));
   }
 }
 
@@ -818,8 +832,8 @@ TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
     // The same problems; each block's summary, the dry one saying that
     // nothing was made.
     const int failed = c.missingBookmarks ? 1 : 0;
-    const RunCounts run = {3 - failed, 2, failed, 0, 0, 0};
-    const RunCounts exported = {3, 2, failed, 0, 0, 0};
+    const RunCounts run = {3 - failed, 2, failed, 0, 0, 0, failed};
+    const RunCounts exported = {3, 2, failed, 0, 0, 0, failed};
     std::vector<std::string> realLines = Lines(real.err);
     std::vector<std::string> dryLines = Lines(dry.err);
     for (bool isDry : {false, true}) {
@@ -1303,11 +1317,15 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
     const std::string sep = UnderWine() ? "\\" : "/";
-    const std::string notice = "vellport-convert: " + Arg(output) + "webauto: " +
-                               vellport::text::LeftoverFolders(3, {"01-ニュース" + sep + "03-天気",
-                                                                   "02-ソフトウェア", "07-link"});
-    EXPECT_EQ(Lines(r.err),
-              (std::vector<std::string>{notice, RunSummaryLine({4, 4, 0, 0, 0, 1}, dry)}));
+    // One path a line, each line with the program's name.
+    const std::vector<std::string> notice =
+        ErrorLines(Arg(output) + "webauto: " +
+                   vellport::text::LeftoverFolders(
+                       3, {"01-ニュース" + sep + "03-天気", "02-ソフトウェア", "07-link"},
+                       vellport::cli_text::Terms()));
+    ASSERT_EQ(notice.size(), 5u);
+    EXPECT_EQ(notice[2], "vellport-convert:   02-ソフトウェア");
+    EXPECT_EQ(Lines(r.err), Then(notice, {RunSummaryLine({4, 4, 0, 0, 0, 1}, dry)}));
   }
   // Nothing was removed or moved: the earlier tree is all still there.
   const auto after = TreeSnapshot(output);
@@ -1342,10 +1360,10 @@ TEST_F(ConvertTest, TheLeftoverSearchComparesNamesAsTheSystemDoes) {
     SCOPED_TRACE(dry ? "dry run" : "run");
     const Result r = Convert(dry);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-    const std::string notice = "vellport-convert: " + Arg(output) +
-                               "webauto: " + vellport::text::LeftoverFolders(2, leftovers);
-    EXPECT_EQ(Lines(r.err),
-              (std::vector<std::string>{notice, RunSummaryLine({2, 2, 0, 0, 0, 1}, dry)}));
+    const std::vector<std::string> notice =
+        ErrorLines(Arg(output) + "webauto: " +
+                   vellport::text::LeftoverFolders(2, leftovers, vellport::cli_text::Terms()));
+    EXPECT_EQ(Lines(r.err), Then(notice, {RunSummaryLine({2, 2, 0, 0, 0, 1}, dry)}));
   }
   // Written into the earlier run's folder on Windows, beside it elsewhere.
   EXPECT_EQ(fs::exists(base / FromUtf8("01-ａ") / "Item.dat"), UnderWine());
@@ -1358,14 +1376,14 @@ TEST_F(ConvertTest, ALeftoverFolderWhoseNameIsNotTextIsShownByItsBytes) {
   fs::create_directories(output / "webauto" / "02-\xFF");
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-  const std::vector<std::string> lines = Lines(r.err);
-  ASSERT_EQ(lines.size(), 2u) << r.err;
   // Natively the byte as \xFF; Wine shows it as U+FFFD, which the Windows
   // program writes in the ANSI code page as "?".
   const std::string shown = UnderWine() ? "02-?" : "02-\\xFF";
-  EXPECT_EQ(lines[0], "vellport-convert: " + Arg(output) +
-                          "webauto: " + vellport::text::LeftoverFolders(1, {shown}));
-  EXPECT_EQ(lines[1], RunSummaryLine({1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(
+      Lines(r.err),
+      Then(ErrorLines(Arg(output) + "webauto: " +
+                      vellport::text::LeftoverFolders(1, {shown}, vellport::cli_text::Terms())),
+           {RunSummaryLine({1, 0, 0, 0, 0, 1})}));
   EXPECT_TRUE(fs::is_directory(output / "webauto" / "02-\xFF"));
 }
 
@@ -1637,8 +1655,9 @@ TEST_F(ConvertTest, AFullDiskIsToldInJapanese) {
   EXPECT_EQ(r.out, "A\n終 了\n");
   EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) +
                        "webauto/01-A/Item.dat: " +
-                       vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull)) +
-                       "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0}) + "\n");
+                       vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull),
+                                                      vellport::ItemLeft::kFolderOnly) +
+                       "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0, 1}) + "\n");
   EXPECT_TRUE(fs::is_empty(output));  // the disk was in the namespace only
 }
 
