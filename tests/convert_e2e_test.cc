@@ -650,6 +650,64 @@ TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
   EXPECT_EQ(Item("01-日本"), "\tu\r\n");
 }
 
+// Bytes as a problem shows the name the list wrote when its decoded form is
+// no text: printable ASCII as it is, every other byte as \xNN.
+std::string ShownBytes(const std::string& bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      shown += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+// CP932 data read as EUC-JP: CP932's lead bytes become C1 control
+// characters or no text at all, so every Japanese name is skipped. Each is
+// shown by the bytes the list holds (\x83, not U+0083's \xC2\x83), and one
+// notice says the encoding is likely wrong and what to type.
+TEST_F(ConvertTest, AWrongEncodingIsToldOnceWithTheFixAndTheNamesAsTheFileHoldsThem) {
+  struct Name {
+    const char* name;
+    vellport::NameFault fault;  // read as EUC-JP, by glibc and by Windows' code page 20932 alike
+  } names[] = {
+      {"ニュース", vellport::NameFault::kControlChar},
+      {"スポーツ", vellport::NameFault::kControlChar},
+      {"野球", vellport::NameFault::kUndecodable},
+      {"旅行", vellport::NameFault::kUndecodable},
+  };
+  std::string list;
+  for (const Name& name : names) list += "name=" + std::string(name.name) + "\r\noya=-1\r\n";
+  List(list + "name=Tools\r\noya=-1\r\n");
+  Bookmarks("Tools", "URL=u\r\n");
+  const Result r = Run({"--encoding=EUC-JP", Arg(webauto), Arg(output)});
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
+  EXPECT_EQ(r.out, "Tools\n終 了\n");
+  std::vector<std::string> expected;
+  int slot = 0;
+  for (const Name& name : names) {
+    expected.push_back("vellport-convert: " + std::to_string(++slot) + "番目のフォルダー「" +
+                       ShownBytes(Cp932(name.name)) +
+                       "」: " + vellport::text::SkipReason(name.fault));
+  }
+  expected.push_back("vellport-convert: " + Arg(webauto / "webauto.wfd", false) + ": " +
+                     vellport::text::NamesLikelyMisread(4, 5, vellport::cli_text::Terms()));
+  expected.push_back(RunSummaryLine({1, 1, 0, 4, 0, 1}));
+  EXPECT_EQ(Lines(r.err), expected);
+  EXPECT_NE(r.err.find("--encoding CP932 を指定して"), std::string::npos) << r.err;
+
+  // As the hint says: the names are read right.
+  const Result fixed = Run({"--encoding", "CP932", Arg(webauto), Arg(output)});
+  EXPECT_EQ(fixed.exitCode, kExitSomeFailed) << fixed.err;  // their bookmark files are missing
+  EXPECT_EQ(fixed.out, "ニュース\nスポーツ\n野球\n旅行\nTools\n終 了\n");
+  EXPECT_EQ(fixed.err.find("文字コードの指定が違う"), std::string::npos) << fixed.err;
+}
+
 TEST_F(ConvertTest, WritesTheExportAfterTheRun) {
   SmallTree();
   const fs::path html = top_ / FromUtf8("書き出し.html");
@@ -1659,6 +1717,113 @@ TEST_F(ConvertTest, AFullDiskIsToldInJapanese) {
                                                       vellport::ItemLeft::kFolderOnly) +
                        "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0, 1}) + "\n");
   EXPECT_TRUE(fs::is_empty(output));  // the disk was in the namespace only
+}
+
+// A tmpfs of `size` mounted on a new folder for the life of the object, so
+// that both builds, the Wine server included, write into it; `why` says why
+// there is none (mounting needs root, as CI runs).
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& folder, const std::string& size) : folder_(folder) {
+    if (geteuid() != 0) {
+      why = "needs root to mount a small tmpfs";
+      return;
+    }
+    fs::create_directories(folder_);
+    const std::string command = "mount -t tmpfs -o size=" + size + " vellport-small '" +
+                                folder_.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) why = "mount -t tmpfs failed";
+  }
+  ~SmallDisk() {
+    // Lazily: a Wine server may hold the folder a moment longer.
+    if (why.empty()) std::system(("umount -l '" + folder_.string() + "'").c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  std::string why;
+
+ private:
+  fs::path folder_;
+};
+
+// A full disk of 2 MB: every entry whose Item.dat no longer fits is named,
+// each says what its folder holds (only the folder in a fresh output, the
+// old Item.dat, kept byte for byte, where there was one), and the summary
+// says the cause once, with how many folders it failed and what to do.
+TEST_F(ConvertTest, AFullTwoMegabyteOutputSaysTheCauseOnceAndWhatEachFolderHolds) {
+  const fs::path disk = top_ / "disk";
+  const SmallDisk small(disk, "2m");
+  if (!small.why.empty()) GTEST_SKIP() << small.why;
+  // 40 entries of 100 KiB each: about twenty fit.
+  constexpr int kEntries = 40;
+  std::string bookmarks;
+  std::string item;
+  for (int i = 0; bookmarks.size() < 100 * 1024; ++i) {
+    const std::string line = "http://example.jp/" + std::to_string(i) + "/" + std::string(60, 'x');
+    bookmarks += "name=t\r\nURL=" + line + "\r\n";
+    item += "t\t" + line + "\r\n";
+  }
+  const int perItem = static_cast<int>(std::count(item.begin(), item.end(), '\n'));
+  std::string list;
+  for (int k = 1; k <= kEntries; ++k) list += "name=E" + std::to_string(k) + "\r\noya=-1\r\n";
+  List(list);
+  auto folderOf = [](int k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-E%d", k, k);
+    return std::string(name);
+  };
+  for (const bool oldItems : {false, true}) {
+    SCOPED_TRACE(oldItems ? "over old Item.dat files" : "a fresh output");
+    fs::remove_all(disk / "webauto");
+    if (oldItems) {
+      // An earlier run, of one bookmark each.
+      for (int k = 1; k <= kEntries; ++k) Bookmarks("E" + std::to_string(k), "URL=old\r\n");
+      ASSERT_EQ(Run({Arg(webauto), Arg(disk)}).exitCode, kExitConverted);
+    }
+    for (int k = 1; k <= kEntries; ++k) Bookmarks("E" + std::to_string(k), bookmarks);
+    const Result r = Run({Arg(webauto), Arg(disk)});
+    EXPECT_EQ(r.exitCode, kExitSomeFailed);
+    // The entries in list order: those that fit, then those that did not.
+    int written = 0;
+    while (written < kEntries &&
+           ReadBytes(disk / "webauto" / folderOf(written + 1) / "Item.dat") == item)
+      ++written;
+    ASSERT_GT(written, 0) << r.err;
+    ASSERT_LT(written, kEntries - 1) << "too few failed to share the cause";
+    const vellport::ItemLeft left =
+        oldItems ? vellport::ItemLeft::kOldKept : vellport::ItemLeft::kFolderOnly;
+    RunReport report;
+    report.started = true;
+    report.counts = {written,
+                     static_cast<std::uint64_t>(written) * perItem,
+                     kEntries - written,
+                     0,
+                     0,
+                     0,
+                     oldItems ? 0 : kEntries - written};
+    std::vector<std::string> expected;
+    for (int k = written + 1; k <= kEntries; ++k) {
+      report.problems.push_back({k, "", "", "", true, vellport::FsErrorKind::kDiskFull});
+      expected.push_back(
+          "vellport-convert: " + std::to_string(k) + "番目のフォルダー「E" + std::to_string(k) +
+          "」: " + Arg(disk) + "webauto" + Sep() + folderOf(k) + Sep() + "Item.dat: " +
+          vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull), left));
+      EXPECT_EQ(ReadBytes(disk / "webauto" / folderOf(k) / "Item.dat"),
+                oldItems ? "\told\r\n" : "");
+      EXPECT_TRUE(fs::is_directory(disk / "webauto" / folderOf(k)));
+    }
+    expected.push_back("vellport-convert: " + vellport::text::RunSummary(report, false));
+    EXPECT_EQ(Lines(r.err), expected);
+    const std::string once = "同じ理由（ディスクの空きがありません）で失敗しました";
+    const std::size_t at = r.err.find(once);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(once, at + 1), std::string::npos) << r.err;
+    for (const auto& entry : fs::recursive_directory_iterator(disk)) {
+      const std::string name = vellport::fakes::Utf8(entry.path().filename());
+      EXPECT_FALSE(name.starts_with("~vp")) << "left: " << entry.path();
+    }
+  }
 }
 
 TEST_F(ConvertTest, AFolderTheUserMayNotWriteToIsToldInJapanese) {
