@@ -4,9 +4,12 @@
 For each scale it makes (or reuses) the data set, checks that a run gives exactly
 the expected tree and Item.dat bytes, then times `cp -r` of the input folder,
 vellport-convert on it, with --baseline a second vellport-convert (an earlier
-build, to compare with) in the same rounds, and, at 1x, vellport-convert.exe under Wine. The page cache
+build, to compare with) in the same rounds, and, at 1x, vellport-convert.exe under Wine.
+Right after each conversion (native and .exe) the same program verifies the tree it
+wrote (--verify, which must find it identical), and that is timed too. The page cache
 is warm, every run writes into a fresh folder on the same file system as the data,
-dirty pages are flushed before each run, and the order of the runs flips every round.
+dirty pages are flushed before each run, and the order of the runs flips every round
+(a conversion and its verification stay in that order).
 """
 import argparse
 import hashlib
@@ -25,6 +28,11 @@ GNU_TIME = "/usr/bin/time"
 STARTUP = ".exe --version (Wine)"
 CONVERT = "vellport-convert"
 BASELINE = "vellport-convert (baseline)"
+EXE = "vellport-convert.exe (Wine)"
+VERIFY = "vellport-convert --verify"
+EXE_VERIFY = ".exe --verify (Wine)"
+# Each verification and the conversion whose tree it verifies.
+VERIFIES = {VERIFY: CONVERT, EXE_VERIFY: EXE}
 
 
 def fmt_scale(scale):
@@ -128,6 +136,11 @@ class Runner:
         os.sync()  # earlier runs' dirty pages are not written back during this one
         return self.out
 
+    def flush(self):
+        """Flushes the dirty pages a conversion left, so that a verification of its
+        tree right after it is not timed with their write-back."""
+        os.sync()
+
     def run(self, argv, wrap_time=False):
         """Runs argv; returns (seconds, peak RSS in KiB). Exits on a failure.
         With wrap_time (and GNU time present) the peak RSS is GNU time's %M;
@@ -174,24 +187,26 @@ def main():
     def cp(s):
         return ["cp", "-r", os.path.join(data[s], "webauto"), os.path.join(runner.out, "webauto")]
 
-    def converter(program):
-        return lambda s: [program, os.path.join(data[s], "webauto") + "/", runner.out + "/"]
+    def converter(program, *options):
+        return lambda s: [program, *options, os.path.join(data[s], "webauto") + "/", runner.out + "/"]
 
-    def exe(s):
+    def exe(*options):
         def win(p):
             return "Z:" + p.replace("/", "\\") + "\\"
 
-        return [a.wine_run, a.exe, win(os.path.join(data[s], "webauto")), win(runner.out)]
+        return lambda s: [a.wine_run, a.exe, *options, win(os.path.join(data[s], "webauto")), win(runner.out)]
 
-    jobs = []
+    # Groups of runs: the first of each into a fresh output folder, the others
+    # (a verification) over the tree it left.
+    groups = []
     for s in scales:
-        jobs += [("cp -r", s, cp), (CONVERT, s, converter(a.convert))]
+        groups += [[("cp -r", s, cp)], [(CONVERT, s, converter(a.convert)), (VERIFY, s, converter(a.convert, "--verify"))]]
         if a.baseline:
-            jobs.append((BASELINE, s, converter(a.baseline)))
+            groups.append([(BASELINE, s, converter(a.baseline))])
     if a.exe:
-        jobs.append(("vellport-convert.exe (Wine)", 1.0, exe))
+        groups.append([(EXE, 1.0, exe()), (EXE_VERIFY, 1.0, exe("--verify"))])
         # The same program doing no conversion: Wine's start-up cost per run.
-        jobs.append((STARTUP, 1.0, lambda s: [a.wine_run, a.exe, "--version"]))
+        groups.append([(STARTUP, 1.0, lambda s: [a.wine_run, a.exe, "--version"])])
         prefix = os.path.join(work, "wine")
         env.update(VELLPORT_WINEPREFIX=prefix, WINEPREFIX=prefix, WINEARCH="win32")
         print("starting the wine server ...", flush=True)
@@ -201,24 +216,42 @@ def main():
             sys.exit("bench: the wine server did not start")
         subprocess.run([a.wine_run, "cmd", "/c", "exit"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         settle_wine()
+    jobs = [job for group in groups for job in group]
+
+    def run_group(group, wrap_time):
+        """Runs a group's jobs in order, giving each one's name, scale and
+        (seconds, peak RSS) right after it ran."""
+        for i, (name, s, argv) in enumerate(group):
+            if i == 0:
+                runner.fresh_out()
+            else:
+                runner.flush()
+            yield name, s, runner.run(argv(s), wrap_time=wrap_time)
+
     try:
-        # The check runs also warm the page cache and give the peak RSS.
+        # The check runs also warm the page cache and give the peak RSS. A
+        # verification exits with 0 only when it finds the tree identical.
         rss = {}
-        for name, s, argv in jobs:
-            runner.fresh_out()
-            rss[(name, s)] = runner.run(argv(s), wrap_time=True)[1]
-            if name in (CONVERT, BASELINE, "vellport-convert.exe (Wine)"):
-                problems = check_tree(data[s], runner.out)
-                if problems:
-                    sys.exit(f"bench: {name} at {fmt_scale(s)} made the wrong tree:\n  " + "\n  ".join(problems[:20]))
-                print(f"checked: {name} at {fmt_scale(s)} gives the expected tree and Item.dat bytes", flush=True)
+        for group in groups:
+            for name, s, (_, peak) in run_group(group, wrap_time=True):
+                rss[(name, s)] = peak
+                if name in (CONVERT, BASELINE, EXE):
+                    problems = check_tree(data[s], runner.out)
+                    if problems:
+                        sys.exit(f"bench: {name} at {fmt_scale(s)} made the wrong tree:\n  " + "\n  ".join(problems[:20]))
+                    print(f"checked: {name} at {fmt_scale(s)} gives the expected tree and Item.dat bytes", flush=True)
+                if name in VERIFIES:
+                    # The .exe writes the ANSI code page (932) under Wine.
+                    encoding = "cp932" if name == EXE_VERIFY else "utf-8"
+                    summary = open(runner.err_file, "rb").read().decode(encoding, errors="replace")
+                    print(f"checked: {name} at {fmt_scale(s)} finds the tree identical: {summary.strip()}", flush=True)
 
         load_before = os.getloadavg()
         times = {(n, s): [] for n, s, _ in jobs}
         for r in range(a.rounds):
-            for name, s, argv in jobs if r % 2 == 0 else reversed(jobs):
-                runner.fresh_out()
-                times[(name, s)].append(runner.run(argv(s))[0])
+            for group in groups if r % 2 == 0 else reversed(groups):
+                for name, s, (seconds, _) in run_group(group, wrap_time=False):
+                    times[(name, s)].append(seconds)
         load_after = os.getloadavg()
         shutil.rmtree(runner.out, ignore_errors=True)
     finally:
@@ -251,8 +284,14 @@ def main():
     if 1.0 in scales and 4.0 in scales:
         for name in (CONVERT, "cp -r"):
             print(f"scale 4x ({name}) {med[(name, 4.0)] / med[(name, 1.0)]:6.2f}   (time at 4x / time at 1x)")
+    for name, converted in VERIFIES.items():
+        for s in scales:
+            if (name, s) not in med:
+                continue
+            print(f"verify/convert at {fmt_scale(s):5} {med[(name, s)] / med[(converted, s)]:6.2f}   "
+                  f"({name}; peak RSS {(rss[(name, s)] - rss[(converted, s)]) / 1024:+.2f} MiB against the conversion's)")
     if a.exe:
-        exe_1x, cp_1x = med[("vellport-convert.exe (Wine)", 1.0)], med[("cp -r", 1.0)]
+        exe_1x, cp_1x = med[(EXE, 1.0)], med[("cp -r", 1.0)]
         print(f"exe/cp at 1x        {exe_1x / cp_1x:6.2f}   "
               f"(without Wine's start-up, {STARTUP}: {(exe_1x - med[(STARTUP, 1.0)]) / cp_1x:.2f})")
 

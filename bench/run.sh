@@ -2,7 +2,8 @@
 # The benchmark: builds a Release vellport-convert (and, with Wine and MinGW
 # present, the win32 preset's vellport-convert.exe), generates WebAuto folders
 # at several scales, checks the output tree, then times cp -r, the converter
-# and the .exe under Wine, and prints medians, peak RSS and ratios. With
+# and the .exe under Wine, each conversion followed by its verification of the
+# tree it wrote (--verify), and prints medians, peak RSS and ratios. With
 # --baseline PATH another vellport-convert (say, a build of an earlier commit)
 # is checked and timed in the same rounds, for a comparison on equal terms.
 # Builds use VELLPORT_JOBS jobs (default: the number of processors).

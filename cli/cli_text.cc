@@ -10,6 +10,8 @@ namespace vellport::cli_text {
 std::string Usage() {
   return "使い方: vellport-convert [--encoding 名前] [--html ファイル] [-n | --dry-run]\n"
          "                         [--] WEBAUTOフォルダー [出力フォルダー]\n"
+         "        vellport-convert [--encoding 名前] --verify\n"
+         "                         [--] WEBAUTOフォルダー 出力フォルダー\n"
          "        vellport-convert -h | --help | -V | --version\n"
          "\n"
          "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル\n"
@@ -36,12 +38,19 @@ std::string Usage() {
          "                   と .wdt を除く) にだけ書きます。\n"
          "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
          "                   フォルダーもファイルも作りません。\n"
+         "  --verify         変換する代わりに、出力フォルダーの webauto の各 Item.dat を\n"
+         "                   今の変換で書く内容とバイトごとに照合します。何も作らず、\n"
+         "                   何も書きません。一致しないもの (最初に違う行) とないものを\n"
+         "                   エラー出力に示し、最後にまとめを表示します。--html や\n"
+         "                   --dry-run とは一緒に使えません。\n"
          "  -h, --help       この説明を表示して終了します。\n"
          "  -V, --version    バージョンを表示して終了します。\n"
          "\n"
          "終了コード: 0 すべて変換した、1 変換できなかったフォルダーがある、\n"
          "2 変換を始められなかった。変換と書き出しの両方を行うときは悪いほうの値で、\n"
-         "片方だけ始められなかったときは 1、両方とも始められなかったときだけ 2 です。";
+         "片方だけ始められなかったときは 1、両方とも始められなかったときだけ 2 です。\n"
+         "--verify では 0 すべて一致した、1 一致しないもの、ないもの、照合できなかった\n"
+         "ものがある、2 照合を始められなかった、です。";
 }
 
 const char kVersionLine[] = "vellport-convert " VELLPORT_VERSION_PLAIN;
@@ -84,8 +93,16 @@ std::string TooManyFolders(std::string_view argument) {
   return "フォルダーが多すぎます (「" + ShownText(argument) + "」)。出力フォルダーは1つだけです。";
 }
 
+const char kVerifyNoOutputFolder[] = "--verify では出力フォルダーも指定してください。";
+
+std::string NotWithVerify(std::string_view option) {
+  return "--verify と " + std::string(option) + " は一緒に使えません (照合は何も書きません)。";
+}
+
 const char kProgressNotShown[] =
     "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました。";
+const char kVerifyProgressNotShown[] =
+    "標準出力に書き込めなかったため、進み具合を表示できませんでした。照合は最後まで行いました。";
 
 const char kWebAutoFolderEmpty[] = "WEBAUTOフォルダーが空の文字列です。";
 const char kOutputFolderEmpty[] = "出力フォルダーが空の文字列です。";

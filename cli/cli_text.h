@@ -1,11 +1,11 @@
 // Every text vellport-convert writes in its own words, in one place: the usage
-// of --help, the version line, the usage errors and the line after each, the
-// refusal of a path that cannot be resolved, the names of encodings to try,
-// the sentence about a progress that could not be shown, the one about
-// an interrupt, and its terms for the run's texts (its folder arguments and
-// how to have the names read as CP932). The run's problems and the
-// unknown-encoding sentence are the run's words (conversion/problem_text.h);
-// the progress shows the entries' names.
+// of --help, the version line, the usage errors and the line after each (those
+// of --verify too), the refusal of a path that cannot be resolved, the names
+// of encodings to try, the sentences about a progress that could not be shown,
+// the one about an interrupt, and its terms for the run's texts (its folder
+// arguments and how to have the names read as CP932). The run's problems and
+// the unknown-encoding sentence are the run's words
+// (conversion/problem_text.h); the progress shows the entries' names.
 #pragma once
 
 #include <string>
@@ -54,11 +54,17 @@ std::string AmbiguousOption(std::string_view name, const std::vector<std::string
 /// No folder given / only the WebAuto folder, without --html.
 extern const char kNoWebAutoFolder[];
 extern const char kNoOutputFolder[];
+/// Only the WebAuto folder, with --verify.
+extern const char kVerifyNoOutputFolder[];
+/// --verify given with `option` ("--html", "--dry-run"), which it does not take.
+std::string NotWithVerify(std::string_view option);
 /// A third folder, `argument` as written.
 std::string TooManyFolders(std::string_view argument);
 
-/// Said once at the end of a run whose progress could not be written.
+/// Said once at the end of a run / a verification whose progress could not
+/// be written.
 extern const char kProgressNotShown[];
+extern const char kVerifyProgressNotShown[];
 
 /// An empty string given as the WebAuto folder / as the output folder.
 extern const char kWebAutoFolderEmpty[];

@@ -24,6 +24,8 @@ TEST(CliTextTest, EveryTextWordForWord) {
       {"usage", cli_text::Usage(),
        "使い方: vellport-convert [--encoding 名前] [--html ファイル] [-n | --dry-run]\n"
        "                         [--] WEBAUTOフォルダー [出力フォルダー]\n"
+       "        vellport-convert [--encoding 名前] --verify\n"
+       "                         [--] WEBAUTOフォルダー 出力フォルダー\n"
        "        vellport-convert -h | --help | -V | --version\n"
        "\n"
        "WEBAUTOフォルダーの webauto.wfd と各フォルダーのブックマークファイル\n"
@@ -48,12 +50,19 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "                   と .wdt を除く) にだけ書きます。\n"
        "  -n, --dry-run    すべて読み、同じ進み具合・問題・終了コードを表示しますが、\n"
        "                   フォルダーもファイルも作りません。\n"
+       "  --verify         変換する代わりに、出力フォルダーの webauto の各 Item.dat を\n"
+       "                   今の変換で書く内容とバイトごとに照合します。何も作らず、\n"
+       "                   何も書きません。一致しないもの (最初に違う行) とないものを\n"
+       "                   エラー出力に示し、最後にまとめを表示します。--html や\n"
+       "                   --dry-run とは一緒に使えません。\n"
        "  -h, --help       この説明を表示して終了します。\n"
        "  -V, --version    バージョンを表示して終了します。\n"
        "\n"
        "終了コード: 0 すべて変換した、1 変換できなかったフォルダーがある、\n"
        "2 変換を始められなかった。変換と書き出しの両方を行うときは悪いほうの値で、\n"
-       "片方だけ始められなかったときは 1、両方とも始められなかったときだけ 2 です。"},
+       "片方だけ始められなかったときは 1、両方とも始められなかったときだけ 2 です。\n"
+       "--verify では 0 すべて一致した、1 一致しないもの、ないもの、照合できなかった\n"
+       "ものがある、2 照合を始められなかった、です。"},
       // The number and the stage themselves are pinned with the version's
       // other forms in convert_cli_test.cc.
       {"version line", cli_text::kVersionLine,
@@ -89,8 +98,17 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "フォルダーが多すぎます (「/more/」)。出力フォルダーは1つだけです。"},
       {"too many folders, one with a line feed", cli_text::TooManyFolders("/mo\nre/"),
        "フォルダーが多すぎます (「/mo\\x0Are/」)。出力フォルダーは1つだけです。"},
+      {"--verify without an output folder", cli_text::kVerifyNoOutputFolder,
+       "--verify では出力フォルダーも指定してください。"},
+      {"--verify with --html", cli_text::NotWithVerify("--html"),
+       "--verify と --html は一緒に使えません (照合は何も書きません)。"},
+      {"--verify with --dry-run", cli_text::NotWithVerify("--dry-run"),
+       "--verify と --dry-run は一緒に使えません (照合は何も書きません)。"},
       {"progress not shown", cli_text::kProgressNotShown,
        "標準出力に書き込めなかったため、進み具合を表示できませんでした。変換は最後まで行いました"
+       "。"},
+      {"progress of a verification not shown", cli_text::kVerifyProgressNotShown,
+       "標準出力に書き込めなかったため、進み具合を表示できませんでした。照合は最後まで行いました"
        "。"},
       {"empty WebAuto folder", cli_text::kWebAutoFolderEmpty,
        "WEBAUTOフォルダーが空の文字列です。"},
@@ -207,7 +225,7 @@ TEST(CliTextTest, EveryOptionOfHelpEndsTheSameWay) {
       ended = true;
     }
   }
-  ASSERT_EQ(options.size(), 5u);
+  ASSERT_EQ(options.size(), 6u);
   for (const std::string& option : options) {
     EXPECT_TRUE(option.ends_with("。")) << option;
   }

@@ -1,6 +1,7 @@
 // vellport-convert: reads the options (with getopt_long), runs one conversion
-// with a progress that prints each entry's name, and turns the report into
-// stderr lines (the problems, then the summary) and an exit code. The words it
+// (or verifies an output tree) with a progress that prints each entry's name,
+// and turns the report into stderr lines (the problems, then the summary) and
+// an exit code. The words it
 // prints are in cli_text.cc and, for the run's problems,
 // conversion/problem_text.cc.
 #include "cli/convert_cli.h"
@@ -19,6 +20,7 @@
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
+#include "conversion/verification.h"
 #include "platform/dry_run_file_system.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
@@ -81,6 +83,7 @@ const OptionRow kOptionRows[] = {
      .missing = cli_text::kHtmlMissing,
      .empty = cli_text::kHtmlEmpty},
     {.name = "dry-run", .letter = 'n', .flag = &Options::dryRun},
+    {.name = "verify", .flag = &Options::verify},
     {.name = "help", .letter = 'h', .shows = cli_text::Usage},
     {.name = "version", .letter = 'V', .shows = VersionLine},
 };
@@ -214,6 +217,12 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
   // After "--".
   for (int i = optind; i < argc; ++i) folders.push_back(args[i]);
 
+  // A verification writes nothing: neither an export nor a dry run goes with it.
+  if (options.verify && (!options.htmlFile.empty() || options.dryRun)) {
+    PrintUsageError(cli_text::NotWithVerify(options.htmlFile.empty() ? "--dry-run" : "--html"));
+    return kExitNotStarted;
+  }
+
   if (folders.size() > 2) {
     PrintUsageError(cli_text::TooManyFolders(folders[2]));
     return kExitNotStarted;
@@ -227,7 +236,9 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
     return kExitNotStarted;
   }
   if (folders.empty() || (folders.size() < 2 && options.htmlFile.empty())) {
-    PrintUsageError(folders.empty() ? cli_text::kNoWebAutoFolder : cli_text::kNoOutputFolder);
+    PrintUsageError(folders.empty()  ? cli_text::kNoWebAutoFolder
+                    : options.verify ? cli_text::kVerifyNoOutputFolder
+                                     : cli_text::kNoOutputFolder);
     return kExitNotStarted;
   }
   options.webautoFolder = folders[0];
@@ -257,22 +268,40 @@ int CombinedExitCode(int runCode, int exportCode) {
   return std::max(started(runCode), started(exportCode));
 }
 
+int VerificationExitCode(VerificationOutcome outcome) {
+  switch (outcome) {
+    case VerificationOutcome::kAllIdentical:
+      return kExitConverted;
+    case VerificationOutcome::kNotIdentical:
+      return kExitSomeFailed;
+    case VerificationOutcome::kNotStarted:
+      break;
+  }
+  return kExitNotStarted;
+}
+
 namespace {
 
-// Prints the problems of a run or an export and, when it started, the line
-// about a progress that could not be shown (in the first block that lost
-// some) and its summary as the block's last line; turns the report into an
-// exit code.
-int Finish(const RunReport& report, std::string (*summary)(const RunReport&, bool), bool dryRun,
-           PrintingProgress& progress) {
+// Prints the problems of a run, an export or a verification and, when it
+// started, the line `lost` about a progress that could not be shown (in the
+// first block that lost some) and its summary as the block's last line.
+template <typename Summary>
+void PrintReport(const RunReport& report, Summary summary, const char* lost,
+                 PrintingProgress& progress) {
   for (const Problem& problem : report.problems) {
     PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(text::FormatProblem(problem)));
   }
+  if (!report.started) return;
+  if (progress.TakeLost()) PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(lost));
+  PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(summary()));
+}
+
+// PrintReport for a run or an export; turns the report into an exit code.
+int Finish(const RunReport& report, std::string (*summary)(const RunReport&, bool), bool dryRun,
+           PrintingProgress& progress) {
+  PrintReport(
+      report, [&] { return summary(report, dryRun); }, cli_text::kProgressNotShown, progress);
   if (!report.started) return kExitNotStarted;
-  if (progress.TakeLost()) {
-    PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(cli_text::kProgressNotShown));
-  }
-  PrintLine(ConsoleStream::kErr, cli_text::ErrorLine(summary(report, dryRun)));
   return report.AnyFailure() ? kExitSomeFailed : kExitConverted;
 }
 
@@ -298,10 +327,21 @@ int ConvertMain(const std::vector<std::string>& args) {
   if (const int done = ResolvePaths(options); done != kGoOn) return done;
   FileSystem& real = RealFileSystem();
   const std::string& htmlPath = options.htmlFile;
-  DryRunFileSystem dryRun(real);
-  FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
   PrintingProgress progress(htmlPath != kStandardOutputName);
   const FrontEndTerms terms = cli_text::Terms();
+  if (options.verify) {
+    EntryTable table;
+    const VerificationReport report = VerifyConversion(real, *decoder, table, options.webautoFolder,
+                                                       options.outputFolder, terms, progress);
+    if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
+    PrintReport(
+        report.run, [&] { return text::VerificationSummary(report.counts); },
+        cli_text::kVerifyProgressNotShown, progress);
+    return VerificationExitCode(report.Outcome());
+  }
+
+  DryRunFileSystem dryRun(real);
+  FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
     // run, so that a refused export leaves the output as it was too: any

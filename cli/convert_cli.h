@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/exit_code.h"
+#include "conversion/verification.h"
 
 namespace vellport {
 
@@ -17,6 +18,7 @@ struct Options {
   std::string encoding;  // empty: the platform's default data code page
   std::string htmlFile;  // empty: no bookmark export
   bool dryRun = false;
+  bool verify = false;  // compare the output tree with a run's instead of converting
   std::string webautoFolder;
   std::string outputFolder;
   bool convert = true;  // false with htmlFile and no output folder: the export alone
@@ -25,6 +27,7 @@ struct Options {
 /// Reads the options of `args` (argv[0] first) into `options`, with
 /// getopt_long:
 ///   [--encoding NAME] [--html FILE] [-n|--dry-run] [--] WEBAUTO_FOLDER [OUTPUT_FOLDER]
+///   [--encoding NAME] --verify [--] WEBAUTO_FOLDER OUTPUT_FOLDER
 /// (a value also as --encoding=NAME, --html=FILE; short options also
 /// together, "-nV"; a long option also by an unambiguous start of its name,
 /// "--dry", "--enc=CP932"). Options may stand anywhere before "--", before,
@@ -35,9 +38,9 @@ struct Options {
 /// standard output; kExitNotStarted after printing a usage error and the line
 /// after it to standard error (an unknown option, an ambiguous start of a
 /// long option, --encoding or --html without a value or with an empty one,
-/// no folder, more than two folders, an empty string as a folder, or only
-/// one folder without --html). May be called again: each call starts
-/// getopt_long afresh.
+/// --verify with --html or --dry-run, no folder, more than two folders, an
+/// empty string as a folder, or only one folder without --html or with
+/// --verify). May be called again: each call starts getopt_long afresh.
 int ReadOptions(const std::vector<std::string>& args, Options& options);
 
 /// Makes the folders and the --html file of `options` absolute paths,
@@ -52,7 +55,13 @@ int ResolvePaths(Options& options);
 /// two, where "not started" counts as "some failed" unless neither started.
 int CombinedExitCode(int runCode, int exportCode);
 
-/// Runs vellport-convert with `args` (argv[0] first): the conversion when an
+/// The exit code of a verification that ended with `outcome`.
+int VerificationExitCode(VerificationOutcome outcome);
+
+/// Runs vellport-convert with `args` (argv[0] first): with --verify only the
+/// verification (VerifyConversion over the real file system: the same
+/// progress, its problems and text::VerificationSummary last on standard
+/// error, VerificationExitCode); else the conversion when an
 /// output folder is given, then the bookmark export when --html is given
 /// (the folders and the file resolved against the working directory at the
 /// start), both over a DryRunFileSystem with --dry-run. An export file that

@@ -64,6 +64,7 @@ TEST(ConvertCliTest, ReadOptionsTable) {
     std::string html{};
     bool dryRun = false;
     bool convert = true;
+    bool verify = false;
   };
   const Case cases[] = {
       {"two folders", {"/in/", "/out/"}, kGoOn, "", "/in/", "/out/"},
@@ -197,6 +198,48 @@ TEST(ConvertCliTest, ReadOptionsTable) {
        "--",
        false,
        false},
+      {"--verify",
+       {"--verify", "/in/", "/out/"},
+       kGoOn,
+       "",
+       "/in/",
+       "/out/",
+       "",
+       false,
+       true,
+       true},
+      {"--verify after the folders, with --encoding",
+       {"--encoding=X", "/in/", "/out/", "--verify"},
+       kGoOn,
+       "X",
+       "/in/",
+       "/out/",
+       "",
+       false,
+       true,
+       true},
+      {"--verify between the folders",
+       {"in", "--verify", "out"},
+       kGoOn,
+       "",
+       "in",
+       "out",
+       "",
+       false,
+       true,
+       true},
+      {"--verify after -- is a folder", {"/in/", "--", "--verify"}, kGoOn, "", "/in/", "--verify"},
+      {"--verify with --html", {"--verify", "--html", "b.html", "/in/", "/out/"}, kExitNotStarted},
+      {"--verify with --html and no output folder",
+       {"--html=b.html", "/in/", "--verify"},
+       kExitNotStarted},
+      {"--verify with -n", {"-n", "--verify", "/in/", "/out/"}, kExitNotStarted},
+      {"--verify with --dry-run after it", {"--verify", "/in/", "/out/", "--dry"}, kExitNotStarted},
+      {"--verify with one folder", {"--verify", "/in/"}, kExitNotStarted},
+      {"--verify without folders", {"--verify"}, kExitNotStarted},
+      {"--verify with three folders", {"--verify", "/in/", "/out/", "/more/"}, kExitNotStarted},
+      {"--verify= is not --verify", {"--verify=1", "/in/", "/out/"}, kExitNotStarted},
+      {"--help after --verify and --html", {"--verify", "--html=b.html", "--help"}, kExitConverted},
       {"--help", {"--help"}, kExitConverted},
       {"-h", {"-h"}, kExitConverted},
       {"--help before anything else", {"--help", "--fast", "a", "b", "c"}, kExitConverted},
@@ -254,7 +297,19 @@ TEST(ConvertCliTest, ReadOptionsTable) {
        false,
        false},
       {"--he: --help", {"--he", "/in/"}, kExitConverted},
-      {"--v: --version", {"/in/", "/out/", "--v"}, kExitConverted},
+      {"--vers: --version", {"/in/", "/out/", "--vers"}, kExitConverted},
+      {"--veri: --verify",
+       {"--veri", "/in/", "/out/"},
+       kGoOn,
+       "",
+       "/in/",
+       "/out/",
+       "",
+       false,
+       true,
+       true},
+      {"--v: --verify or --version", {"/in/", "/out/", "--v"}, kExitNotStarted},
+      {"--ver: --verify or --version", {"--ver", "/in/", "/out/"}, kExitNotStarted},
       {"--h: --help or --html", {"--h", "/in/", "/out/"}, kExitNotStarted},
       {"--d=1: --dry-run takes no value", {"--d=1", "/in/", "/out/"}, kExitNotStarted},
       {"--e last, without a name", {"/in/", "/out/", "--e"}, kExitNotStarted},
@@ -282,6 +337,7 @@ TEST(ConvertCliTest, ReadOptionsTable) {
       EXPECT_EQ(options.htmlFile, c.html);
       EXPECT_EQ(options.dryRun, c.dryRun);
       EXPECT_EQ(options.convert, c.convert);
+      EXPECT_EQ(options.verify, c.verify);
       EXPECT_EQ(printed.out, "");
       EXPECT_EQ(printed.err, "");
     } else if (c.code == kExitConverted) {
@@ -348,6 +404,28 @@ TEST(ConvertCliTest, EachUsageErrorSaysWhatIsWrongThenWhereToReadMore) {
       {"a value for an option that takes none",
        {"--dry=1", "/in/", "/out/"},
        cli_text::UnknownOption("--dry=1")},
+      {"--verify with --html",
+       {"--verify", "--html", "b", "/in/", "/out/"},
+       cli_text::NotWithVerify("--html")},
+      {"--verify with --html, which would not need the output folder",
+       {"/in/", "--verify", "--html=b"},
+       cli_text::NotWithVerify("--html")},
+      {"--verify with -n",
+       {"/in/", "/out/", "-n", "--verify"},
+       cli_text::NotWithVerify("--dry-run")},
+      {"--verify with -n, before the folders are counted",
+       {"--verify", "-n", "/in/", "/out/", "/more/"},
+       cli_text::NotWithVerify("--dry-run")},
+      {"--verify with only the WebAuto folder",
+       {"--verify", "/in/"},
+       cli_text::kVerifyNoOutputFolder},
+      {"--verify without a folder", {"--verify"}, cli_text::kNoWebAutoFolder},
+      {"--verify with three folders",
+       {"--verify", "/in/", "/out/", "/more/"},
+       cli_text::TooManyFolders("/more/")},
+      {"an ambiguous start of --verify and --version",
+       {"--ver", "/in/", "/out/"},
+       cli_text::AmbiguousOption("--ver", {"--verify", "--version"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -549,6 +627,23 @@ TEST(ConvertCliTest, CombinedExitCodeIsTheWorseOneAndNotStartedOnlyWhenBothWereN
   }
 }
 
+TEST(ConvertCliTest, VerificationExitCodeIsZeroOnlyWhenAllIsIdentical) {
+  struct Case {
+    const char* what;
+    VerificationOutcome outcome;
+    int code;
+  } cases[] = {
+      {"every entry identical", VerificationOutcome::kAllIdentical, kExitConverted},
+      {"something differs, is missing or was not compared", VerificationOutcome::kNotIdentical,
+       kExitSomeFailed},
+      {"it could not start, as a run could not", VerificationOutcome::kNotStarted, kExitNotStarted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(VerificationExitCode(c.outcome), c.code);
+  }
+}
+
 TEST(ConvertCliTest, HelpShowsTheUsageAndVersionTheVersion) {
   Options options;
   Printed help;
@@ -557,7 +652,7 @@ TEST(ConvertCliTest, HelpShowsTheUsageAndVersionTheVersion) {
   EXPECT_EQ(help.out.rfind(Ansi("使い方: vellport-convert [--encoding 名前]"), 0), 0u) << help.out;
   // Each option at the start of its line, short form first.
   for (const char* option :
-       {"--encoding ", "--html ", "-n, --dry-run ", "-h, --help ", "-V, --version "}) {
+       {"--encoding ", "--html ", "-n, --dry-run ", "--verify ", "-h, --help ", "-V, --version "}) {
     EXPECT_NE(help.out.find(Ansi(std::string("\n  ") + option)), std::string::npos) << option;
   }
   for (const char* asked : {"--version", "-V"}) {
@@ -585,7 +680,10 @@ TEST(ConvertCliTest, VersionTextIsTheProjectVersionAsUsersKnowIt) {
 
 using fakes::WriteBytes;
 
-TEST(ConvertCliTest, RunGivesBackTheWorkingDirectory) {
+// A run and a verification of its output leave the working directory where
+// it was (folder creation, and the verification's entering of the folders it
+// compares, move it into the last entry's folder).
+TEST(ConvertCliTest, RunAndVerificationGiveBackTheWorkingDirectory) {
   vellport::fakes::ScopedTempDir temp;
   const fs::path in = temp.path() / "in";
   const fs::path out = temp.path() / "out";
@@ -598,16 +696,29 @@ TEST(ConvertCliTest, RunGivesBackTheWorkingDirectory) {
   fs::current_path(start);
   const std::string before = CurrentFolder();
 
-  ::testing::internal::CaptureStdout();
-  const int code = ConvertMain(
-      {"vellport-convert", vellport::fakes::Utf8(in / ""), vellport::fakes::Utf8(out / "")});
-  const std::string progress = ::testing::internal::GetCapturedStdout();
+  const std::string inArg = vellport::fakes::Utf8(in / "");
+  const std::string outArg = vellport::fakes::Utf8(out / "");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a run", {"vellport-convert", inArg, outArg}},
+      {"a verification of its output", {"vellport-convert", "--verify", inArg, outArg}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int code = ConvertMain(c.args);
+    const std::string progress = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
 
-  EXPECT_EQ(code, kExitConverted) << progress;
-  EXPECT_TRUE(fs::exists(out / "webauto" / "01-A" / "02-B" / "Item.dat"));
-  EXPECT_EQ(CurrentFolder(), before);
-  EXPECT_TRUE(fs::equivalent(fs::current_path(), start))
-      << vellport::fakes::Utf8(fs::current_path());
+    EXPECT_EQ(code, kExitConverted) << progress << err;
+    EXPECT_TRUE(fs::exists(out / "webauto" / "01-A" / "02-B" / "Item.dat"));
+    EXPECT_EQ(CurrentFolder(), before);
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), start))
+        << vellport::fakes::Utf8(fs::current_path());
+  }
 }
 
 }  // namespace

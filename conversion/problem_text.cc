@@ -79,6 +79,11 @@ const char* KindWords(FsErrorKind kind) {
       return "ファイルが大きすぎます";
     case FsErrorKind::kInvalidName:
       return "ファイル名かフォルダー名の書き方が正しくありません";
+    case FsErrorKind::kReadOnlyFile:
+      return "読み取り専用のファイルです";
+    case FsErrorKind::kInUse:
+      return "ほかのプログラムがファイルを使用中です。そのプログラムを閉じてから、もう一度実行して"
+             "ください";
     case FsErrorKind::kNone:
       break;
   }
@@ -325,7 +330,8 @@ class SummaryParts {
 };
 
 // The system causes a summary tells once when several entries failed for
-// them, each with what to do.
+// them, each with what to do; none when the cause's words end with it (after
+// their first "。").
 struct CauseAdvice {
   FsErrorKind kind;
   const char* advice;
@@ -334,7 +340,9 @@ const CauseAdvice kCauseAdvice[] = {
     {FsErrorKind::kDiskFull, "空きを作ってから、もう一度実行してください。"},
     {FsErrorKind::kQuotaExceeded, "空きを作ってから、もう一度実行してください。"},
     {FsErrorKind::kReadOnly, "書き込める場所を指定して、もう一度実行してください。"},
+    {FsErrorKind::kReadOnlyFile, "読み取り専用を解除してから、もう一度実行してください。"},
     {FsErrorKind::kAccessDenied, "アクセスする権限を確かめてから、もう一度実行してください。"},
+    {FsErrorKind::kInUse, nullptr},
     {FsErrorKind::kBusy, "使っているプログラムを閉じてから、もう一度実行してください。"},
 };
 
@@ -348,8 +356,13 @@ std::string SharedCauses(const RunReport& report) {
       if (problem.slot > 0 && problem.failure && problem.cause == cause.kind) ++entries;
     }
     if (entries < 2) continue;
-    text += Count(entries) + "個のフォルダーが同じ理由（" + KindWords(cause.kind) +
-            "）で失敗しました。" + cause.advice;
+    std::string words = KindWords(cause.kind);
+    std::string advice = cause.advice != nullptr ? cause.advice : "";
+    if (const std::size_t stop = words.find("。"); stop != std::string::npos) {
+      advice = words.substr(stop + std::string_view("。").size()) + "。";
+      words.resize(stop);
+    }
+    text += Count(entries) + "個のフォルダーが同じ理由（" + words + "）で失敗しました。" + advice;
   }
   return text;
 }

@@ -307,6 +307,17 @@ TEST(ProblemTextTest, LeftoverFoldersAndSummariesWordForWord) {
        "アクセスする権限を確かめてから、もう一度実行してください。"
        "2個のフォルダーが同じ理由（ほかのプログラムが使用中です）で失敗しました。"
        "使っているプログラムを閉じてから、もう一度実行してください。"},
+      {"files in use and read-only files: the words of in use say what to do themselves",
+       text::RunSummary(
+           WithCauses({0, 0, 4, 0, 0, 0}, {FsErrorKind::kInUse, FsErrorKind::kReadOnlyFile,
+                                           FsErrorKind::kReadOnlyFile, FsErrorKind::kInUse}),
+           false),
+       "変換の結果: Item.datを書き込んだフォルダー0個、ブックマーク0件。"
+       "変換できなかったフォルダー4個。"
+       "2個のフォルダーが同じ理由（読み取り専用のファイルです）で失敗しました。"
+       "読み取り専用を解除してから、もう一度実行してください。"
+       "2個のフォルダーが同じ理由（ほかのプログラムがファイルを使用中です）で失敗しました。"
+       "そのプログラムを閉じてから、もう一度実行してください。"},
       {"a quota, the run's own failures and notices not counted",
        [] {
          RunReport report = WithCauses({0, 0, 2, 0, 0, 1, 2},
@@ -499,6 +510,10 @@ TEST(ProblemTextTest, BecauseWordsEveryKnownKindOfSystemErrorItself) {
       {FsErrorKind::kTooManyOpenFiles, "（開いているファイルが多すぎます）"},
       {FsErrorKind::kFileTooLarge, "（ファイルが大きすぎます）"},
       {FsErrorKind::kInvalidName, "（ファイル名かフォルダー名の書き方が正しくありません）"},
+      {FsErrorKind::kReadOnlyFile, "（読み取り専用のファイルです）"},
+      {FsErrorKind::kInUse,
+       "（ほかのプログラムがファイルを使用中です。そのプログラムを閉じてから、もう一度実行してくだ"
+       "さい）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -1,6 +1,8 @@
 // The event handlers of the main window (see main_window.h).
 #include "frontend/main_window.h"
 
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "conversion/conversion_run.h"
 #include "conversion/problem_text.h"
 #include "conversion/progress_sink.h"
+#include "conversion/verification.h"
 #include "frontend/settings.h"
 #include "frontend/window_text.h"
 
@@ -69,22 +72,36 @@ std::string ExportInitialName(const std::string& field, const std::string& progr
 namespace {
 
 // The headings of a report's message box and problem list, by how it went,
-// and its summary.
+// its summary, and whether a clean end is told in an information box.
 struct ReportTexts {
   const char* notStarted;
   const char* failed;
   const char* noticesOnly;
   std::string (*summary)(const RunReport&, bool);
+  bool tellsCleanEnd;
 };
 
 const ReportTexts kRunTexts = {window_text::kRunNotStarted, window_text::kRunFailed,
-                               window_text::kRunNoticesOnly, text::RunSummary};
+                               window_text::kRunNoticesOnly, text::RunSummary, false};
 const ReportTexts kExportTexts = {window_text::kExportNotStarted, window_text::kExportFailed,
-                                  window_text::kExportNoticesOnly, text::ExportSummary};
+                                  window_text::kExportNoticesOnly, text::ExportSummary, true};
 
-std::string NotStartedMessage(const RunReport& report, const ReportTexts& texts) {
+// The headings of a verification's message box and problem list.
+struct VerificationTexts {
+  const char* notStarted;
+  const char* notIdentical;
+  const char* noticesOnly;
+};
+
+const VerificationTexts kVerificationTexts = {window_text::kVerifyNotStarted,
+                                              window_text::kVerifyNotIdentical,
+                                              window_text::kVerifyNoticesOnly};
+
+// The message of a run, an export or a verification (`report` its run) that
+// did not start: `heading` and every problem.
+std::string NotStartedMessage(const RunReport& report, const char* heading) {
   if (report.started) return {};
-  std::string text = std::string(texts.notStarted) + "\n";
+  std::string text = std::string(heading) + "\n";
   for (const Problem& problem : report.problems) text += "\n" + text::FormatProblem(problem);
   return text;
 }
@@ -95,14 +112,52 @@ std::string ProblemSummary(const RunReport& report, const ReportTexts& texts) {
          texts.summary(report, false);
 }
 
+std::string CleanEndMessage(const RunReport& report, const ReportTexts& texts) {
+  if (!texts.tellsCleanEnd || !report.started || !report.problems.empty()) return {};
+  return texts.summary(report, false);
+}
+
 // Shows what the user has to be told after a run or an export: why it did
-// not start, or its problems with its summary; nothing after a clean one.
+// not start, or its problems with its summary; after a clean one, nothing
+// or (an export) its summary.
 void ShowReport(Form1Port& port, const RunReport& report, const ReportTexts& texts) {
   if (!report.started) {
-    port.ShowMessage(NotStartedMessage(report, texts), MessageKind::kError);
+    port.ShowMessage(NotStartedMessage(report, texts.notStarted), MessageKind::kError);
   } else if (!report.problems.empty()) {
     port.ShowProblemList(ProblemSummary(report, texts), ProblemLines(report),
                          report.AnyFailure() ? MessageKind::kWarning : MessageKind::kInformation);
+  } else if (const std::string done = CleanEndMessage(report, texts); !done.empty()) {
+    port.ShowMessage(done, MessageKind::kInformation);
+  }
+}
+
+// True when a verification found every entry identical and has nothing
+// else to tell.
+bool AllIdenticalAndNothingToTell(const VerificationReport& report) {
+  return report.Outcome() == VerificationOutcome::kAllIdentical && report.run.problems.empty();
+}
+
+std::string ProblemSummary(const VerificationReport& report, const VerificationTexts& texts) {
+  const VerificationOutcome outcome = report.Outcome();
+  if (outcome == VerificationOutcome::kNotStarted || AllIdenticalAndNothingToTell(report))
+    return {};
+  const bool identical = outcome == VerificationOutcome::kAllIdentical;
+  return std::string(identical ? texts.noticesOnly : texts.notIdentical) + "\n" +
+         text::VerificationSummary(report.counts);
+}
+
+// After a verification: why it did not start, that every entry is identical
+// (with the counts), or what is not (or the notices) under its summary.
+void ShowReport(Form1Port& port, const VerificationReport& report, const VerificationTexts& texts) {
+  const VerificationOutcome outcome = report.Outcome();
+  if (outcome == VerificationOutcome::kNotStarted) {
+    port.ShowMessage(NotStartedMessage(report.run, texts.notStarted), MessageKind::kError);
+  } else if (AllIdenticalAndNothingToTell(report)) {
+    port.ShowMessage(text::VerificationAllIdentical(report.counts), MessageKind::kInformation);
+  } else {
+    port.ShowProblemList(ProblemSummary(report, texts), ProblemLines(report.run),
+                         outcome == VerificationOutcome::kAllIdentical ? MessageKind::kInformation
+                                                                       : MessageKind::kWarning);
   }
 }
 
@@ -120,16 +175,38 @@ class BusyHandler {
 
 }  // namespace
 
-std::string RunMessage(const RunReport& report) { return NotStartedMessage(report, kRunTexts); }
+std::string RunMessage(const RunReport& report) {
+  return NotStartedMessage(report, kRunTexts.notStarted);
+}
 
 std::string ExportMessage(const RunReport& report) {
-  return NotStartedMessage(report, kExportTexts);
+  return NotStartedMessage(report, kExportTexts.notStarted);
 }
 
 std::string RunProblemSummary(const RunReport& report) { return ProblemSummary(report, kRunTexts); }
 
 std::string ExportProblemSummary(const RunReport& report) {
   return ProblemSummary(report, kExportTexts);
+}
+
+std::string ExportDoneMessage(const RunReport& report) {
+  return CleanEndMessage(report, kExportTexts);
+}
+
+std::string ExportNameRefusal(FileSystem& fs, NameDecoder& decoder, const std::string& input,
+                              const std::string& html) {
+  // A table of its own: the window's keeps the list of the last run or export.
+  const auto table = std::make_unique<EntryTable>();
+  const std::optional<Problem> refused = ExportTargetRefusal(fs, decoder, *table, input, html);
+  return refused ? text::FormatProblem(*refused) : std::string();
+}
+
+std::string VerificationMessage(const VerificationReport& report) {
+  return NotStartedMessage(report.run, kVerificationTexts.notStarted);
+}
+
+std::string VerificationProblemSummary(const VerificationReport& report) {
+  return ProblemSummary(report, kVerificationTexts);
 }
 
 std::vector<std::string> ProblemLines(const RunReport& report) {
@@ -172,18 +249,19 @@ void GiveBackWorkingFolder(Form1Port& port, const std::string& workingFolder) {
   if (!workingFolder.empty()) port.SetWorkingFolder(workingFolder);
 }
 
-// A run or an export over the state, with the window's controls disabled:
-// the status label is emptied, `work` gets a progress that sets it,
-// `workingFolder` (the working directory before it, or before its dialog)
-// is given back, the input made meanwhile is dropped and the controls
-// enabled, and what the user has to be told is shown.
-template <typename Work>
-void WorkAndReport(Form1Port& port, const std::string& workingFolder, const ReportTexts& texts,
+// A run, an export or a verification over the state, with the window's
+// controls disabled: the status label is emptied, `work` gets a progress that
+// sets it, `workingFolder` (the working directory before it, or before its
+// dialog) is given back, the input made meanwhile is dropped and the controls
+// enabled, and what the user has to be told is shown (ShowReport, by the
+// report's kind, with `texts`).
+template <typename Texts, typename Work>
+void WorkAndReport(Form1Port& port, const std::string& workingFolder, const Texts& texts,
                    Work work) {
   port.BeginWork();
   StatusLabelProgress progress(port);
   progress.Show("");
-  const RunReport report = work(progress);
+  const auto report = work(progress);
   GiveBackWorkingFolder(port, workingFolder);
   port.EndWork();
   ShowReport(port, report, texts);
@@ -207,17 +285,30 @@ void ExportMenu_Click(Form1& form, Form1Port& port) {
   const BusyHandler busy(form);
   // Taken before the dialog, which may move it to the folder the user went to.
   const std::string workingFolder = port.WorkingFolder();
+  const std::string input = port.GetText(Control::kText1);
   const std::string html = port.AskSaveAsFile(
       ExportInitialName(port.GetText(Control::kText2), form.programFolder, form.fs.Separator()),
-      kExportFileType);
+      kExportFileType, [&form, &input](const std::string& name) {
+        return ExportNameRefusal(form.fs, form.decoder, input, name);
+      });
   if (html.empty()) {
     GiveBackWorkingFolder(port, workingFolder);
     return;
   }
-  const std::string input = port.GetText(Control::kText1);
   WorkAndReport(port, workingFolder, kExportTexts, [&](ProgressSink& progress) {
     return ExportBookmarks(form.fs, form.decoder, form.table, input, html, window_text::Terms(),
                            progress);
+  });
+}
+
+void VerifyMenu_Click(Form1& form, Form1Port& port) {
+  if (form.busy) return;
+  const BusyHandler busy(form);
+  const std::string input = port.GetText(Control::kText1);
+  const std::string output = port.GetText(Control::kText2);
+  WorkAndReport(port, port.WorkingFolder(), kVerificationTexts, [&](ProgressSink& progress) {
+    return VerifyConversion(form.fs, form.decoder, form.table, input, output, window_text::Terms(),
+                            progress);
   });
 }
 

@@ -1,7 +1,7 @@
 // Tests of the main window's handlers through a fake port and the fake file
 // system: the browse rule, the run with its status label and its one message,
-// the bookmark export of the window menu, and the settings loaded at open and
-// saved at close.
+// the bookmark export and the verification of the window menu, and the
+// settings loaded at open and saved at close.
 #include "frontend/main_window.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +46,9 @@ const char* Name(Control control) {
 }
 
 // Records what the handlers do to the window, in order, and answers the Save
-// As dialog with `answer`. The working directory is the fake file system's,
-// when one is given, as folder creation moves it there.
+// As dialog with `answer` (and the export's, while it refuses them, with
+// each of `retries`). The working directory is the fake file system's, when
+// one is given, as folder creation moves it there.
 class FakePort : public Form1Port {
  public:
   struct Message {
@@ -71,13 +72,25 @@ class FakePort : public Form1Port {
     log.push_back("dialog");
     return answer;
   }
-  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type) override {
+  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type,
+                            const SaveAsCheck& check) override {
     asked.push_back(initialName);
     askedTypes.push_back(type);
     log.push_back("file dialog");
     // As the real dialog may: the working directory goes where the user went.
     if (fs != nullptr && !dialogEnters.empty()) fs->EnterFolder(dialogEnters);
-    return answer;
+    // The user confirms one name after the other while the dialog refuses
+    // them, and cancels (an empty name) when none is left.
+    std::vector<std::string> names = {answer};
+    names.insert(names.end(), retries.begin(), retries.end());
+    for (const std::string& name : names) {
+      if (name.empty()) return {};
+      const std::string refusal = checksNames ? check(name) : std::string();
+      if (refusal.empty()) return name;
+      refusals.push_back(refusal);
+      log.push_back("refused in dialog");
+    }
+    return {};
   }
   void ShowMessage(const std::string& text, MessageKind kind) override {
     messages.push_back({text, kind});
@@ -102,6 +115,11 @@ class FakePort : public Form1Port {
   std::vector<std::string> asked;
   std::vector<SaveAsFileType> askedTypes;
   std::string answer;
+  std::vector<std::string> retries;
+  // Whether the export's dialog checks the names, as the real one does; the
+  // refusals it showed.
+  bool checksNames = true;
+  std::vector<std::string> refusals;
   // A folder the export's dialog makes the working directory; empty: none.
   std::string dialogEnters;
   std::vector<Message> messages;
@@ -338,14 +356,7 @@ TEST_F(MainWindowTest, RunWithOnlyNoticesListsThemAsAnInformation) {
 // folders, the system code page in the notice about the names' encoding.
 TEST_F(MainWindowTest, TheRunsAdviceIsInTheWindowsWords) {
   std::string list = "name=News\r\noya=-1\r\n";
-  for (const char* name : {"\xFF"
-                           "a",
-                           "\xFF"
-                           "b",
-                           "\xFF"
-                           "c",
-                           "\xFF"
-                           "d"}) {
+  for (const char* name : {"\xFF-a", "\xFF-b", "\xFF-c", "\xFF-d"}) {
     list += std::string("name=") + name + "\r\noya=-1\r\n";
   }
   AddWebAuto(list, {{"News.wdt", "name=A\r\nURL=a\r\n"}});
@@ -362,6 +373,8 @@ TEST_F(MainWindowTest, TheRunsAdviceIsInTheWindowsWords) {
   EXPECT_NE(lines[5].find(fakes::Utf8Text(u8"空の保存場所を指定するか")), std::string::npos);
 }
 
+// A run, and a verification of the window menu, that cannot start say why in
+// one message box under their heading, and touch nothing.
 TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
   AddWebAuto("name=News\r\noya=-1\r\n", {{"News.wdt", "name=A\r\nURL=a\r\n"}});
   struct Case {
@@ -378,25 +391,34 @@ TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
       {"no folder list", "C:\\Prog\\", "D:\\Out\\",
        "C:\\Prog\\webauto.wfd: " + text::ListMissing(window_text::Terms())},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakePort p;
-    p.texts[Control::kText1] = c.input;
-    p.texts[Control::kText2] = c.output;
-    fs.log.clear();
-    p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
-    Command3_Click(form, p);
-    ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_TRUE(p.lists.empty());
-    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
-    EXPECT_EQ(p.messages[0].text.rfind(fakes::Utf8Text(u8"変換を始められませんでした。\n\n"), 0),
-              0u)
-        << p.messages[0].text;
-    EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
-    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused run shows no progress, and no old one";
-    for (const std::string& op : fs.log) {
-      EXPECT_NE(op.rfind("make ", 0), 0u) << op;
-      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+  struct Handler {
+    const char* what;
+    void (*click)(Form1&, Form1Port&);
+    std::string heading;
+  };
+  const Handler handlers[] = {
+      {"run", Command3_Click, fakes::Utf8Text(u8"変換を始められませんでした。\n\n")},
+      {"verification", VerifyMenu_Click, fakes::Utf8Text(u8"照合を始められませんでした。\n\n")},
+  };
+  for (const Handler& handler : handlers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(handler.what) + ": " + c.what);
+      FakePort p;
+      p.texts[Control::kText1] = c.input;
+      p.texts[Control::kText2] = c.output;
+      fs.log.clear();
+      p.texts[Control::kLabel5] = text::kFinishedText;  // from a run before
+      handler.click(form, p);
+      ASSERT_EQ(p.messages.size(), 1u);
+      EXPECT_TRUE(p.lists.empty());
+      EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+      EXPECT_EQ(p.messages[0].text.rfind(handler.heading, 0), 0u) << p.messages[0].text;
+      EXPECT_NE(p.messages[0].text.find(c.mentioned), std::string::npos) << p.messages[0].text;
+      EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused run shows no progress, and no old one";
+      for (const std::string& op : fs.log) {
+        EXPECT_NE(op.rfind("make ", 0), 0u) << op;
+        EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+      }
     }
   }
   EXPECT_FALSE(fs.HasFolder("D:\\Out\\webauto"));
@@ -441,10 +463,18 @@ TEST_F(MainWindowTest, ExportAsksForAnHtmlFileThenWritesItWithProgress) {
       "file dialog",      "begin work",      "set Label5 ",
       "repaint",          "set Label5 News", "repaint",
       "set Label5 Sport", "repaint",         std::string("set Label5 ") + text::kFinishedText,
-      "repaint",          "end work"};
+      "repaint",          "end work",        "message"};
   EXPECT_EQ(port.log, expected);
-  EXPECT_TRUE(port.messages.empty()) << port.messages.front().text;
+  // A clean export ends with its summary: the file, its folders and bookmarks.
+  RunReport counted;
+  counted.started = true;
+  counted.counts = {2, 2, 0, 0, 0, 0};
+  counted.exportedFile = "D:\\Out\\mine.html";
+  ASSERT_EQ(port.messages.size(), 1u);
+  EXPECT_EQ(port.messages[0].text, text::ExportSummary(counted, false));
+  EXPECT_EQ(port.messages[0].kind, MessageKind::kInformation);
   EXPECT_TRUE(port.lists.empty());
+  EXPECT_TRUE(port.refusals.empty());
   const std::string html = fs.Content("D:\\Out\\mine.html");
   EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u) << html;
   EXPECT_NE(html.find(">Sport</H3>"), std::string::npos) << html;
@@ -478,7 +508,7 @@ TEST_F(MainWindowTest, ExportGivesBackTheWorkingDirectoryOfBeforeItsDialog) {
     std::size_t messages;
   };
   const Case cases[] = {
-      {"confirmed", "C:\\In\\", "D:\\Out\\mine.html", 0},
+      {"confirmed (its information box after)", "C:\\In\\", "D:\\Out\\mine.html", 1},
       {"refused", "", "D:\\Out\\mine.html", 1},
       {"cancelled", "C:\\In\\", "", 0},
   };
@@ -497,14 +527,57 @@ TEST_F(MainWindowTest, ExportGivesBackTheWorkingDirectoryOfBeforeItsDialog) {
   }
 }
 
-// A file that is the folder list by another name (a trailing dot, a link,
-// an 8.3 name on a disk) is refused with a message, and the list stays.
+// The Save As dialog refuses, while it is open, a name that is the WebAuto
+// data (by its own name or another: a trailing dot, a link, an 8.3 name on a
+// disk), saying why, and stays open for another name; the data stays.
+TEST_F(MainWindowTest, ExportDialogRefusesTheWebAutoDataAndTakesAnotherName) {
+  const std::string list = "name=News\r\noya=-1\r\n";
+  AddWebAuto(list, {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  fs.AddAlias("C:\\In\\webauto.wfd.", "C:\\In\\webauto.wfd");
+  struct Case {
+    const char* what;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"the folder list", "C:\\In\\webauto.wfd"},
+      {"the folder list by another name", "C:\\In\\webauto.wfd."},
+      {"a bookmark file", "C:\\In\\News.wdt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort p;
+    p.texts[Control::kText1] = "C:\\In\\";
+    p.answer = c.refused;
+    p.retries = {"C:\\Prog\\mine.html"};
+    ExportMenu_Click(form, p);
+    const std::vector<std::string> refusals = {c.refused + ": " +
+                                               text::ExportTargetIsWebAutoData()};
+    EXPECT_EQ(p.refusals, refusals);
+    ASSERT_GE(p.log.size(), 3u);
+    EXPECT_EQ(p.log[1], "refused in dialog");
+    EXPECT_EQ(p.log[2], "begin work") << "the export goes on with the other name";
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0].kind, MessageKind::kInformation) << p.messages[0].text;
+    EXPECT_TRUE(fs.HasFile("C:\\Prog\\mine.html"));
+    EXPECT_EQ(fs.Content("C:\\In\\webauto.wfd"), list);
+    EXPECT_EQ(fs.Content("C:\\In\\News.wdt"), "name=A\r\nURL=a\r\n");
+  }
+  // A name the export takes is not refused (a folder field it refuses is
+  // told after the dialog, by the export itself).
+  EXPECT_EQ(ExportNameRefusal(fs, decoder, "C:\\In\\", "C:\\In\\other.html"), "");
+  EXPECT_EQ(ExportNameRefusal(fs, decoder, "", "C:\\In\\webauto.wfd"), "");
+}
+
+// A name that becomes the WebAuto data only after the dialog checked it (a
+// link made meanwhile) is still refused, by the export, with a message, and
+// the list stays.
 TEST_F(MainWindowTest, ExportOverTheWebAutoDataIsRefusedWithAMessage) {
   const std::string list = "name=News\r\noya=-1\r\n";
   AddWebAuto(list, {{"News.wdt", "name=A\r\nURL=a\r\n"}});
   fs.AddAlias("C:\\In\\webauto.wfd.", "C:\\In\\webauto.wfd");
   SetFields("C:\\In\\", "");
   port.answer = "C:\\In\\webauto.wfd.";
+  port.checksNames = false;
   ExportMenu_Click(form, port);
   ASSERT_EQ(port.messages.size(), 1u);
   EXPECT_EQ(port.messages[0].kind, MessageKind::kError);
@@ -519,9 +592,11 @@ TEST_F(MainWindowTest, ExportOverTheWebAutoDataIsRefusedWithAMessage) {
 }
 
 // The window refuses what the export must not write as the command line
-// does, with its message box naming the file and why: the WebAuto folder's
-// other files and names, and anything but a regular file; a link to a file
-// writes that file. The answers are what the Save As dialog returns.
+// does, naming the file and why: the WebAuto folder's other files and names,
+// and anything but a regular file; a link to a file writes that file. The
+// Save As dialog refuses it while it is open; a name that becomes such only
+// after the dialog checked it is refused by the export, with a message box.
+// The answers are what the Save As dialog returns.
 TEST_F(MainWindowTest, ExportRefusesWhatIsNotItsOwnFileWithAMessage) {
   std::string list;
   std::vector<std::pair<std::string, std::string>> files;
@@ -566,43 +641,54 @@ TEST_F(MainWindowTest, ExportRefusesWhatIsNotItsOwnFileWithAMessage) {
       {"a file named - is a file", "D:\\Out\\-", nullptr, "", "D:\\Out\\-"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeFileSystem disk;
-    disk.AddRoot("C:\\");
-    disk.AddRoot("D:\\");
-    disk.AddFolder("C:\\In");
-    disk.AddFolder("D:\\Out");
-    disk.AddFile("C:\\In\\webauto.wfd", list);
-    for (const auto& [name, content] : files) disk.AddFile("C:\\In\\" + name, content);
-    if (c.setup) c.setup(disk);
-    const std::vector<std::string> kept = {"C:\\In\\E101.wdt", "C:\\In\\Old.wdt",
-                                           "C:\\In\\memo.txt", "C:\\In\\earlier.html"};
-    std::vector<std::string> before;
-    for (const std::string& path : kept) before.push_back(disk.Content(path));
-    Form1 f{disk, decoder, kProgramFolder};
-    FakePort p;
-    p.texts[Control::kText1] = "C:\\In\\";
-    p.answer = c.answer;
-    ExportMenu_Click(f, p);
-    if (!c.written.empty()) {
-      EXPECT_TRUE(p.messages.empty()) << p.messages.front().text;
-      EXPECT_EQ(disk.Content(c.written).rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<META", 0),
-                0u);
-      EXPECT_EQ(disk.HasSymlink(c.answer), c.written != c.answer) << "the link stays";
-      EXPECT_TRUE(disk.standardOutput.empty());
-      continue;
+    for (const bool inDialog : {true, false}) {
+      if (!inDialog && !c.written.empty()) continue;
+      SCOPED_TRACE(std::string(c.what) + (inDialog ? ", in the dialog" : ", after the dialog"));
+      FakeFileSystem disk;
+      disk.AddRoot("C:\\");
+      disk.AddRoot("D:\\");
+      disk.AddFolder("C:\\In");
+      disk.AddFolder("D:\\Out");
+      disk.AddFile("C:\\In\\webauto.wfd", list);
+      for (const auto& [name, content] : files) disk.AddFile("C:\\In\\" + name, content);
+      if (c.setup) c.setup(disk);
+      const std::vector<std::string> kept = {"C:\\In\\E101.wdt", "C:\\In\\Old.wdt",
+                                             "C:\\In\\memo.txt", "C:\\In\\earlier.html"};
+      std::vector<std::string> before;
+      for (const std::string& path : kept) before.push_back(disk.Content(path));
+      Form1 f{disk, decoder, kProgramFolder};
+      FakePort p;
+      p.texts[Control::kText1] = "C:\\In\\";
+      p.answer = c.answer;
+      p.checksNames = inDialog;
+      ExportMenu_Click(f, p);
+      if (!c.written.empty()) {
+        EXPECT_TRUE(p.refusals.empty()) << p.refusals.front();
+        EXPECT_TRUE(p.messages.empty()) << p.messages.front().text;
+        EXPECT_EQ(disk.Content(c.written).rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<META", 0),
+                  0u);
+        EXPECT_EQ(disk.HasSymlink(c.answer), c.written != c.answer) << "the link stays";
+        EXPECT_TRUE(disk.standardOutput.empty());
+        continue;
+      }
+      const std::string why = c.answer + ": " + c.reason;
+      if (inDialog) {
+        EXPECT_EQ(p.refusals, std::vector<std::string>{why});
+        EXPECT_TRUE(p.messages.empty()) << p.messages.front().text;
+      } else {
+        ASSERT_EQ(p.messages.size(), 1u);
+        EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
+        EXPECT_EQ(p.messages[0].text,
+                  fakes::Utf8Text(u8"書き出しを始められませんでした。") + "\n\n" + why);
+      }
+      EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused export shows no progress";
+      for (const std::string& op : disk.log) {
+        EXPECT_NE(op.rfind("create ", 0), 0u) << op;
+      }
+      std::vector<std::string> after;
+      for (const std::string& path : kept) after.push_back(disk.Content(path));
+      EXPECT_EQ(after, before);
     }
-    ASSERT_EQ(p.messages.size(), 1u);
-    EXPECT_EQ(p.messages[0].kind, MessageKind::kError);
-    EXPECT_EQ(p.messages[0].text, fakes::Utf8Text(u8"書き出しを始められませんでした。") + "\n\n" +
-                                      c.answer + ": " + c.reason);
-    EXPECT_EQ(p.texts[Control::kLabel5], "") << "a refused export shows no progress";
-    for (const std::string& op : disk.log) {
-      EXPECT_NE(op.rfind("create ", 0), 0u) << op;
-    }
-    std::vector<std::string> after;
-    for (const std::string& path : kept) after.push_back(disk.Content(path));
-    EXPECT_EQ(after, before);
   }
 }
 
@@ -665,6 +751,134 @@ TEST_F(MainWindowTest, RefusedExportSaysWhyAndWritesNothing) {
   }
 }
 
+// ---- The verification of the window menu ----
+
+// What a verification of D:\Out\ against C:\In\ (News > Sport, converted
+// there first, the Item.dat then changed as a row says) shows: one message
+// box or one problem list, after the work, with the progress of a run, the
+// working directory given back before it, and nothing written.
+TEST_F(MainWindowTest, VerificationEndsWithOneBoxOrOneListAndWritesNothing) {
+  const std::string sportItem = "D:\\Out\\webauto\\01-News\\02-Sport\\Item.dat";
+  struct Row {
+    const char* what;
+    std::function<void(FakeFileSystem&)> plant;
+    std::vector<FakePort::Message> messages;
+    std::vector<FakePort::ProblemList> lists;
+  };
+  const Row rows[] = {
+      {"every entry identical: an information box with the counts",
+       nullptr,
+       {{text::VerificationAllIdentical({.identical = 2, .identicalBookmarks = 2}),
+         MessageKind::kInformation}},
+       {}},
+      {"a changed Item.dat: the list names it under the summary",
+       [&](FakeFileSystem& disk) { disk.AddFile(sportItem, "B\tc\r\n"); },
+       {},
+       {{fakes::Utf8Text(u8"今の変換の結果と一致しないものがあります。\n") +
+             text::VerificationSummary({.identical = 1,
+                                        .identicalBookmarks = 1,
+                                        .differing = 1,
+                                        .differingBookmarks = 1}),
+         {text::FormatProblem({2, "Sport", sportItem,
+                               text::ItemDiffers(1, "B\\x09c\\x0D\\x0A", "B\\x09b\\x0D\\x0A", 1)})},
+         MessageKind::kWarning}}},
+      {"a missing Item.dat",
+       [&](FakeFileSystem& disk) { disk.Remove(sportItem); },
+       {},
+       {{fakes::Utf8Text(u8"今の変換の結果と一致しないものがあります。\n") +
+             text::VerificationSummary({.identical = 1,
+                                        .identicalBookmarks = 1,
+                                        .itemMissing = 1,
+                                        .missingBookmarks = 1}),
+         {text::FormatProblem({2, "Sport", sportItem, text::ItemMissing(1)})},
+         MessageKind::kWarning}}},
+      // All identical, but an earlier run's folder is worth telling.
+      {"a folder an earlier run left: the list, as information",
+       [&](FakeFileSystem& disk) { disk.AddFolder("D:\\Out\\webauto\\05-Old"); },
+       {},
+       {{fakes::Utf8Text(u8"すべて今の変換の結果と一致しています。次の点をお知らせします。\n") +
+             text::VerificationSummary({.identical = 2, .identicalBookmarks = 2, .notices = 1}),
+         {text::FormatProblem({0, "", "D:\\Out\\webauto",
+                               text::LeftoverFolders(1, {"05-Old"}, window_text::Terms()), false})},
+         MessageKind::kInformation}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem disk;
+    disk.AddRoot("C:\\");
+    disk.AddRoot("D:\\");
+    disk.AddFolder(kProgramFolder);
+    disk.AddFolder(kStartFolder);
+    disk.EnterFolder(kStartFolder);
+    disk.AddFile("C:\\In\\webauto.wfd", "name=News\r\noya=-1\r\nname=Sport\r\noya=1\r\n");
+    disk.AddFile("C:\\In\\News.wdt", "name=A\r\nURL=a\r\n");
+    disk.AddFile("C:\\In\\Sport.wdt", "name=B\r\nURL=b\r\n");
+    Form1 window{disk, decoder, kProgramFolder};
+    FakePort converting;
+    converting.fs = &disk;
+    converting.texts[Control::kText1] = "C:\\In\\";
+    converting.texts[Control::kText2] = "D:\\Out\\";
+    Command3_Click(window, converting);
+    ASSERT_TRUE(converting.messages.empty() && converting.lists.empty());
+    if (row.plant) row.plant(disk);
+    const auto before = disk.log.size();
+
+    FakePort p;
+    p.fs = &disk;
+    p.texts = converting.texts;
+    p.texts[Control::kLabel5] = text::kFinishedText;  // from the run before
+    VerifyMenu_Click(window, p);
+    std::vector<std::string> expected = {
+        "begin work", "set Label5 ",
+        "repaint",    "set Label5 News",
+        "repaint",    "set Label5 Sport",
+        "repaint",    std::string("set Label5 ") + text::kFinishedText,
+        "repaint",    "end work"};
+    expected.push_back(row.lists.empty() ? "message" : "problem list");
+    EXPECT_EQ(p.log, expected);
+    ASSERT_EQ(p.messages.size(), row.messages.size());
+    for (std::size_t i = 0; i < row.messages.size(); ++i) {
+      EXPECT_EQ(p.messages[i].text, row.messages[i].text);
+      EXPECT_EQ(p.messages[i].kind, row.messages[i].kind);
+    }
+    ASSERT_EQ(p.lists.size(), row.lists.size());
+    for (std::size_t i = 0; i < row.lists.size(); ++i) {
+      EXPECT_EQ(p.lists[i].summary, row.lists[i].summary);
+      EXPECT_EQ(p.lists[i].lines, row.lists[i].lines);
+      EXPECT_EQ(p.lists[i].kind, row.lists[i].kind);
+    }
+    for (std::size_t i = before; i < disk.log.size(); ++i) {
+      const std::string& op = disk.log[i];
+      EXPECT_TRUE(op.starts_with("open ") || op.starts_with("enter ") || op.starts_with("list ") ||
+                  op.starts_with("identify "))
+          << op;
+    }
+    EXPECT_EQ(disk.cwd(), kStartFolder);
+    const std::vector<FakePort::Restore> once = {{kStartFolder, 0}};
+    EXPECT_EQ(p.restored, once) << "given back once, before the box or the list";
+  }
+}
+
+TEST_F(MainWindowTest, OnlyAVerificationThatDidNotStartHasAMessageAndOnlyOneToTellASummary) {
+  VerificationReport identical;
+  identical.run.started = true;
+  identical.counts.identical = 1;
+  EXPECT_EQ(VerificationMessage(identical), "");
+  EXPECT_EQ(VerificationProblemSummary(identical), "");
+  VerificationReport notices = identical;
+  notices.run.problems.push_back({0, "", "D:\\Out\\webauto", "why", false});
+  notices.counts.notices = 1;
+  EXPECT_EQ(
+      VerificationProblemSummary(notices).rfind(
+          fakes::Utf8Text(u8"すべて今の変換の結果と一致しています。次の点をお知らせします。\n"), 0),
+      0u);
+  VerificationReport refused;
+  refused.run.problems.push_back({0, "", "C:\\In\\webauto.wfd", "why"});
+  EXPECT_EQ(VerificationProblemSummary(refused), "");
+  EXPECT_EQ(VerificationMessage(refused),
+            fakes::Utf8Text(u8"照合を始められませんでした。\n\nC:\\In\\webauto.wfd: why"));
+}
+
 TEST_F(MainWindowTest, EveryProblemIsListedHoweverMany) {
   // 102 entries, none with a bookmark file: a failure for each of the first
   // hundred and one for the two after them.
@@ -695,6 +909,7 @@ TEST_F(MainWindowTest, AClickOrCloseHandedOnWhileARunsListIsShownIsDropped) {
     fs.log.clear();
     Command3_Click(form, port);
     ExportMenu_Click(form, port);
+    VerifyMenu_Click(form, port);
     Command1_Click(form, port);
     Command2_Click(form, port);
     closeAllowed = Form_QueryUnload(form);
@@ -724,9 +939,13 @@ TEST_F(MainWindowTest, OnlyARunThatDidNotStartHasAMessageAndOnlyOneWithProblemsA
   notices.problems.push_back({1, "A", "", "why", false});
   EXPECT_EQ(RunMessage(notices), "");
   EXPECT_NE(RunProblemSummary(notices), "");
+  // Only a clean export tells its end, by its summary.
+  EXPECT_EQ(ExportDoneMessage(clean), text::ExportSummary(clean, false));
+  EXPECT_EQ(ExportDoneMessage(notices), "");
   RunReport refused;
   refused.problems.push_back({0, "", "C:\\In\\webauto.wfd", "why"});
   EXPECT_EQ(RunProblemSummary(refused), "");
+  EXPECT_EQ(ExportDoneMessage(refused), "");
   EXPECT_EQ(ExportMessage(refused),
             fakes::Utf8Text(u8"書き出しを始められませんでした。\n\nC:\\In\\webauto.wfd: why"));
 }

@@ -1,8 +1,8 @@
 // The Win32 main window of Vellport.exe and the program's entry point: the
 // window class, the controls laid out from twips at the real DPI, the message
-// loop, the problem list (a dialog sized from the work area), the controls
-// disabled and the input dropped while a run goes on, and the port through
-// which the handlers of frontend/main_window.h reach the window. The window
+// loop, the controls disabled and the input dropped while a run goes on, and
+// the port through which the handlers of frontend/main_window.h reach the
+// window (the problem dialog is problem_dialog_win32.h's). The window
 // procedure only dispatches; what an event does is decided by the handlers.
 // Its texts are window_text's, widened here.
 #include <windows.h>
@@ -10,7 +10,6 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -18,6 +17,8 @@
 
 #include "conversion/problem_text.h"
 #include "frontend/main_window.h"
+#include "frontend/problem_dialog_win32.h"
+#include "frontend/twips.h"
 #include "frontend/window_text.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -40,13 +41,8 @@ constexpr DWORD kWindowExStyle = WS_EX_TOOLWINDOW;
 
 // ---- Layout, in twips (1/1440 inch) from the client area's top left ----
 
-constexpr int kTwipsPerInch = 1440;
 constexpr int kClientWidth = 4380;
 constexpr int kClientHeight = 1995;
-
-struct TwipsRect {
-  int left, top, width, height;
-};
 
 constexpr TwipsRect kLabel4Rect = {3120, 0, 1215, 255};
 constexpr TwipsRect kLabel1Rect = {120, 120, 2895, 375};
@@ -99,20 +95,6 @@ constexpr ControlDef kControls[] = {
      Font::kDefault},
 };
 
-struct Dpi {
-  int x, y;
-};
-
-// Twips to pixels, rounded to the nearest pixel.
-int Pixels(int twips, int dpi) { return MulDiv(twips, dpi, kTwipsPerInch); }
-
-// The one place where twips become pixels. Both edges are converted, so
-// rectangles that share an edge in twips share it in pixels too.
-RECT ToPixels(const TwipsRect& r, Dpi dpi) {
-  return {Pixels(r.left, dpi.x), Pixels(r.top, dpi.y), Pixels(r.left + r.width, dpi.x),
-          Pixels(r.top + r.height, dpi.y)};
-}
-
 // ---- Handles, each released by its owner ----
 
 struct FontDeleter {
@@ -162,15 +144,17 @@ HWND Item(HWND window, Control control) { return GetDlgItem(window, static_cast<
 constexpr Control kStarters[] = {Control::kCommand1, Control::kCommand2, Control::kCommand3};
 constexpr Control kFields[] = {Control::kText1, Control::kText2};
 
-// Sets whether the run button, the browse buttons and the export item can be
-// used and the fields edited.
+// Sets whether the run button, the browse buttons and the export and verify
+// items can be used and the fields edited.
 void EnableStarters(HWND window, bool enable) {
   for (const Control control : kStarters) EnableWindow(Item(window, control), enable);
   for (const Control control : kFields) {
     SendMessageW(Item(window, control), EM_SETREADONLY, enable ? FALSE : TRUE, 0);
   }
   if (HMENU menu = GetSystemMenu(window, FALSE); menu != nullptr) {
-    EnableMenuItem(menu, kExportMenuId, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+    for (const unsigned item : {kExportMenuId, kVerifyMenuId}) {
+      EnableMenuItem(menu, item, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+    }
   }
 }
 
@@ -207,147 +191,44 @@ void DropQueuedInput(HWND window) {
   }
 }
 
-// ---- The problem list: a dialog box sized from the work area and the DPI ----
+// ---- The export's Save As dialog: its names checked while it is open ----
 
-constexpr int kListSummaryId = static_cast<int>(ProblemListControl::kSummary);
-constexpr int kListIconId = static_cast<int>(ProblemListControl::kIcon);
-constexpr int kListLinesId = static_cast<int>(ProblemListControl::kLines);
-
-// The size the list would like, and its spacing, in pixels at 96 dpi; the
-// dialog is never larger than the work area, however many lines it holds.
-constexpr int kListWidth = 640;
-constexpr int kListHeight = 460;
-constexpr int kListMargin = 10;
-constexpr int kListGap = 8;
-constexpr int kListButtonWidth = 88;
-constexpr int kListButtonHeight = 26;
-
-// What the dialog shows, handed to its WM_INITDIALOG.
-struct ProblemListContent {
-  std::wstring summary;
-  std::wstring lines;  // CR LF between lines
-  MessageKind kind;
-  Dpi dpi;
-};
-
-// A dialog template without controls, which the dialog makes itself; its
-// size and place are set from the work area.
-struct alignas(4) ProblemListTemplate {
-  DLGTEMPLATE dialog;
-  WORD menu;
-  WORD windowClass;
-  WORD title;
-};
-
-RECT WorkAreaOf(HWND window) {
-  MONITORINFO monitor = {};
-  monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-    return monitor.rcWork;
+// Whether the Save As dialog may return `file`, the name the user confirmed:
+// not when `check` refuses it (said in a message box owned by the dialog),
+// nor when it exists and the user does not want it replaced. The dialog's
+// own question would come before the check, so the window asks it here.
+bool AcceptsName(HWND dialog, const wchar_t* file, const SaveAsCheck& check) {
+  const std::string name = win32::Narrow(file);
+  const std::wstring title = Wide(window_text::kTitle);
+  if (const std::string refusal = check(name); !refusal.empty()) {
+    MessageBoxW(dialog, win32::WidenForDisplay(refusal).c_str(), title.c_str(),
+                MB_OK | MB_ICONWARNING);
+    return false;
   }
-  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return work;
-}
-
-// The height `text` takes in `control`'s font, broken into lines of `width`.
-int TextHeight(HWND control, const std::wstring& text, int width) {
-  const HDC dc = GetDC(control);
-  if (dc == nullptr) return 0;
-  const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  RECT r = {0, 0, width, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return r.bottom - r.top;
-}
-
-HWND MakeChild(HWND dialog, const wchar_t* windowClass, DWORD style, DWORD exStyle, int id,
-               const wchar_t* text) {
-  HWND child = CreateWindowExW(
-      exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-               FALSE);
-  return child;
-}
-
-// Makes the controls, sizes the dialog to the work area and lays them out.
-INT_PTR InitProblemList(HWND dialog, const ProblemListContent& content) {
-  SetWindowTextW(dialog, Wide(window_text::kTitle).c_str());
-  auto x = [&](int pixels) { return MulDiv(pixels, content.dpi.x, 96); };
-  auto y = [&](int pixels) { return MulDiv(pixels, content.dpi.y, 96); };
-  const RECT work = WorkAreaOf(GetWindow(dialog, GW_OWNER));
-  const int width = std::min<int>(x(kListWidth), work.right - work.left);
-  const int height = std::min<int>(y(kListHeight), work.bottom - work.top);
-  SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - width) / 2,
-               work.top + (work.bottom - work.top - height) / 2, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-
-  HWND icon = MakeChild(dialog, L"STATIC", SS_ICON, 0, kListIconId, nullptr);
-  const LPCWSTR iconName =
-      content.kind == MessageKind::kInformation ? IDI_INFORMATION : IDI_WARNING;
-  SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
-  HWND summary = MakeChild(dialog, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, kListSummaryId,
-                           content.summary.c_str());
-  HWND lines = MakeChild(dialog, L"EDIT",
-                         WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                         WS_EX_CLIENTEDGE, kListLinesId, nullptr);
-  SendMessageW(lines, EM_SETLIMITTEXT, 0, 0);
-  SetWindowTextW(lines, content.lines.c_str());
-  HWND ok = MakeChild(dialog, L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK,
-                      Wide(window_text::kCloseListButton).c_str());
-
-  RECT client = {};
-  GetClientRect(dialog, &client);
-  const int margin = x(kListMargin);
-  const int gap = y(kListGap);
-  const int iconSize = GetSystemMetrics(SM_CXICON);
-  const int textLeft = margin + iconSize + x(kListGap);
-  const int textWidth = std::max(1, static_cast<int>(client.right) - textLeft - margin);
-  const int buttonWidth = x(kListButtonWidth);
-  const int buttonHeight = y(kListButtonHeight);
-  // The summary takes what it needs, up to a third of the dialog; the list
-  // the rest above the button.
-  const int summaryHeight =
-      std::min<int>(TextHeight(summary, content.summary, textWidth), client.bottom / 3);
-  const int top = margin + std::max(iconSize, summaryHeight) + gap;
-  const int buttonTop = client.bottom - margin - buttonHeight;
-  MoveWindow(icon, margin, margin, iconSize, iconSize, FALSE);
-  MoveWindow(summary, textLeft, margin, textWidth, summaryHeight, FALSE);
-  MoveWindow(lines, margin, top, std::max(1, static_cast<int>(client.right) - 2 * margin),
-             std::max(1, buttonTop - gap - top), FALSE);
-  MoveWindow(ok, client.right - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight, FALSE);
-  SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
-  SetFocus(ok);
-  return FALSE;  // the focus is set
-}
-
-INT_PTR CALLBACK ProblemListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return InitProblemList(dialog, *reinterpret_cast<const ProblemListContent*>(lParam));
-    case WM_COMMAND:
-      // OK, Enter, and Esc (IDCANCEL) close it.
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-      }
-      return FALSE;
-    case WM_CLOSE:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    default:
-      return FALSE;
+  const DWORD attributes = GetFileAttributesW(file);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return true;
   }
+  return MessageBoxW(dialog, win32::WidenForDisplay(window_text::ReplaceQuestion(name)).c_str(),
+                     title.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// The hook of the export's Save As dialog (`child` is the dialog's child that
+// the hook serves): when the user confirms a name, the dialog closes only if
+// AcceptsName lets it; else it stays open for another name.
+UINT_PTR CALLBACK SaveAsHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY) return 0;
+  const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lParam);
+  if (notify->hdr.code != CDN_FILEOK) return 0;
+  const auto& check = *reinterpret_cast<const SaveAsCheck*>(notify->lpOFN->lCustData);
+  if (AcceptsName(GetParent(child), notify->lpOFN->lpstrFile, check)) return 0;
+  SetWindowLongPtrW(child, DWLP_MSGRESULT, 1);
+  return 1;
 }
 
 // The port of the real window. The browse's Save As dialog gets only the
 // file name (and its owner, size and buffer, without which it cannot be
-// shown); the export's also its file type.
+// shown); the export's also its file type and the check of its names.
 class WindowPort : public Form1Port {
  public:
   WindowPort(HWND window, App& app) : window_(window), app_(app) {}
@@ -378,11 +259,12 @@ class WindowPort : public Form1Port {
   }
 
   std::string AskSaveAsName(const std::string& initialName) override {
-    return AskSaveAs(initialName, nullptr);
+    return AskSaveAs(initialName, nullptr, nullptr);
   }
 
-  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type) override {
-    return AskSaveAs(initialName, &type);
+  std::string AskSaveAsFile(const std::string& initialName, const SaveAsFileType& type,
+                            const SaveAsCheck& check) override {
+    return AskSaveAs(initialName, &type, &check);
   }
 
   void ShowMessage(const std::string& text, MessageKind kind) override {
@@ -398,16 +280,7 @@ class WindowPort : public Form1Port {
 
   void ShowProblemList(const std::string& summary, const std::vector<std::string>& lines,
                        MessageKind kind) override {
-    ProblemListContent content{win32::WidenForDisplay(summary), {}, kind, app_.dpi};
-    for (const std::string& line : lines) {
-      if (!content.lines.empty()) content.lines += L"\r\n";
-      content.lines += win32::WidenForDisplay(line);
-    }
-    ProblemListTemplate dialog = {};
-    dialog.dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)),
-                            &dialog.dialog, window_, ProblemListProc,
-                            reinterpret_cast<LPARAM>(&content));
+    ShowProblemDialog(window_, summary, lines, kind, app_.dpi);
   }
 
   void BeginWork() override {
@@ -431,10 +304,11 @@ class WindowPort : public Form1Port {
   }
 
  private:
-  // The Save As dialog with `initialName`; with a `type`, its one file type,
-  // its default extension, a question before an existing file is replaced,
+  // The Save As dialog with `initialName`; with a `type` and a `check`, its
+  // one file type, its default extension, the names checked (SaveAsHook),
   // and the working directory left where it is.
-  std::string AskSaveAs(const std::string& initialName, const SaveAsFileType* type) {
+  std::string AskSaveAs(const std::string& initialName, const SaveAsFileType* type,
+                        const SaveAsCheck* check) {
     // Room for the longest path the wide-character API takes; nMaxFile
     // counts characters, not bytes.
     std::vector<wchar_t> file(32768, L'\0');
@@ -460,7 +334,14 @@ class WindowPort : public Form1Port {
       dialog.lpstrDefExt = extension.c_str();
       // The working directory stays where it is: the dialog would move it
       // to the folder the user went to.
-      dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+      dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    }
+    if (check != nullptr) {
+      // With a hook the dialog is the Explorer-style one, resizable as the
+      // dialog without one is.
+      dialog.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+      dialog.lpfnHook = SaveAsHook;
+      dialog.lCustData = reinterpret_cast<LPARAM>(check);
     }
     // Cancel, a closed dialog and a dialog that could not be shown all
     // report no name.
@@ -478,7 +359,7 @@ void CreateControls(HWND window, App& app) {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
   const HFONT defaultFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   for (const ControlDef& def : kControls) {
-    const RECT r = ToPixels(def.rect, app.dpi);
+    const PixelRect r = ToPixels(def.rect, app.dpi);
     const wchar_t* windowClass = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
@@ -497,10 +378,9 @@ void CreateControls(HWND window, App& app) {
         style |= def.align | SS_NOPREFIX;
         break;
     }
-    HWND control =
-        CreateWindowExW(exStyle, windowClass, Wide(def.text).c_str(), style, r.left, r.top,
-                        r.right - r.left, r.bottom - r.top, window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance, nullptr);
+    HWND control = CreateWindowExW(
+        exStyle, windowClass, Wide(def.text).c_str(), style, r.left, r.top, r.Width(), r.Height(),
+        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance, nullptr);
     const HFONT font = def.font == Font::kVersion ? app.versionFont.get()
                        : def.font == Font::kNote  ? app.noteFont.get()
                                                   : defaultFont;
@@ -512,24 +392,32 @@ LRESULT OnCreate(HWND window, App& app) {
   app.versionFont = MakeJapaneseFont(kVersionFontSize, FW_BOLD, app.dpi);
   app.noteFont = MakeJapaneseFont(kNoteFontSize, FW_NORMAL, app.dpi);
   CreateControls(window, app);
-  // The export is an item of the window menu, so the window's face stays as
-  // it is.
+  // The export and the verification are items of the window menu, so the
+  // window's face stays as it is.
   HMENU menu = GetSystemMenu(window, FALSE);
   if (menu != nullptr) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, kExportMenuId, Wide(window_text::kExportMenuItem).c_str());
+    AppendMenuW(menu, MF_STRING, kVerifyMenuId, Wide(window_text::kVerifyMenuItem).c_str());
   }
   WindowPort port(window, app);
   Form_Load(app.form, port);
   return 0;
 }
 
-// The window menu: the export item is handled here, everything else by the
-// system. The low four bits of the id are the system's own.
+// The window menu: the export and verify items are handled here, everything
+// else by the system. The low four bits of the id are the system's own.
 LRESULT OnSystemCommand(HWND window, App& app, UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((wParam & 0xFFF0) != kExportMenuId) return DefWindowProcW(window, message, wParam, lParam);
+  const unsigned item = static_cast<unsigned>(wParam & 0xFFF0);
+  if (item != kExportMenuId && item != kVerifyMenuId) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
   WindowPort port(window, app);
-  ExportMenu_Click(app.form, port);
+  if (item == kExportMenuId) {
+    ExportMenu_Click(app.form, port);
+  } else {
+    VerifyMenu_Click(app.form, port);
+  }
   return 0;
 }
 

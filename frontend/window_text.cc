@@ -17,7 +17,12 @@ const char kVersionLabel[] = VELLPORT_VERSION_TEXT;
 const char kFontFace[] = "ＭＳ Ｐゴシック";
 
 const char kExportMenuItem[] = "ブラウザー用HTMLを書き出す(&H)...";
+const char kVerifyMenuItem[] = "変換結果を照合(&V)...";
 const char kHtmlFileType[] = "HTML ファイル (*.html;*.htm)";
+
+std::string ReplaceQuestion(std::string_view path) {
+  return "「" + std::string(path) + "」は既にあります。\n上書きしますか?";
+}
 
 const char kRunNotStarted[] = "変換を始められませんでした。";
 const char kRunFailed[] = "変換できなかったものがあります。";
@@ -25,6 +30,9 @@ const char kRunNoticesOnly[] = "変換しました。次の点をお知らせし
 const char kExportNotStarted[] = "書き出しを始められませんでした。";
 const char kExportFailed[] = "書き出せなかったものがあります。";
 const char kExportNoticesOnly[] = "書き出しました。次の点をお知らせします。";
+const char kVerifyNotStarted[] = "照合を始められませんでした。";
+const char kVerifyNotIdentical[] = "今の変換の結果と一致しないものがあります。";
+const char kVerifyNoticesOnly[] = "すべて今の変換の結果と一致しています。次の点をお知らせします。";
 
 std::string SettingsNotSaved(std::string_view path, std::string_view message) {
   std::string text =

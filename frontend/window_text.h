@@ -1,7 +1,8 @@
 // Every text the window shows in its own words, in one place: its title, the
 // captions of its controls and the font they are drawn in, the window menu's
-// export item and the export's file type, the first lines of the message
-// boxes and problem lists after a run and an export, the message about
+// export and verify items, the export's file type and the question before its
+// Save As dialog replaces a file, the first lines of the message boxes and
+// problem lists after a run, an export and a verification, the message about
 // settings that could not be saved, the problem list's button, and its terms
 // for the run's texts (its two fields, and how the names come to be read as
 // CP932). The run's problems are
@@ -32,11 +33,14 @@ extern const char kVersionLabel[];
 /// The face of the version label's and the note's font.
 extern const char kFontFace[];
 
-/// The window menu's item that writes the bookmark export ("&" marks its
-/// access key).
+/// The window menu's item that writes the bookmark export / that verifies
+/// the output tree ("&" marks its access key).
 extern const char kExportMenuItem[];
+extern const char kVerifyMenuItem[];
 /// The export's file type as the Save As dialog lists it, patterns included.
 extern const char kHtmlFileType[];
+/// Asked by the export's Save As dialog when the file `path` exists.
+std::string ReplaceQuestion(std::string_view path);
 
 /// The first line of the message box after a run: it did not start / some
 /// entry failed / there were notices only.
@@ -47,6 +51,12 @@ extern const char kRunNoticesOnly[];
 extern const char kExportNotStarted[];
 extern const char kExportFailed[];
 extern const char kExportNoticesOnly[];
+/// The first line of the message box or problem list after a verification:
+/// it did not start / something is not identical / all is identical, with
+/// notices.
+extern const char kVerifyNotStarted[];
+extern const char kVerifyNotIdentical[];
+extern const char kVerifyNoticesOnly[];
 
 /// The settings file `path` could not be saved, with the system's `message`
 /// (none when empty) on a line of its own.

@@ -52,6 +52,8 @@ enum class FsErrorKind {
   kTooManyOpenFiles,  // EMFILE, ENFILE; ERROR_TOO_MANY_OPEN_FILES
   kFileTooLarge,      // EFBIG; ERROR_FILE_TOO_LARGE
   kInvalidName,       // ERROR_INVALID_NAME, ERROR_BAD_PATHNAME
+  kReadOnlyFile,      // a read-only file a writer does not replace (see LineWriter::Commit)
+  kInUse,             // a file another program still holds open after a writer's waits
 };
 
 /// The outcome of one file system operation. `message` is the operating
@@ -112,10 +114,10 @@ class LineReader {
 /// and never harms the previous one. Destroying an uncommitted writer removes
 /// the temporary file. Writes are buffered; nothing is flushed per line. A
 /// successful Commit also removes the temporary files of that name shape in
-/// the same folder that no open writer holds (left by a killed run); a
-/// writer created in the folder that the file system had made last in this
-/// run (since FileSystem::BeginRun) skips that, as a folder made since holds
-/// none.
+/// the same folder that no live writer holds, open or closed before its move
+/// (left by a killed run); a writer created in the folder that the file
+/// system had made last in this run (since FileSystem::BeginRun) skips that,
+/// as a folder made since holds none.
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
@@ -133,7 +135,11 @@ class LineWriter {
   }
   /// Flushes, closes and moves the temporary file over the target. Returns
   /// the first failure of any write, the close or the move; after a failure
-  /// the temporary file is gone and the target is as it was.
+  /// the temporary file is gone and the target is as it was. A read-only
+  /// target (Windows: the read-only attribute; POSIX: a regular file without
+  /// any write permission bit, for root too) is kept: kReadOnlyFile. On
+  /// Windows a move refused while another program holds either file open is
+  /// tried again for about three seconds, then fails with kInUse.
   virtual FsResult Commit() = 0;
 };
 

@@ -1,10 +1,10 @@
 // The POSIX half of the file system seam: line reading of regular files only,
 // through mapped windows (pread(2) where a file cannot be mapped), writing
 // through a flock'ed temporary file beside the target that rename(2) moves
-// over it (and the removal of temporary files that killed runs left),
-// chdir(2), mkdir(2), folder listings with readdir(3), the identity of a
-// file from stat(2), what a path names from lstat(2) and realpath(3), and
-// standard output written with write(2).
+// over it unless the target is read-only (and the removal of temporary files
+// that killed runs left), chdir(2), mkdir(2), folder listings with
+// readdir(3), the identity of a file from stat(2), what a path names from
+// lstat(2) and realpath(3), and standard output written with write(2).
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -91,6 +91,23 @@ FsResult ErrnoResult(int err) {
   result.message = text != nullptr && *text != '\0' ? text : "error " + std::to_string(err);
   result.kind = KindOf(err);
   result.systemCode = static_cast<unsigned long>(err);
+  return result;
+}
+
+// True when `path` is a regular file without any write permission bit, a
+// link followed: what Wine shows as read-only (for a link, too). Its owner's
+// rights and root's do not count, so the file is kept whoever runs the
+// program, as Windows keeps one.
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A read-only target, refused as Windows refuses to replace one.
+FsResult ReadOnlyFileResult() {
+  FsResult result = ErrnoResult(EACCES);
+  result.kind = FsErrorKind::kReadOnlyFile;
   return result;
 }
 
@@ -365,6 +382,7 @@ class PosixWriter final : public TempFileWriter {
   }
 
   FsResult MoveOverTarget() override {
+    if (IsReadOnlyFile(target_)) return ReadOnlyFileResult();
     const int moved = rename(temp_.c_str(), target_.c_str());
     const int err = errno;
     if (moved != 0) return ErrnoResult(err);

@@ -625,11 +625,73 @@ TEST_F(TempFolderTest, FailedCommitKeepsWhatIsInTheWay) {
   EXPECT_EQ(committed.status, FsStatus::kOther);
   EXPECT_FALSE(committed.message.empty());
   // A folder (POSIX) or access denied (Windows): either way a kind the core
-  // words itself.
+  // words itself, and neither a file in use nor a read-only one.
   EXPECT_NE(committed.kind, FsErrorKind::kNone) << committed.message;
+  EXPECT_NE(committed.kind, FsErrorKind::kInUse);
+  EXPECT_NE(committed.kind, FsErrorKind::kReadOnlyFile);
   writer.reset();
   EXPECT_TRUE(fs::is_directory(root_ / u8"item.dat"));
   EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
+}
+
+// A read-only target is kept, whoever runs the program (root too, who could
+// replace it), and named as read-only: on Windows a file with the read-only
+// attribute, on POSIX one without any write permission bit, which is what
+// Wine shows as read-only.
+TEST_F(TempFolderTest, CommitKeepsAReadOnlyTarget) {
+  using fs::perms;
+  struct Case {
+    const char* what;
+    perms mode;
+    bool kept;
+  } cases[] = {
+    {"nobody may write", perms::owner_read | perms::group_read | perms::others_read, true},
+    {"its owner may write", perms::owner_read | perms::owner_write | perms::group_read, false},
+#if !defined(_WIN32)
+    {"nobody may do anything", perms::none, true},
+    {"nobody may write, all may run it",
+     perms::owner_read | perms::owner_exec | perms::group_exec | perms::others_exec, true},
+    {"only its group may write", perms::owner_read | perms::group_write, false},
+    {"only the others may write", perms::owner_read | perms::others_write, false},
+#endif
+  };
+  const fs::path target = root_ / u8"item.dat";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRaw(target, "old\r\n");
+    fs::permissions(target, c.mode);
+    std::unique_ptr<LineWriter> writer;
+    ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
+    writer->WriteLine("new");
+    const FsResult committed = writer->Commit();
+    writer.reset();
+    if (c.kept) {
+      EXPECT_EQ(committed.status, FsStatus::kOther);
+      EXPECT_EQ(committed.kind, FsErrorKind::kReadOnlyFile) << committed.message;
+      EXPECT_FALSE(committed.message.empty());
+      EXPECT_EQ(ReadBytes(target), "old\r\n");
+    } else {
+      EXPECT_TRUE(committed.ok()) << committed.message;
+      EXPECT_EQ(ReadBytes(target), "new\r\n");
+    }
+    EXPECT_EQ(List(root_), std::vector<std::string>{"item.dat"});
+    // Under Wine a read-only file cannot be deleted.
+    fs::permissions(target, perms::owner_all);
+    fs::remove(target);
+  }
+#if !defined(_WIN32)
+  // A link is followed, as Wine tells the attributes of what it leads to:
+  // the link to a read-only file is kept too.
+  WriteRaw(root_ / u8"real", "old\r\n");
+  fs::permissions(root_ / u8"real", perms::owner_read);
+  fs::create_symlink("real", target);
+  std::unique_ptr<LineWriter> writer;
+  ASSERT_TRUE(Real().CreateForWrite(At("item.dat"), writer).ok());
+  writer->WriteLine("new");
+  EXPECT_EQ(writer->Commit().kind, FsErrorKind::kReadOnlyFile);
+  EXPECT_TRUE(fs::is_symlink(target));
+  EXPECT_EQ(ReadBytes(target), "old\r\n");
+#endif
 }
 
 TEST_F(TempFolderTest, CommitRemovesLeftoverTemporariesOfItsFolderOnly) {

@@ -1,26 +1,29 @@
 // The Win32 half of the file system seam, wide-character API only: buffered
 // line reading with ReadFile of disk files only, writing through a temporary
-// file beside the target that is renamed over it through its open handle
-// (MoveFileExW where the system cannot), the removal of temporary files that
-// killed runs left, SetCurrentDirectoryW, CreateDirectoryW, folder listings
-// with FindFirstFileExW, the identity of a file from
-// GetFileInformationByHandle, what a path names from its attributes, its full
-// path and GetFinalPathNameByHandleW, and standard output with WriteFile.
-// Each operation, and each piece read or written, first takes up an interrupt
-// (interrupt_win32.h). Paths arrive as UTF-8 and are turned into UTF-16 here.
+// file beside the target that is closed and then moved over it with
+// MoveFileExW (tried again for a few seconds while another program holds
+// either file open; a read-only target is never replaced), the removal of
+// temporary files that killed runs left, SetCurrentDirectoryW,
+// CreateDirectoryW, folder listings with FindFirstFileExW, the identity of a
+// file from GetFileInformationByHandle, what a path names from its
+// attributes, its full path and GetFinalPathNameByHandleW, and standard
+// output with WriteFile. Each operation, and each piece read or written,
+// first takes up an interrupt (interrupt_win32.h). Paths arrive as UTF-8 and
+// are turned into UTF-16 here.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "platform/buffered_line_reader.h"
 #include "platform/file_system.h"
 #include "platform/interrupt_win32.h"
 #include "platform/io_buffer.h"
+#include "platform/live_temp_file_win32.h"
 #include "platform/path.h"
 #include "platform/stream_writer.h"
 #include "platform/temp_file_writer.h"
@@ -184,9 +187,8 @@ bool EndsWithSeparator(const std::wstring& path) {
   return !path.empty() && IsPathSeparator(path.back(), '\\');
 }
 
-// Removes the temporary files of `folder` left by writers that are gone. A
-// live writer keeps its temporary file open without FILE_SHARE_DELETE, so
-// deleting it fails and it stays.
+// Removes the temporary files of `folder` left by writers that are gone; a
+// live writer's stays, open or marked (live_temp_file_win32.h).
 void RemoveLeftoverTemporaries(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
   const Search search(folder + L"~vp*.tmp", found);
@@ -200,33 +202,8 @@ void RemoveLeftoverTemporaries(const std::wstring& folder) {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
       continue;
     }
-    DeleteFileW((folder + found.cFileName).c_str());
+    win32::RemoveIfLeftover(folder + found.cFileName);
   } while (FindNextFileW(search.get(), &found));
-}
-
-// Renaming the open temporary file through its handle (Windows Vista and
-// later, looked up at run time since the program runs on XP too) saves
-// opening it again by name, and no other program can take it in between.
-// FILE_RENAME_INFO, which the XP headers lack; the new name is the target's
-// full NT path (\??\C:\... or \??\UNC\server\share\...), as the system's
-// own move gives it.
-struct RenameInfo {
-  BOOL replaceIfExists;
-  HANDLE rootDirectory;
-  DWORD fileNameLength;  // in bytes
-  WCHAR fileName[1];
-};
-constexpr int kFileRenameInfo = 3;  // FILE_INFO_BY_HANDLE_CLASS FileRenameInfo
-using SetFileInformationByHandleFunction = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
-
-SetFileInformationByHandleFunction SetFileInformationByHandleOrNull() {
-  static const SetFileInformationByHandleFunction function = [] {
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (kernel == nullptr) return SetFileInformationByHandleFunction{};
-    return reinterpret_cast<SetFileInformationByHandleFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetFileInformationByHandle")));
-  }();
-  return function;
 }
 
 // The NT path of `path`, or empty when it has none that is plain to give.
@@ -244,20 +221,83 @@ std::wstring NtPath(const std::wstring& path) {
   return {};
 }
 
-// Renames the open `file` to `target`, replacing a file there; false when
-// the system cannot (then nothing has changed).
-bool RenameOpenFile(HANDLE file, const std::wstring& target) {
-  const SetFileInformationByHandleFunction setInformation = SetFileInformationByHandleOrNull();
-  if (setInformation == nullptr) return false;
-  const std::wstring name = NtPath(target);
-  if (name.empty()) return false;
-  std::vector<char> storage(sizeof(RenameInfo) + name.size() * sizeof(WCHAR));
-  auto* info = reinterpret_cast<RenameInfo*>(storage.data());
-  info->replaceIfExists = TRUE;
-  info->rootDirectory = nullptr;
-  info->fileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
-  std::copy(name.begin(), name.end(), info->fileName);
-  return setInformation(file, kFileRenameInfo, info, static_cast<DWORD>(storage.size())) != FALSE;
+// The waits between the tries of a replace that another program refuses by
+// holding the target or the temporary file open (a virus scanner, the
+// search indexer, cloud sync, the program reading the tree): about three
+// seconds in all, as copy tools wait, and none when the first try works.
+constexpr DWORD kInUseWaits[] = {50, 100, 200, 400, 800, 1600};
+
+// True when `attributes` (of GetFileAttributesW) are a read-only file's.
+bool IsReadOnlyFile(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// A read-only target, refused as Windows refuses to replace one (Wine would).
+FsResult ReadOnlyFileResult() {
+  FsResult result = WinResult(ERROR_ACCESS_DENIED);
+  result.kind = FsErrorKind::kReadOnlyFile;
+  return result;
+}
+
+// The error code of opening `path` with `access`, sharing everything; 0
+// when it opens.
+DWORD OpenError(const std::wstring& path, DWORD access) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(file);
+  return ERROR_SUCCESS;
+}
+
+// Why a move over `target` failed with `code`.
+enum class Refusal {
+  kInUse,         // another program holds a file open, or a delete is pending: try again
+  kReadOnlyFile,  // the target has the read-only attribute
+  kOther,         // anything else, told by its code
+};
+
+Refusal WhyRefused(const std::wstring& target, DWORD code) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return Refusal::kInUse;
+  if (code != ERROR_ACCESS_DENIED) return Refusal::kOther;
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (IsReadOnlyFile(attributes)) return Refusal::kReadOnlyFile;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Refusal::kOther;
+  }
+  // An open handle refuses the move (Wine: any; Windows: one without delete
+  // sharing, which refuses this open too), and a pending delete refuses
+  // every open. Only a target that opens, but not for deletion, is refused
+  // by its permissions.
+  if (OpenError(target, DELETE) != ERROR_ACCESS_DENIED) return Refusal::kInUse;
+  return OpenError(target, 0) == ERROR_SUCCESS ? Refusal::kOther : Refusal::kInUse;
+}
+
+// Moves the closed temporary file `temp` over `target`, trying again while
+// another program holds either open; an interrupt is taken up between the
+// waits. A read-only target is kept.
+FsResult ReplaceTarget(const std::wstring& temp, const std::wstring& target) {
+  if (IsReadOnlyFile(GetFileAttributesW(target.c_str()))) return ReadOnlyFileResult();
+  for (std::size_t tries = 0;; ++tries) {
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return FsResult::Ok();
+    const DWORD code = GetLastError();
+    switch (WhyRefused(target, code)) {
+      case Refusal::kReadOnlyFile:
+        return ReadOnlyFileResult();
+      case Refusal::kOther:
+        return WinResult(code);
+      case Refusal::kInUse:
+        break;
+    }
+    if (tries == std::size(kInUseWaits)) {
+      FsResult result = WinResult(code);
+      result.kind = FsErrorKind::kInUse;
+      return result;
+    }
+    Sleep(kInUseWaits[tries]);
+    win32::StopIfInterrupted();
+  }
 }
 
 class Win32Writer final : public TempFileWriter, public win32::Abandonable {
@@ -277,37 +317,40 @@ class Win32Writer final : public TempFileWriter, public win32::Abandonable {
     win32::ReleaseWriter(this);
   }
 
-  // Also in the middle of Commit, whose last writes may take the interrupt up.
+  // Also in the middle of Commit, whose last writes or waits may take the
+  // interrupt up.
   void AbandonNow() override { RemoveTemporary(); }
+
+  // Marks the temporary file as live until it is moved or removed, so no
+  // clean-up takes it for a leftover once it is closed; false, with
+  // GetLastError set, when the system cannot.
+  bool MarkLive() { return mark_.Make(file_.get()); }
 
  private:
   FsResult WriteAll(const char* data, std::size_t size) override {
     return WriteAllTo(file_.get(), data, size);
   }
 
-  // The file stays open for the move, which renames it through its handle
-  // where the system can; CloseNow closes it.
-  FsResult CloseFile() override { return FsResult::Ok(); }
-
-  FsResult CloseNow() { return file_.Close() ? FsResult::Ok() : LastResult(); }
+  // Closed before the move, so that no handle of this writer is ever open
+  // on the target: another writer's replace of it, a scanner or the program
+  // reading the tree would be refused by one.
+  FsResult CloseFile() override { return file_.Close() ? FsResult::Ok() : LastResult(); }
 
   FsResult MoveOverTarget() override {
-    FsResult moved = MoveNow();
-    // Moved, the temporary file is no longer there for an interrupt to remove.
-    if (moved.ok()) win32::ReleaseWriter(this);
+    FsResult moved = ReplaceTarget(temp_, target_);
+    if (moved.ok()) {
+      // Moved, the temporary file is no longer there for an interrupt to
+      // remove, nor for a clean-up to keep.
+      win32::ReleaseWriter(this);
+      mark_.Release();
+    }
     return moved;
   }
 
-  FsResult MoveNow() {
-    if (file_.valid() && RenameOpenFile(file_.get(), target_)) return CloseNow();
-    if (FsResult closed = CloseNow(); !closed.ok()) return closed;
-    return MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING) ? FsResult::Ok()
-                                                                                  : LastResult();
-  }
-
   void RemoveTemporary() override {
-    CloseNow();
+    CloseFile();
     DeleteFileW(temp_.c_str());
+    mark_.Release();
     win32::ReleaseWriter(this);
   }
 
@@ -316,6 +359,7 @@ class Win32Writer final : public TempFileWriter, public win32::Abandonable {
   }
 
   Handle file_;
+  win32::LiveTempFileMark mark_;
   std::wstring temp_;
   std::wstring target_;
   bool cleanLeftovers_;
@@ -514,13 +558,19 @@ class Win32FileSystem final : public FileSystem {
     if (!WidePath(path, target, result)) return result;
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::wstring temp = TempName(target);
-      // DELETE access lets the writer rename the file through its handle.
-      const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      // Shared with nobody while it is written.
+      const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
         const bool clean = FolderOf(target, '\\') != lastMade_;
-        writer = std::make_unique<Win32Writer>(file, std::move(temp), std::move(target), clean,
-                                               &writeBuffer_);
+        auto made = std::make_unique<Win32Writer>(file, std::move(temp), std::move(target), clean,
+                                                  &writeBuffer_);
+        if (!made->MarkLive()) {
+          const DWORD code = GetLastError();
+          made.reset();  // the temporary file goes with it
+          return WinResult(code);
+        }
+        writer = std::move(made);
         return result;
       }
       const DWORD code = GetLastError();

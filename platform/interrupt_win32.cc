@@ -40,6 +40,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   // The working thread ends the process once it has stopped; when it does
   // not come to a stop in time (held up in the system), the process ends here.
   if (WaitForSingleObject(g_stopped, kStopWait) != WAIT_OBJECT_0) ExitProcess(InterruptedCode());
+  // This thread does not end on its own meanwhile: under Wine a thread that
+  // ends while the process ends can take the process's exit code with it
+  // (it is then seen killed).
+  Sleep(INFINITE);
   return TRUE;
 }
 

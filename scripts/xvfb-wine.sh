@@ -1,23 +1,35 @@
 # Shared by scripts/gui-test.sh and scripts/screenshot.sh (sourced, not run):
-# a virtual X server on a free display and a wine server of the project's
-# prefix, in the Wine environment of cmake/wine-env.sh (the one
-# cmake/wine-run.sh gives Windows programs), both ended by their process ids
-# when the calling script exits.
+# a virtual X server on a free display, and a Wine prefix and a wine server of
+# this run's own, made fresh in a temporary folder, in the Wine environment of
+# cmake/wine-env.sh otherwise. No other program uses that prefix, so neither
+# another Wine program of the user nor a second run can hand this run's
+# programs to a server that does not know its display. All of it is ended by
+# process id and removed when the calling script exits.
 #
 #   . scripts/xvfb-wine.sh
-#   xvfb_wine_start WIDTHxHEIGHT   # exports DISPLAY and the Wine variables
+#   xvfb_wine_start WIDTHxHEIGHT   # exports DISPLAY, WINEPREFIX (and VELLPORT_WINEPREFIX)
+#
+# A fresh prefix costs a wineboot: about 4 seconds here.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-env.sh"
 
-xvfb_wine_dir=$(mktemp -d)
+# A run ended by SIGKILL (a test runner stopped) cannot remove its folder, and
+# a prefix takes about 600 MB: the folders whose run has gone are removed by
+# the next run. Each holds the process id of its run.
+for xvfb_wine_old in "${TMPDIR:-/tmp}"/vellport-gui.*; do
+  [ -f "$xvfb_wine_old/run.pid" ] || continue
+  kill -0 "$(cat "$xvfb_wine_old/run.pid")" 2>/dev/null || rm -rf "$xvfb_wine_old"
+done
+xvfb_wine_dir=$(mktemp -d "${TMPDIR:-/tmp}/vellport-gui.XXXXXXXX")
+echo $$ >"$xvfb_wine_dir/run.pid"
 xvfb_pid=
 wineserver_pid=
 
 xvfb_wine_stop() {
   if [ -n "$wineserver_pid" ]; then
-    # The server we started ends the Wine processes it serves (the program,
-    # the driver, Wine's own helpers) and then itself; if it does not, it is
-    # ended by its process id.
+    # The server ends the Wine processes it serves (the program, the driver,
+    # Wine's own helpers) and then itself; if it does not, it is ended by its
+    # process id.
     wineserver -k 2>/dev/null || true
     for _ in $(seq 50); do
       kill -0 "$wineserver_pid" 2>/dev/null || break
@@ -37,6 +49,19 @@ xvfb_wine_stop() {
 trap xvfb_wine_stop EXIT
 trap 'exit 130' INT TERM
 
+# Waits until the wine server of the prefix listens: it works in a folder of
+# its own and makes its socket there.
+xvfb_wine_wait_server() {
+  for _ in $(seq 100); do
+    [ -S "/proc/$wineserver_pid/cwd/socket" ] && return 0
+    kill -0 "$wineserver_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  cat "$xvfb_wine_dir/wineserver.log" >&2
+  echo "$0: the wine server did not start" >&2
+  return 1
+}
+
 xvfb_wine_start() {
   local size=$1
   # Xvfb picks a free display itself and tells its number.
@@ -55,18 +80,13 @@ xvfb_wine_start() {
   fi
   export DISPLAY=":$(head -n1 "$xvfb_wine_dir/display")"
 
-  # A server left from earlier Wine programs of this prefix (it lingers a few
-  # seconds after its last program) would not know this display: wait for it
-  # to go, then start our own and keep it until the end.
+  # The prefix of this run, and its server, kept until the end so that no
+  # program finds it gone between two others.
+  export VELLPORT_WINEPREFIX="$xvfb_wine_dir/prefix"
+  export WINEPREFIX="$VELLPORT_WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  timeout 60 wineserver -w || true
   wineserver -f -p 2>"$xvfb_wine_dir/wineserver.log" &
   wineserver_pid=$!
-  sleep 0.5
-  if ! kill -0 "$wineserver_pid" 2>/dev/null; then
-    # Another server holds the prefix after all; use it, and leave it alone.
-    echo "$0: using the wine server already running for $WINEPREFIX" >&2
-    wineserver_pid=
-  fi
-  wine_env_make_prefix
+  xvfb_wine_wait_server
+  wineboot -i >/dev/null 2>&1 || true
 }

@@ -53,7 +53,9 @@ expect() {
 }
 
 expect "an option by its start" "--encoding" --enc
-expect "every option" "--,--dry-run,--encoding,--help,--html,--version,-V,-h,-n" -
+expect "every option" "--,--dry-run,--encoding,--help,--html,--verify,--version,-V,-h,-n" -
+expect "--verify and --version by their start" "--verify,--version" --ver
+expect "--verify by its start" "--verify" --veri
 expect "an encoding after --encoding" "CP932" --encoding C
 expect "every encoding" "CP932,EUC-JP,SHIFT_JIS,UTF-8" --encoding ""
 expect "an encoding after --encoding=" "SHIFT_JIS" --encoding = S
@@ -67,7 +69,9 @@ expect "folders after an option" "album,alpha" --dry-run al
 expect "the value of --encoding is no folder" "album,alpha" --encoding CP932 alpha al
 expect "the value of --encoding= is no folder" "--dry-run" --encoding = CP932 --dr
 expect "the value of --html is no folder" "--dry-run" --html b.html --dr
-expect "options after a folder" "--,--dry-run,--encoding,--help,--html,--version,-V,-h,-n" alpha -
+expect "options after a folder" "--,--dry-run,--encoding,--help,--html,--verify,--version,-V,-h,-n" alpha -
+expect "folders after --verify" "album,alpha" --verify al
+expect "folders after --veri and a folder" "album,alpha" alpha --veri al
 expect "options after two folders" "--dry-run" alpha album --d
 expect "folders after a short option" "album,alpha" -n al
 expect "only folders after --" "-dash" -- -
@@ -85,7 +89,8 @@ expect "an encoding after --e=" "UTF-8" --e = U
 expect "files after --ht" "alfa.txt" --ht alf
 expect "the value of --ht is no folder" "--dry-run" --ht b.html alpha --dr
 expect "the value of --enc= is no folder" "album,alpha" --enc = CP932 alpha al
-expect "nothing after --ver" "" --ver ""
+expect "nothing after --vers" "" --vers ""
+expect "--ver is --verify or --version: folders follow" "album,alpha" --ver al
 expect "nothing after --he" "" alpha --he al
 expect "an ambiguous start (--help or --html) is neither: folders follow" "album,alpha" --h al
 expect "a longer word is no option's start" "album,alpha" --encodingX al

@@ -4,9 +4,11 @@
 // code page), and the tree, the bytes, the output and the exit code checked.
 //
 // Usage: convert_e2e_tests --convert=PROGRAM [--wine=WINE_RUNNER]
-//                          [--html-checker=PYTHON,SCRIPT]
+//                          [--hold-file=TOOL] [--html-checker=PYTHON,SCRIPT]
 // With --html-checker, the bookmark exports are read back by
-// tests/check_bookmark_html.py run by that Python.
+// tests/check_bookmark_html.py run by that Python. Under Wine, TOOL is the
+// Windows build's vellport-hold-file.exe, which holds a file open while the
+// program runs.
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -31,6 +33,7 @@
 #include "cli/exit_code.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
+#include "conversion/verification.h"
 #include "platform/ascii_case.h"
 #include "tests/test_util.h"
 #include "version.h"
@@ -44,6 +47,7 @@ using vellport::kExitNotStarted;
 using vellport::kExitSomeFailed;
 using vellport::RunCounts;
 using vellport::RunReport;
+using vellport::VerificationCounts;
 using vellport::fakes::FromUtf8;
 using vellport::fakes::Lines;
 using vellport::fakes::ReadBytes;
@@ -57,6 +61,7 @@ std::string gConvert;  // the program under test
 std::string gWine;     // the Wine runner, for the Windows build
 std::string gPython;   // the Python and the script that read a bookmark export back
 std::string gChecker;
+std::string gHoldFile;  // the Windows tool that holds a file open, for the Windows build
 
 bool UnderWine() { return !gWine.empty(); }
 
@@ -134,15 +139,41 @@ std::vector<std::string> Then(std::vector<std::string> lines,
   return lines;
 }
 
-// True when a line of `err` is a summary of a run or of an export.
+// The summary line the program prints for a verification with these counts.
+std::string VerificationSummaryLine(const VerificationCounts& counts) {
+  return "vellport-convert: " + vellport::text::VerificationSummary(counts);
+}
+
+// True when a line of `err` is a summary of a run, an export or a verification.
 bool HasSummary(const std::string& err) {
   for (const std::string& line : Lines(err)) {
     if (line.rfind("vellport-convert: 変換の結果", 0) == 0 ||
-        line.rfind("vellport-convert: 書き出しの結果", 0) == 0) {
+        line.rfind("vellport-convert: 書き出しの結果", 0) == 0 ||
+        line.rfind("vellport-convert: 照合の結果", 0) == 0) {
       return true;
     }
   }
   return false;
+}
+
+// A failure of `kind`, as the program words it.
+vellport::FsResult Failure(vellport::FsErrorKind kind) {
+  vellport::FsResult result;
+  result.status = vellport::FsStatus::kOther;
+  result.kind = kind;
+  return result;
+}
+
+// The temporary files of a writer (~vp*.tmp) anywhere below `root`.
+std::vector<std::string> TemporariesBelow(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = vellport::fakes::Utf8(entry.path().filename());
+    if (name.starts_with("~vp") && name.ends_with(".tmp")) {
+      found.push_back(vellport::fakes::Utf8(entry.path()));
+    }
+  }
+  return found;
 }
 
 class ConvertTest : public ::testing::Test {
@@ -184,15 +215,70 @@ class ConvertTest : public ::testing::Test {
   Result RunAfter(const std::vector<std::string>& before, std::vector<std::string> args,
                   bool closedStdout = false, const fs::path& workingFolder = {}) {
     std::vector<std::string> argv = before;
+    for (std::string& arg : ConvertArgv(args)) argv.push_back(std::move(arg));
+    Result result = Spawn(argv, closedStdout, workingFolder, /*console=*/true);
+    ExpectNamedLines(result.err);
+    return result;
+  }
+
+  // The command that runs the program under test with `args`.
+  static std::vector<std::string> ConvertArgv(const std::vector<std::string>& args) {
+    std::vector<std::string> argv;
     if (UnderWine()) argv.push_back(gWine);
     argv.push_back(gConvert);
     argv.insert(argv.end(), args.begin(), args.end());
-    Result result = Spawn(argv, closedStdout, workingFolder, /*console=*/true);
-    std::istringstream lines(result.err);
-    for (std::string line; std::getline(lines, line);) {
+    return argv;
+  }
+
+  // Every line the program under test wrote to standard error begins with its name.
+  static void ExpectNamedLines(const std::string& err) {
+    for (const std::string& line : Lines(err)) {
       EXPECT_EQ(line.rfind("vellport-convert: ", 0), 0u) << line;
     }
+  }
+
+  // Starts the program under test with `args`, its output going to the
+  // files of `tag`, and goes on at once; FinishConvert waits for it.
+  pid_t StartConvert(const std::vector<std::string>& args, const std::string& tag) {
+    return Start(ConvertArgv(args), false, {}, tag);
+  }
+  Result FinishConvert(pid_t pid, const std::string& tag) {
+    if (pid == 0) return Result();
+    int signal = 0;
+    Result result = Collect(pid, /*console=*/true, signal, tag);
+    if (signal != 0) ADD_FAILURE() << "ended by signal " << signal;
+    ExpectNamedLines(result.err);
     return result;
+  }
+
+  // Starts the Windows tool that holds `file` open, sharing only reading
+  // (tests/hold_file_win32.cc): once `temporaries` temporary files of a
+  // writer are in the file's folder, it holds it `milliseconds` more. Returns
+  // once the file is held, with the tool's process id (0 when it failed);
+  // `tag` keeps the files of tools holding at the same time apart.
+  pid_t HoldOpen(const fs::path& file, int milliseconds, int temporaries,
+                 const std::string& tag = "hold") {
+    if (gHoldFile.empty()) {
+      ADD_FAILURE() << "no --hold-file: the tool that holds a file open is needed under Wine";
+      return 0;
+    }
+    const fs::path ready = top_ / (tag + ".ready");
+    fs::remove(ready);
+    const pid_t pid = Start({gWine, gHoldFile, Arg(file, false), Arg(ready, false),
+                             std::to_string(milliseconds), std::to_string(temporaries)},
+                            false, {}, tag);
+    for (int waited = 0; pid != 0 && waited < 60000 && !fs::exists(ready); waited += 5) {
+      usleep(5000);
+    }
+    EXPECT_TRUE(fs::exists(ready)) << "the file was not held";
+    return pid;
+  }
+  // Waits for the tool HoldOpen started; it must have held the file as asked.
+  void EndHold(pid_t pid, const std::string& tag = "hold") {
+    if (pid == 0) return;
+    int signal = 0;
+    const Result held = Collect(pid, /*console=*/false, signal, tag);
+    EXPECT_EQ(held.exitCode, 0) << held.err;
   }
 
   // Runs `argv` (the program first), its output read as the program under
@@ -208,9 +294,11 @@ class ConvertTest : public ::testing::Test {
   }
 
   // Starts `argv` with stdin from /dev/null and stdout and stderr into
-  // files; with `closedStdout`, stdout is a pipe whose reading end is
+  // files (those of `tag`, so programs running at the same time keep theirs
+  // apart); with `closedStdout`, stdout is a pipe whose reading end is
   // already closed. Returns its process id, or 0 when it cannot start.
-  pid_t Start(std::vector<std::string> argv, bool closedStdout, const fs::path& workingFolder) {
+  pid_t Start(std::vector<std::string> argv, bool closedStdout, const fs::path& workingFolder,
+              const std::string& tag = "") {
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -227,11 +315,11 @@ class ConvertTest : public ::testing::Test {
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
       posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     } else {
-      posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
+      posix_spawn_file_actions_addopen(&actions, 1, OutPath(tag).c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ErrPath(tag).c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -240,23 +328,29 @@ class ConvertTest : public ::testing::Test {
     return spawned == 0 ? pid : 0;
   }
 
-  // Waits for the program `pid` started and reads what it wrote; `signal`
-  // is the signal that ended it, 0 when it exited.
-  Result Collect(pid_t pid, bool console, int& signal) {
+  // Waits for the program `pid` started (with `tag`) and reads what it
+  // wrote; `signal` is the signal that ended it, 0 when it exited.
+  Result Collect(pid_t pid, bool console, int& signal, const std::string& tag = "") {
     int status = 0;
     waitpid(pid, &status, 0);
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    result.out = console ? FromConsole(ReadBytes(OutPath())) : ReadBytes(OutPath());
-    result.err = console ? FromConsole(ReadBytes(ErrPath())) : ReadBytes(ErrPath());
-    fs::remove(OutPath());
-    fs::remove(ErrPath());
+    const std::string out = ReadBytes(OutPath(tag));
+    const std::string err = ReadBytes(ErrPath(tag));
+    result.out = console ? FromConsole(out) : out;
+    result.err = console ? FromConsole(err) : err;
+    fs::remove(OutPath(tag));
+    fs::remove(ErrPath(tag));
     return result;
   }
 
-  std::string OutPath() const { return (top_ / "stdout.txt").string(); }
-  std::string ErrPath() const { return (top_ / "stderr.txt").string(); }
+  std::string OutPath(const std::string& tag = "") const {
+    return (top_ / (tag + "stdout.txt")).string();
+  }
+  std::string ErrPath(const std::string& tag = "") const {
+    return (top_ / (tag + "stderr.txt")).string();
+  }
 
   // The path `p` as the program under test takes it, with `sep` between its
   // levels (under Wine on drive Z:) and `end` after it.
@@ -509,6 +603,8 @@ TEST_F(ConvertTest, ARunThatCannotStartWritesNothing) {
       {"no folder list, with --html and a run",
        {"--html", Arg(top_ / "b.html", false), Arg(webauto), Arg(output)}},
       {"no folder list, dry run", {"--dry-run", Arg(webauto), Arg(output)}},
+      {"no folder list, verification", {"--verify", Arg(webauto), Arg(output)}},
+      {"--verify with --html", {"--verify", "--html", Arg(top_ / "b.html", false), Arg(webauto)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1305,10 +1401,7 @@ TEST_F(ConvertTest, AnInterruptedRunSaysSoAndLeavesNoPartialFile) {
     SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
     fs::remove_all(output);
     fs::create_directories(output);
-    std::vector<std::string> argv;
-    if (UnderWine()) argv.push_back(gWine);
-    argv.insert(argv.end(), {gConvert, Arg(webauto), Arg(output)});
-    const pid_t pid = Start(argv, false, {});
+    const pid_t pid = Start(ConvertArgv({Arg(webauto), Arg(output)}), false, {});
     ASSERT_NE(pid, 0);
     // Sent once the second entry has started (its line is out).
     bool sent = false;
@@ -1343,6 +1436,241 @@ TEST_F(ConvertTest, AnInterruptedRunSaysSoAndLeavesNoPartialFile) {
     }
     EXPECT_LT(items, 100) << "the run was not stopped";
   }
+}
+
+// Files that other programs hold open, read-only files, and runs at the
+// same time. On Windows a virus scanner, the search indexer, cloud sync or
+// the program that reads the tree may hold a just-written Item.dat open for
+// a moment; the Windows build then tries again for a few seconds before it
+// names the file as in use (POSIX replaces a file that is open).
+
+TEST_F(ConvertTest, AFileHeldOpenForAMomentIsWaitedFor) {
+  List("name=A\r\noya=-1\r\nname=B\r\noya=-1\r\n");
+  Bookmarks("A", "name=old\r\nURL=a\r\n");
+  Bookmarks("B", "name=old\r\nURL=b\r\n");
+  ASSERT_EQ(Convert().exitCode, kExitConverted);
+  Bookmarks("A", "name=new\r\nURL=a\r\n");
+  Bookmarks("B", "name=new\r\nURL=b\r\n");
+  const fs::path held = output / "webauto" / "01-A" / "Item.dat";
+  // Under Wine by another program, for a second from when the run's
+  // temporary file beside it appears; natively by this test, all along.
+  pid_t holder = 0;
+  std::ifstream open;
+  if (UnderWine()) {
+    holder = HoldOpen(held, 1000, 1);
+  } else {
+    open.open(held, std::ios::binary);
+    ASSERT_TRUE(open.is_open());
+  }
+  const Result r = Convert();
+  EndHold(holder);
+  EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+  EXPECT_EQ(r.out, "A\nB\n終 了\n");
+  EXPECT_EQ(r.err, RunSummaryLine({2, 2, 0, 0, 0, 0}) + "\n");
+  EXPECT_EQ(Item("01-A"), "new\ta\r\n");
+  EXPECT_EQ(Item("02-B"), "new\tb\r\n");
+  EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+}
+
+// Held past the waits (about three seconds), an Item.dat and the export file
+// are each one failure named as in use; the other entries are converted,
+// and the old files stay as they were.
+TEST_F(ConvertTest, AFileHeldOpenLongerThanTheWaitsIsNamedInUseAndTheRunGoesOn) {
+  if (!UnderWine()) GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+  List("name=A\r\noya=-1\r\nname=B\r\noya=-1\r\nname=C\r\noya=-1\r\n");
+  for (const std::string name : {"A", "B", "C"})
+    Bookmarks(name, "name=old\r\nURL=" + name + "\r\n");
+  const fs::path html = top_ / "b.html";
+  const std::vector<std::string> args = {"--html", Arg(html, false), Arg(webauto), Arg(output)};
+  ASSERT_EQ(Run(args).exitCode, kExitConverted);
+  const std::string oldHtml = ReadBytes(html);
+  for (const std::string name : {"A", "B", "C"})
+    Bookmarks(name, "name=new\r\nURL=" + name + "\r\n");
+  // Each from when the temporary file of its writer appears beside it.
+  const pid_t itemHolder = HoldOpen(output / "webauto" / "02-B" / "Item.dat", 6000, 1, "item");
+  const pid_t htmlHolder = HoldOpen(html, 6000, 1, "html");
+  const Result r = Run(args);
+  EndHold(itemHolder, "item");
+  EndHold(htmlHolder, "html");
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
+  EXPECT_EQ(r.out, "A\nB\nC\n終 了\nA\nB\nC\n終 了\n");
+  const vellport::FsResult inUse = Failure(vellport::FsErrorKind::kInUse);
+  EXPECT_EQ(r.err, "vellport-convert: 2番目のフォルダー「B」: " + Arg(output) +
+                       "webauto\\02-B\\Item.dat: " +
+                       vellport::text::ItemNotWritten(inUse, vellport::ItemLeft::kOldKept) + "\n" +
+                       RunSummaryLine({2, 2, 1, 0, 0, 0}) + "\nvellport-convert: " +
+                       Arg(html, false) + ": " + vellport::text::ExportNotWritten(inUse) + "\n" +
+                       ExportSummaryLine({3, 3, 0, 0, 0, 0}, "") + "\n");
+  EXPECT_EQ(Item("01-A"), "new\tA\r\n");
+  EXPECT_EQ(Item("02-B"), "old\tB\r\n");
+  EXPECT_EQ(Item("03-C"), "new\tC\r\n");
+  EXPECT_EQ(ReadBytes(html), oldHtml);
+  EXPECT_EQ(TemporariesBelow(top_), std::vector<std::string>{});
+}
+
+// Two runs that both wait for one held Item.dat: once it is let go, one
+// replaces it and then clears the folder of leftovers while the other still
+// waits, its temporary file closed. That file is no leftover: both runs end
+// well, and the Item.dat is one of theirs.
+TEST_F(ConvertTest, TwoRunsWaitingForOneHeldFileBothSucceed) {
+  if (!UnderWine()) GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+  const fs::path other = top_ / FromUtf8("ウェブ2") / "WebAuto";
+  fs::create_directories(other);
+  List("name=A\r\noya=-1\r\n");
+  WriteBytes(other / "webauto.wfd", "name=A\r\noya=-1\r\n");
+  Bookmarks("A", "name=old\r\nURL=u\r\n");
+  ASSERT_EQ(Convert().exitCode, kExitConverted);
+  Bookmarks("A", "name=a\r\nURL=u\r\n");
+  WriteBytes(other / "A.wdt", "name=b\r\nURL=u\r\n");
+  // Let go half a second after both runs' temporary files are there.
+  const pid_t holder = HoldOpen(output / "webauto" / "01-A" / "Item.dat", 500, 2);
+  const pid_t first = StartConvert({Arg(webauto), Arg(output)}, "a");
+  const pid_t second = StartConvert({Arg(other), Arg(output)}, "b");
+  const Result a = FinishConvert(first, "a");
+  const Result b = FinishConvert(second, "b");
+  EndHold(holder);
+  for (const Result* r : {&a, &b}) {
+    EXPECT_EQ(r->exitCode, kExitConverted) << r->err;
+    EXPECT_EQ(r->err, RunSummaryLine({1, 1, 0, 0, 0, 0}) + "\n");
+  }
+  const std::string item = Item("01-A");
+  EXPECT_TRUE(item == "a\tu\r\n" || item == "b\tu\r\n") << item;
+  EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+}
+
+// An interrupt while the run waits for a held Item.dat is taken up between
+// the waits: the run stops there (the next entry never starts), says so,
+// removes its temporary file, and the old Item.dat stays.
+TEST_F(ConvertTest, AnInterruptWhileWaitingForAHeldFileStopsTheRunThere) {
+  if (!UnderWine()) GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+  List("name=A\r\noya=-1\r\nname=B\r\noya=-1\r\n");
+  Bookmarks("A", "name=old\r\nURL=a\r\n");
+  Bookmarks("B", "name=old\r\nURL=b\r\n");
+  ASSERT_EQ(Convert().exitCode, kExitConverted);
+  Bookmarks("A", "name=new\r\nURL=a\r\n");
+  const fs::path folder = output / "webauto" / "01-A";
+  const pid_t holder = HoldOpen(folder / "Item.dat", 5000, 1);
+  const pid_t run = StartConvert({Arg(webauto), Arg(output)}, "run");
+  // Sent a moment after the temporary file appears: by then it is written,
+  // closed and waiting to replace the Item.dat.
+  for (int waited = 0; waited < 60000 && TemporariesBelow(folder).empty(); waited += 2) {
+    usleep(2000);
+  }
+  usleep(300 * 1000);
+  EXPECT_EQ(kill(run, SIGINT), 0);
+  const Result r = FinishConvert(run, "run");
+  EndHold(holder);
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_EQ(r.out, "A\n");
+  EXPECT_NE(r.err.find(vellport::cli_text::ErrorLine(vellport::cli_text::kInterrupted)),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Item("01-A"), "old\ta\r\n");
+  EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+}
+
+// Two runs started together into one fresh output, from two WebAuto folders
+// with the same folders but other bookmarks, twenty times: both end well
+// each time, each Item.dat is one run's in full, and no temporary file is
+// left. Under Wine a replace that meets the other run's move of the same
+// name is tried again, and a run's clean-up never takes the other's
+// temporary file, closed before its move, for a leftover.
+TEST_F(ConvertTest, TwoRunsRacingIntoOneFreshOutputBothSucceed) {
+  const fs::path other = top_ / FromUtf8("ウェブ2") / "WebAuto";
+  fs::create_directories(other);
+  constexpr int kEntries = 99;
+  constexpr int kLines = 100;
+  std::string list;
+  std::string progress;
+  std::vector<std::string> folders;  // of each entry, below webauto
+  std::vector<std::string> itemsA;   // and its Item.dat from each run
+  std::vector<std::string> itemsB;
+  for (int k = 1; k <= kEntries; ++k) {
+    const std::string name = "e" + std::to_string(k);
+    // Every third entry inside the one before it, so the runs share nested
+    // folders too.
+    const bool nested = k % 3 == 0;
+    list += "name=" + name + "\r\noya=" + (nested ? std::to_string(k - 1) : "-1") + "\r\n";
+    progress += name + "\n";
+    char own[8];
+    std::snprintf(own, sizeof own, "%02d-", k);
+    folders.push_back((nested ? folders.back() + "/" : "") + own + name);
+    std::string bookmarksA;
+    std::string bookmarksB;
+    itemsA.emplace_back();
+    itemsB.emplace_back();
+    for (int line = 0; line < kLines; ++line) {
+      const std::string tail = name + "/" + std::to_string(line) + "\r\n";
+      bookmarksA += "name=a\r\nURL=http://a.example/" + tail;
+      bookmarksB += "name=b\r\nURL=http://b.example/" + tail;
+      itemsA.back() += "a\thttp://a.example/" + tail;
+      itemsB.back() += "b\thttp://b.example/" + tail;
+    }
+    Bookmarks(name, bookmarksA);
+    WriteBytes(other / (name + ".wdt"), bookmarksB);
+  }
+  List(list);
+  WriteBytes(other / "webauto.wfd", list);
+  progress += "終 了\n";
+  const std::string summary = RunSummaryLine({kEntries, kEntries * kLines, 0, 0, 0, 0}) + "\n";
+
+  for (int round = 1; round <= 20 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(output / "webauto");
+    const pid_t first = StartConvert({Arg(webauto), Arg(output)}, "a");
+    const pid_t second = StartConvert({Arg(other), Arg(output)}, "b");
+    const Result a = FinishConvert(first, "a");
+    const Result b = FinishConvert(second, "b");
+    for (const Result* r : {&a, &b}) {
+      EXPECT_EQ(r->exitCode, kExitConverted) << r->err;
+      EXPECT_EQ(r->err, summary);
+      EXPECT_EQ(r->out, progress);
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const std::string item = Item(folders[i]);
+      EXPECT_TRUE(item == itemsA[i] || item == itemsB[i]) << folders[i] << " is neither run's";
+    }
+    EXPECT_EQ(TemporariesBelow(output), std::vector<std::string>{});
+  }
+}
+
+// A read-only Item.dat or export file is kept in both builds, as Windows
+// keeps one (Wine, and root on Linux, could replace it): the file is named
+// read-only, the run goes on, and once it may be written again it is
+// replaced as before.
+TEST_F(ConvertTest, AReadOnlyItemDatOrExportFileIsKeptAndNamed) {
+  SmallTree();
+  const fs::path html = top_ / "b.html";
+  const std::vector<std::string> args = {"--html", Arg(html, false), Arg(webauto), Arg(output)};
+  ASSERT_EQ(Run(args).exitCode, kExitConverted);
+  const fs::path item = output / "webauto" / FromUtf8("01-ニュース") / "Item.dat";
+  const std::string oldItem = ReadBytes(item);
+  const std::string oldHtml = ReadBytes(html);
+  Bookmarks("ニュース", "name=new\r\nURL=http://new.example/\r\n");
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(item, write, fs::perm_options::remove);
+  fs::permissions(html, write, fs::perm_options::remove);
+  const Result r = Run(args);
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
+  EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);
+  const vellport::FsResult readOnly = Failure(vellport::FsErrorKind::kReadOnlyFile);
+  EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「ニュース」: " + Arg(output) + "webauto" +
+                       Sep() + "01-ニュース" + Sep() + "Item.dat: " +
+                       vellport::text::ItemNotWritten(readOnly, vellport::ItemLeft::kOldKept) +
+                       "\n" + RunSummaryLine({2, 1, 1, 0, 0, 0}) + "\nvellport-convert: " +
+                       Arg(html, false) + ": " + vellport::text::ExportNotWritten(readOnly) + "\n" +
+                       ExportSummaryLine({3, 2, 0, 0, 0, 0}, "") + "\n");
+  EXPECT_EQ(ReadBytes(item), oldItem);
+  EXPECT_EQ(ReadBytes(html), oldHtml);
+  EXPECT_EQ(Item("01-ニュース/02-表示"), Cp932("表<示>") + "\thttp://x/" + Cp932("表") + "\r\n");
+  EXPECT_EQ(TemporariesBelow(top_), std::vector<std::string>{});
+
+  fs::permissions(item, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(html, fs::perms::owner_write, fs::perm_options::add);
+  const Result again = Run(args);
+  EXPECT_EQ(again.exitCode, kExitConverted) << again.err;
+  EXPECT_EQ(ReadBytes(item), "new\thttp://new.example/\r\n");
+  EXPECT_NE(ReadBytes(html), oldHtml);
 }
 
 TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
@@ -1587,6 +1915,9 @@ TEST_F(ConvertTest, ARefusedCommandLineNamesTheOffendingArgument) {
       {"a third folder", {Arg(webauto), Arg(output), "extra"}, "extra"},
       {"an empty WebAuto folder", {"", Arg(output)}, "WEBAUTOフォルダー"},
       {"an empty output folder", {"--html", html, Arg(webauto), ""}, "出力フォルダー"},
+      {"--verify with --html", {"--verify", Arg(webauto), Arg(output), "--html", html}, "--html"},
+      {"--verify with --dry-run", {"-n", Arg(webauto), Arg(output), "--verify"}, "--dry-run"},
+      {"--verify with only the WebAuto folder", {"--verify", Arg(webauto)}, "--verify"},
   };
   const auto before = TreeSnapshot(webauto);
   for (const Case& c : cases) {
@@ -1639,6 +1970,346 @@ TEST_F(ConvertTest, TheOutputFolderMayBeTheWebAutoFolderOrInsideIt) {
   }
 }
 
+// ---- The verification (--verify) ----
+
+// `root` (as "") and, when it is a folder, everything under it, each with its
+// bytes and its time of last change: a verification that wrote a file, even
+// with the same bytes, or made and removed one in a folder, changes it.
+std::map<std::string, std::string> StampedTree(const fs::path& root) {
+  std::map<std::string, std::string> tree;
+  if (!fs::exists(root)) return tree;
+  if (!fs::is_directory(root)) {
+    tree[""] = ReadBytes(root);
+  } else {
+    tree[""] = "<dir>";
+    for (const auto& [path, content] : TreeSnapshot(root)) tree[path] = content;
+  }
+  for (auto& [path, content] : tree) {
+    const fs::path at = path.empty() ? root : root / FromUtf8(path);
+    content += "@" + std::to_string(fs::last_write_time(at).time_since_epoch().count());
+  }
+  return tree;
+}
+
+// The WebAuto folder of a verification: ニュース (3 bookmarks) > スポーツ (2),
+// Tools (1), and with kWithSkipped "a*b", skipped for its name, or with
+// kOverHundred E4 .. E101 with one bookmark each.
+enum class VerifyInput { kThree, kWithSkipped, kOverHundred };
+
+class VerifyTest : public ConvertTest {
+ protected:
+  void Input(VerifyInput input) {
+    std::string list =
+        "name=ニュース\r\noya=-1\r\nname=スポーツ\r\noya=1\r\nname=Tools\r\noya=-1\r\n";
+    Bookmarks("ニュース",
+              "name=n1\r\nURL=http://n/1\r\nname=n2\r\nURL=http://n/2\r\nname=n3\r\n"
+              "URL=http://n/3\r\n");
+    Bookmarks("スポーツ", "name=" + Cp932("野球") +
+                              "\r\nURL=http://s/1\r\ndate=1\r\nname=s2\r\nURL=http://s/2\r\n");
+    Bookmarks("Tools", "name=tool\r\nURL=http://t/\r\n");
+    if (input == VerifyInput::kWithSkipped) list += "name=a*b\r\noya=-1\r\n";
+    if (input == VerifyInput::kOverHundred) {
+      for (int k = 4; k <= 101; ++k) {
+        const std::string name = "E" + std::to_string(k);
+        list += "name=" + name + "\r\noya=-1\r\n";
+        Bookmarks(name, "name=e\r\nURL=http://e/\r\n");
+      }
+    }
+    List(list);
+  }
+
+  // The Item.dat of the output folder `rel` ("/" between levels), on disk and
+  // as the program names it.
+  fs::path ItemPath(const std::string& rel) const {
+    return output / "webauto" / FromUtf8(rel) / "Item.dat";
+  }
+  std::string ItemArg(const std::string& rel) const {
+    std::string spelt = Arg(output) + "webauto" + Sep();
+    for (char c : rel) spelt += c == '/' ? Sep() : std::string(1, c);
+    return spelt + Sep() + "Item.dat";
+  }
+
+  // The line of an entry's problem as the program prints it.
+  std::string ProblemLine(int slot, const std::string& entry, const std::string& file,
+                          const std::string& reason) const {
+    return "vellport-convert: " + vellport::text::FormatProblem({slot, entry, file, reason});
+  }
+
+  // Replaces the first `from` in the Item.dat of `rel` by `to`.
+  void ReplaceInItem(const std::string& rel, const std::string& from, const std::string& to) {
+    std::string bytes = ReadBytes(ItemPath(rel));
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << rel;
+    bytes.replace(at, from.size(), to);
+    WriteBytes(ItemPath(rel), bytes);
+  }
+
+  // Converts the input afresh (into an empty output folder), for a verification.
+  Result ConvertAfresh(VerifyInput input) {
+    fs::remove_all(webauto);
+    fs::remove_all(output);
+    fs::create_directories(webauto);
+    fs::create_directories(output);
+    Input(input);
+    return Convert();
+  }
+
+  // Verifies the two folders; nothing under either may change.
+  Result Verify(const std::vector<std::string>& args) {
+    const auto input = StampedTree(webauto);
+    const auto out = StampedTree(output);
+    Result r = Run(args);
+    EXPECT_EQ(StampedTree(webauto), input) << "the verification changed the WebAuto folder";
+    EXPECT_EQ(StampedTree(output), out) << "the verification changed the output folder";
+    return r;
+  }
+  Result Verify() { return Verify({"--verify", Arg(webauto), Arg(output)}); }
+
+  const std::string kNews = "01-ニュース";
+  const std::string kSport = "01-ニュース/02-スポーツ";
+  const std::string kTools = "03-Tools";
+};
+
+// A table of differences planted in a freshly converted tree, each with its
+// results on standard error, its summary last and its exit code; the progress
+// is the run's, and nothing is written.
+TEST_F(VerifyTest, EachPlantedDifferenceGivesItsResultSummaryAndExitCode) {
+  using vellport::text::ItemDiffers;
+  struct Row {
+    const char* what;
+    VerifyInput input;
+    std::function<void()> plant;
+    std::vector<std::string> problems;  // the lines before the summary
+    VerificationCounts counts;
+    int exitCode;
+  };
+  auto folderMissing = [&](int slot, const std::string& entry, const std::string& rel,
+                           std::uint64_t bookmarks) {
+    return ProblemLine(slot, entry, ItemArg(rel), vellport::text::ItemFolderMissing(bookmarks));
+  };
+  const std::vector<std::string> allMissing = {folderMissing(1, "ニュース", kNews, 3),
+                                               folderMissing(2, "スポーツ", kSport, 2),
+                                               folderMissing(3, "Tools", kTools, 1)};
+  const VerificationCounts allMissingCounts = {.folderMissing = 3, .missingBookmarks = 6};
+  const Row rows[] = {
+      {"a clean tree: nothing but the summary",
+       VerifyInput::kThree,
+       nullptr,
+       {},
+       {.identical = 3, .identicalBookmarks = 6},
+       kExitConverted},
+      // 球 (8B 85) becomes 究 (8B 86).
+      {"one byte of a title",
+       VerifyInput::kThree,
+       [&] { ReplaceInItem(kSport, "\x8B\x85", "\x8B\x86"); },
+       {ProblemLine(
+           2, "スポーツ", ItemArg(kSport),
+           ItemDiffers(1, "野究\\x09http://s/1\\x0D\\x0A", "野球\\x09http://s/1\\x0D\\x0A", 1))},
+       {.identical = 2, .identicalBookmarks = 4, .differing = 1, .differingBookmarks = 2},
+       kExitSomeFailed},
+      // Every line after it is off by one.
+      {"a line removed",
+       VerifyInput::kThree,
+       [&] { ReplaceInItem(kNews, "n1\thttp://n/1\r\n", ""); },
+       {ProblemLine(
+           1, "ニュース", ItemArg(kNews),
+           ItemDiffers(1, "n2\\x09http://n/2\\x0D\\x0A", "n1\\x09http://n/1\\x0D\\x0A", 3))},
+       {.identical = 2, .identicalBookmarks = 3, .differing = 1, .differingBookmarks = 3},
+       kExitSomeFailed},
+      {"a line added at the end",
+       VerifyInput::kThree,
+       [&] { ReplaceInItem(kTools, "t/\r\n", "t/\r\nextra\thttp://x/\r\n"); },
+       {ProblemLine(3, "Tools", ItemArg(kTools),
+                    ItemDiffers(2, "extra\\x09http://x/\\x0D\\x0A", std::nullopt, 1))},
+       {.identical = 2, .identicalBookmarks = 5, .differing = 1, .differingBookmarks = 1},
+       kExitSomeFailed},
+      {"CR LF changed to LF",
+       VerifyInput::kThree,
+       [&] {
+         std::string bytes = ReadBytes(ItemPath(kSport));
+         std::erase(bytes, '\r');
+         WriteBytes(ItemPath(kSport), bytes);
+       },
+       {ProblemLine(
+           2, "スポーツ", ItemArg(kSport),
+           ItemDiffers(1, "野球\\x09http://s/1\\x0A", "野球\\x09http://s/1\\x0D\\x0A", 2))},
+       {.identical = 2, .identicalBookmarks = 4, .differing = 1, .differingBookmarks = 2},
+       kExitSomeFailed},
+      {"an empty Item.dat where bookmarks are due",
+       VerifyInput::kThree,
+       [&] { WriteBytes(ItemPath(kNews), ""); },
+       {ProblemLine(1, "ニュース", ItemArg(kNews),
+                    ItemDiffers(1, std::nullopt, "n1\\x09http://n/1\\x0D\\x0A", 3))},
+       {.identical = 2, .identicalBookmarks = 3, .differing = 1, .differingBookmarks = 3},
+       kExitSomeFailed},
+      {"Item.dat missing",
+       VerifyInput::kThree,
+       [&] { fs::remove(ItemPath(kTools)); },
+       {ProblemLine(3, "Tools", ItemArg(kTools), vellport::text::ItemMissing(1))},
+       {.identical = 2, .identicalBookmarks = 5, .itemMissing = 1, .missingBookmarks = 1},
+       kExitSomeFailed},
+      // The folder inside it is missing too.
+      {"an entry folder missing",
+       VerifyInput::kThree,
+       [&] { fs::remove_all(output / "webauto" / FromUtf8(kNews)); },
+       {allMissing[0], allMissing[1]},
+       {.identical = 1, .identicalBookmarks = 1, .folderMissing = 2, .missingBookmarks = 5},
+       kExitSomeFailed},
+      // Reported as a run reports it: a notice, and still all identical.
+      {"an extra numbered folder",
+       VerifyInput::kThree,
+       [&] { fs::create_directories(output / "webauto" / "04-Old"); },
+       ErrorLines(Arg(output) + "webauto: " +
+                  vellport::text::LeftoverFolders(1, {"04-Old"}, vellport::cli_text::Terms())),
+       {.identical = 3, .identicalBookmarks = 6, .notices = 1},
+       kExitConverted},
+      {"an entry beyond the hundredth",
+       VerifyInput::kOverHundred,
+       nullptr,
+       {"vellport-convert: " + Arg(webauto) + "webauto.wfd: " + vellport::text::OverHundred(1)},
+       {.identical = 100, .identicalBookmarks = 103, .notCompared = 1},
+       kExitSomeFailed},
+      {"an entry skipped for its name",
+       VerifyInput::kWithSkipped,
+       nullptr,
+       {ProblemLine(4, "a*b", "", vellport::text::SkipReason(vellport::NameFault::kForbiddenChar))},
+       {.identical = 3, .identicalBookmarks = 6, .notCompared = 1},
+       kExitSomeFailed},
+      {"no webauto in the output folder", VerifyInput::kThree,
+       [&] { fs::remove_all(output / "webauto"); }, allMissing, allMissingCounts, kExitSomeFailed},
+      {"an output folder that does not exist", VerifyInput::kThree, [&] { fs::remove_all(output); },
+       allMissing, allMissingCounts, kExitSomeFailed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Result converted = ConvertAfresh(row.input);
+    ASSERT_NE(converted.exitCode, kExitNotStarted) << converted.err;
+    if (row.plant) row.plant();
+    const Result r = Verify();
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
+    EXPECT_EQ(r.out, converted.out) << "the progress is the run's";
+    std::string expected;
+    for (const std::string& line : row.problems) expected += line + "\n";
+    EXPECT_EQ(r.err, expected + VerificationSummaryLine(row.counts) + "\n");
+  }
+}
+
+// A verification that cannot start, for the reasons a run cannot: the run's
+// problem and exit code 2, no summary, no progress, nothing written.
+TEST_F(VerifyTest, AVerificationThatCannotStartSaysWhatARunSays) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"no folder list", [&] { fs::remove(webauto / "webauto.wfd"); }},
+      {"a folder in place of the folder list",
+       [&] {
+         fs::remove(webauto / "webauto.wfd");
+         fs::create_directories(webauto / "webauto.wfd");
+       }},
+      {"no WebAuto folder", [&] { fs::remove_all(webauto); }},
+      {"a file given as the WebAuto folder",
+       [&] {
+         fs::remove_all(webauto);
+         WriteBytes(webauto, "a file");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ConvertAfresh(VerifyInput::kThree).exitCode, kExitConverted);
+    c.plant();
+    const Result r = Verify();
+    EXPECT_EQ(r.exitCode, kExitNotStarted) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+    EXPECT_FALSE(HasSummary(r.err)) << r.err;
+    const Result run = Convert();
+    EXPECT_EQ(run.exitCode, kExitNotStarted);
+    EXPECT_EQ(r.err, run.err);
+  }
+}
+
+// The same folder given twice, and an output folder inside the WebAuto
+// folder: compared as given, all identical, nothing written.
+TEST_F(VerifyTest, FoldersThatOverlapAreComparedAsGiven) {
+  Input(VerifyInput::kThree);
+  for (const fs::path& out : {webauto, webauto / "sub"}) {
+    SCOPED_TRACE(vellport::fakes::Utf8(out));
+    fs::remove_all(webauto / "webauto");
+    fs::remove_all(webauto / "sub");
+    const Result converted = Run({Arg(webauto), Arg(out)});
+    ASSERT_EQ(converted.exitCode, kExitConverted) << converted.err;
+    const Result r = Verify({"--verify", Arg(webauto), Arg(out)});
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    EXPECT_EQ(r.out, converted.out);
+    EXPECT_EQ(r.err, VerificationSummaryLine({.identical = 3, .identicalBookmarks = 6}) + "\n");
+  }
+}
+
+// The option may stand anywhere before "--", with --encoding, relative
+// folders taken from the starting folder; a difference is found all the same.
+TEST_F(VerifyTest, TheOptionAnywhereWithRelativeFolders) {
+  ASSERT_EQ(ConvertAfresh(VerifyInput::kThree).exitCode, kExitConverted);
+  ReplaceInItem(kTools, "tool", "tooL");
+  const std::string problem =
+      ProblemLine(3, "Tools", ItemArg(kTools),
+                  vellport::text::ItemDiffers(1, "tooL\\x09http://t/\\x0D\\x0A",
+                                              "tool\\x09http://t/\\x0D\\x0A", 1)) +
+      "\n" +
+      VerificationSummaryLine(
+          {.identical = 2, .identicalBookmarks = 5, .differing = 1, .differingBookmarks = 1}) +
+      "\n";
+  const std::string relativeOutput = vellport::fakes::Utf8(output.filename()) + Sep();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    fs::path workingFolder;
+  } cases[] = {
+      {"the option first", {"--verify", Arg(webauto), Arg(output)}, {}},
+      {"the option last, with --encoding",
+       {Arg(webauto), Arg(output), "--enc=CP932", "--verify"},
+       {}},
+      {"a start of its name, between the folders", {Arg(webauto), "--veri", Arg(output)}, {}},
+      {"relative folders", {"--verify", "--", Arg(webauto), relativeOutput}, top_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = Run(c.args, /*closedStdout=*/false, c.workingFolder);
+    EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+    if (c.workingFolder.empty()) {
+      EXPECT_EQ(r.err, problem);
+    } else {
+      // The file is named as the folder was given.
+      EXPECT_NE(r.err.find(vellport::text::ItemDiffers(1, "tooL\\x09http://t/\\x0D\\x0A",
+                                                       "tool\\x09http://t/\\x0D\\x0A", 1)),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(LastLine(r.err), Lines(problem).back());
+    }
+  }
+}
+
+// With standard output closed the verification still goes to its end, and
+// says once, before its summary, that its progress could not be shown.
+TEST_F(VerifyTest, AClosedStandardOutputDoesNotStopTheVerification) {
+  ASSERT_NE(ConvertAfresh(VerifyInput::kOverHundred).exitCode, kExitNotStarted);
+  fs::remove(ItemPath("00-E100"));
+  const Result r = Run({"--verify", Arg(webauto), Arg(output)}, /*closedStdout=*/true);
+  EXPECT_EQ(r.exitCode, kExitSomeFailed) << r.err;
+  EXPECT_EQ(
+      r.err,
+      "vellport-convert: " + Arg(webauto) + "webauto.wfd: " + vellport::text::OverHundred(1) +
+          "\n" + ProblemLine(100, "E100", ItemArg("00-E100"), vellport::text::ItemMissing(1)) +
+          "\n" + vellport::cli_text::ErrorLine(vellport::cli_text::kVerifyProgressNotShown) + "\n" +
+          VerificationSummaryLine({.identical = 99,
+                                   .identicalBookmarks = 102,
+                                   .itemMissing = 1,
+                                   .missingBookmarks = 1,
+                                   .notCompared = 1}) +
+          "\n");
+}
+
 // The reasons for a failure are the program's own Japanese words, never the
 // system's text (English on Linux): for a file given as a folder in both
 // builds, and natively, where the machine allows it, a read-only file system,
@@ -1678,13 +2349,6 @@ std::string NoOwnMounts() {
 std::vector<std::string> InOwnMounts(const std::string& script, const fs::path& folder) {
   return {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script + " && shift && exec \"$@\"", "sh",
           folder.string()};
-}
-
-vellport::FsResult Failure(vellport::FsErrorKind kind) {
-  vellport::FsResult result;
-  result.status = vellport::FsStatus::kOther;
-  result.kind = kind;
-  return result;
 }
 
 TEST_F(ConvertTest, AReadOnlyFileSystemIsToldInJapanese) {
@@ -1858,6 +2522,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg.rfind("--convert=", 0) == 0) gConvert = arg.substr(10);
     if (arg.rfind("--wine=", 0) == 0) gWine = arg.substr(7);
+    if (arg.rfind("--hold-file=", 0) == 0) gHoldFile = arg.substr(12);
     if (arg.rfind("--html-checker=", 0) == 0) {
       const std::string both = arg.substr(15);
       const std::size_t comma = both.find(',');
@@ -1867,12 +2532,14 @@ int main(int argc, char** argv) {
   }
   if (gConvert.empty() || (!gPython.empty() && gChecker.empty())) {
     std::fprintf(stderr,
-                 "usage: %s --convert=PROGRAM [--wine=RUNNER] [--html-checker=PYTHON,SCRIPT]\n",
+                 "usage: %s --convert=PROGRAM [--wine=RUNNER] [--hold-file=TOOL] "
+                 "[--html-checker=PYTHON,SCRIPT]\n",
                  argv[0]);
     return 2;
   }
   // Absolute, as some runs start in another working folder.
   gConvert = fs::absolute(gConvert).string();
   if (!gWine.empty()) gWine = fs::absolute(gWine).string();
+  if (!gHoldFile.empty()) gHoldFile = fs::absolute(gHoldFile).string();
   return RUN_ALL_TESTS();
 }

@@ -1,8 +1,9 @@
 // GUI tests of Vellport.exe: a Win32 program that copies the executable into
 // temporary program folders, starts it and drives its window from outside as
 // a user would, through window messages: the window's look, a run, the real
-// Save As dialog, the bookmark export of the window menu, message boxes,
-// closing and starting again.
+// Save As dialog, the problem dialog's size and texts, the bookmark export and
+// the verification of the window menu with the export's checks inside the
+// Save As dialog, message boxes, closing and starting again.
 //
 // The executable to test is named by the environment variable
 // VELLPORT_GUI_EXE (a Windows path, or a Unix path under Wine's Z: drive).
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@
 
 #include "conversion/problem_text.h"
 #include "frontend/main_window.h"
+#include "frontend/problem_dialog.h"
+#include "frontend/window_text.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -340,16 +344,36 @@ constexpr int kListLines = static_cast<int>(ProblemListControl::kLines);
 
 bool IsProblemList(HWND dialog) { return GetDlgItem(dialog, kListLines) != nullptr; }
 
-// The lines of the problem list, split at its CR LF.
-std::vector<std::string> ListLines(HWND dialog) {
-  const std::string text = Utf8(TextOf(GetDlgItem(dialog, kListLines)));
-  std::vector<std::string> lines;
+// `text` split at `separator`.
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
   std::size_t from = 0;
-  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2) {
-    lines.push_back(text.substr(from, at - from));
+  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos;
+       from = at + separator.size()) {
+    parts.push_back(text.substr(from, at - from));
   }
-  lines.push_back(text.substr(from));
-  return lines;
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+// A text as it was before it was broken into lines: without its CR LF.
+std::string Unbroken(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
+  return text;
+}
+
+// The problems of the problem list, a blank line between two, each as it was
+// before it was broken into lines.
+std::vector<std::string> ListedProblems(HWND dialog) {
+  std::vector<std::string> problems =
+      Split(Utf8(TextOf(GetDlgItem(dialog, kListLines))), "\r\n\r\n");
+  for (std::string& problem : problems) problem = Unbroken(problem);
+  return problems;
+}
+
+// The summary at the top of the problem list, as it was before it was broken.
+std::string ListedSummary(HWND dialog) {
+  return Unbroken(Utf8(TextOf(GetDlgItem(dialog, kListSummary))));
 }
 
 // Presses a key on the control that has the focus in `window`'s thread, as
@@ -663,11 +687,11 @@ TEST_F(GuiTest, ProblemsOfARunAreListedUnderItsSummaryInOneDialog) {
   ASSERT_TRUE(IsProblemList(box)) << "not the problem list: " << MessageBoxText(box);
   EXPECT_EQ(Utf8(ClassOf(box)), "#32770");
   EXPECT_EQ(Utf8(TextOf(box)), "Vellport");
-  const std::string summary = Utf8(TextOf(GetDlgItem(box, kListSummary)));
-  EXPECT_EQ(summary.rfind(Utf8(u8"変換できなかったものがあります。\n変換の結果: "), 0), 0u)
+  const std::string summary = ListedSummary(box);
+  EXPECT_EQ(summary.rfind(Utf8(u8"変換できなかったものがあります。変換の結果: "), 0), 0u)
       << summary;
   EXPECT_NE(summary.find(Utf8(u8"フォルダー1個、ブックマーク1件")), std::string::npos) << summary;
-  const std::vector<std::string> lines = ListLines(box);
+  const std::vector<std::string> lines = ListedProblems(box);
   ASSERT_EQ(lines.size(), 2u) << Utf8(TextOf(GetDlgItem(box, kListLines)));
   EXPECT_NE(lines[0].find("CON"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("Missing.wdt"), std::string::npos) << lines[1];
@@ -739,7 +763,7 @@ TEST_F(GuiTest, ProblemDialogFitsTheWorkAreaAndListsEveryProblem) {
     EXPECT_TRUE(style & ES_MULTILINE);
     EXPECT_TRUE(style & ES_READONLY);
     EXPECT_TRUE(style & WS_VSCROLL);
-    const std::vector<std::string> lines = ListLines(box);
+    const std::vector<std::string> lines = ListedProblems(box);
     ASSERT_EQ(lines.size(), 151u);
     EXPECT_NE(lines[0].find("bad*1"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(Utf8(u8"最上位")), std::string::npos) << lines[0];
@@ -782,6 +806,144 @@ TEST_F(GuiTest, ProblemDialogFitsTheWorkAreaAndListsEveryProblem) {
 
     PressKey(box, closeKey);
     EXPECT_TRUE(WaitUntilGone(box)) << "the key did not close the dialog";
+  }
+}
+
+// The problem dialog's design, in twips, as the window's: its margin, the
+// gap above OK, OK's size, and the widest client area.
+constexpr int kDialogMargin = 150;
+constexpr int kDialogGap = 120;
+constexpr int kDialogButtonWidth = 1320;
+constexpr int kDialogButtonHeight = 390;
+constexpr int kDialogMaxClientWidth = 9600;
+
+// Folders an earlier run left in the output, with Japanese names and many
+// blanks: the run's notice about them is broken into lines, and a line end
+// falls inside one of them wherever the lines end.
+constexpr std::u8string_view kLeftovers[] = {
+    u8"05-旅行 の しおり",      u8"06-ニュース 速報 まとめ", u8"07-趣味 と 実益 の 集",
+    u8"08-仕事 で 使う サイト", u8"09-料理 の レシピ 集",    u8"10-子ども の 学校 関係",
+    u8"11-音楽 と 映画 の 話",  u8"12-買い物 の メモ 帳",    u8"13-地図 と 路線 案内",
+    u8"14-健康 と 運動 の 記録"};
+
+// A sent message's answer, 0 when there is none.
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 20000, &answer);
+  return static_cast<LRESULT>(answer);
+}
+
+// The top of line `line` of an edit control, in its client coordinates.
+int LineTop(HWND edit, int line) {
+  const LRESULT at = Ask(edit, EM_POSFROMCHAR, static_cast<WPARAM>(Ask(edit, EM_LINEINDEX, line)));
+  return static_cast<short>(HIWORD(at));
+}
+
+TEST_F(GuiTest, ProblemDialogIsAsLargeAsItsContentWithinTheWorkArea) {
+  struct Case {
+    const char* what;
+    bool many;  // 151 problems; else one long notice
+    std::size_t problems;
+  };
+  const Case cases[] = {
+      // Small: as tall as its few lines, no scroll bar.
+      {"one notice, broken into lines", false, 1},
+      // As large as the design or the screen allows, the list scrolling.
+      {"151 problems", true, 151},
+  };
+  RECT work = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const Dpi dpi = ScreenDpi();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(dpi.y) + " dpi on " + Show(work));
+    const stdfs::path out = dir / (c.many ? L"out-many" : L"out-one");
+    if (!c.many) {
+      for (std::u8string_view name : kLeftovers) {
+        stdfs::create_directories(out / L"webauto" / Widen(name));
+      }
+    }
+    RunningApp app;
+    ASSERT_TRUE(StartWithFolders(app, c.many ? L"prog-size-many" : L"prog-size-one",
+                                 c.many ? MakeManyProblems(dir) : MakeWebAuto(dir), out));
+    app.Click(Control::kCommand3);
+    HWND box = app.WaitForDialog(60s);
+    ASSERT_NE(box, nullptr) << "no dialog after the run";
+    ASSERT_TRUE(IsProblemList(box)) << MessageBoxText(box);
+    ASSERT_EQ(ListedProblems(box).size(), c.problems);
+
+    // Within the work area and centred on it.
+    RECT frame = {};
+    GetWindowRect(box, &frame);
+    RECT client = {};
+    GetClientRect(box, &client);
+    EXPECT_TRUE(Inside(frame, work)) << "dialog " << Show(frame);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1) << Show(frame);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1) << Show(frame);
+    // OK in the bottom right corner, a margin from both edges; the list
+    // between the side margins, down to the gap above OK.
+    const int marginX = Pixels(kDialogMargin, dpi.x);
+    const int marginY = Pixels(kDialogMargin, dpi.y);
+    const RECT wantOk = {client.right - marginX - Pixels(kDialogButtonWidth, dpi.x),
+                         client.bottom - marginY - Pixels(kDialogButtonHeight, dpi.y),
+                         client.right - marginX, client.bottom - marginY};
+    const RECT ok = ClientRectOf(GetDlgItem(box, IDOK), box);
+    EXPECT_TRUE(EqualRect(&ok, &wantOk)) << "OK " << Show(ok) << ", expected " << Show(wantOk);
+    HWND list = GetDlgItem(box, kListLines);
+    HWND summary = GetDlgItem(box, kListSummary);
+    const RECT listRect = ClientRectOf(list, box);
+    EXPECT_EQ(listRect.left, marginX);
+    EXPECT_EQ(listRect.right, client.right - marginX);
+    EXPECT_EQ(listRect.bottom, ok.top - Pixels(kDialogGap, dpi.y)) << Show(listRect);
+    // Every line shown as the window broke it, none broken again by the
+    // control; a scroll bar only on the list that does not fit.
+    const std::string listText = Utf8(TextOf(list));
+    const std::size_t listLines = Split(listText, "\r\n").size();
+    EXPECT_EQ(static_cast<std::size_t>(Ask(list, EM_GETLINECOUNT)), listLines);
+    const std::size_t summaryLines = Split(Utf8(TextOf(summary)), "\r\n").size();
+    EXPECT_EQ(static_cast<std::size_t>(Ask(summary, EM_GETLINECOUNT)), summaryLines);
+    EXPECT_EQ((GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0, c.many);
+    EXPECT_FALSE(GetWindowLongW(summary, GWL_STYLE) & WS_VSCROLL);
+    const int lineHeight = LineTop(summary, 1) - LineTop(summary, 0);
+    ASSERT_GT(lineHeight, 0);
+
+    if (c.many) {
+      // As tall as the work area, as wide as the design or the work area.
+      const int frameWidth = (frame.right - frame.left) - client.right;
+      EXPECT_EQ(frame.bottom - frame.top, work.bottom - work.top);
+      EXPECT_EQ(client.right, std::min<int>(Pixels(kDialogMaxClientWidth, dpi.x),
+                                            work.right - work.left - frameWidth));
+    } else {
+      // As tall as its content: the list and the summary show all their
+      // lines with less than a line to spare, nothing scrolls, and the
+      // summary's band is as tall as the icon or the summary.
+      for (const auto& [edit, lines] : {std::pair{list, listLines}, {summary, summaryLines}}) {
+        RECT shownIn = {};
+        GetClientRect(edit, &shownIn);
+        const int shown = static_cast<int>(lines) * lineHeight;
+        EXPECT_LE(shown, shownIn.bottom) << lines << " lines in " << Show(shownIn);
+        EXPECT_LT(shownIn.bottom - shown, lineHeight) << lines << " lines in " << Show(shownIn);
+      }
+      Ask(list, WM_VSCROLL, SB_BOTTOM);
+      EXPECT_EQ(Ask(list, EM_GETFIRSTVISIBLELINE), 0) << "the list scrolls";
+      const RECT icon =
+          ClientRectOf(GetDlgItem(box, static_cast<int>(ProblemListControl::kIcon)), box);
+      const RECT summaryRect = ClientRectOf(summary, box);
+      EXPECT_EQ(listRect.top,
+                std::max(icon.bottom, summaryRect.bottom) + Pixels(kDialogGap, dpi.y));
+      EXPECT_GT(Split(listText, "\r\n").size(), 1u) << "the notice was not broken: " << listText;
+      // No name is cut: each leftover folder's name lies on one line.
+      const std::vector<std::string> lines = Split(listText, "\r\n");
+      for (std::u8string_view name : kLeftovers) {
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(),
+            [&](const std::string& line) { return line.find(Utf8(name)) != std::string::npos; }))
+            << Utf8(name) << " is cut:\n"
+            << listText;
+      }
+    }
+    PressDialogButton(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+    ASSERT_TRUE(app.CloseAndWait());
   }
 }
 
@@ -855,12 +1017,13 @@ TEST_F(GuiTest, OnePressRunsOnceWhileTheWindowWaitsAndStillPaints) {
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
   EXPECT_NE(app.Text(Control::kLabel5), text::kFinishedText) << "the run was too short to watch";
   // ...and what the user does meanwhile waits and is dropped at the end: a
-  // click on each button, a key, the export item and the close box.
+  // click on each button, a key, the export and verify items and the close box.
   app.Click(Control::kCommand3);
   PostMessageW(app.Item(Control::kCommand3), BM_CLICK, 0, 0);
   app.Click(Control::kCommand1);
   PressKey(app.window, VK_SPACE);
   PostMessageW(app.window, WM_SYSCOMMAND, kExportMenuId, 0);
+  PostMessageW(app.window, WM_SYSCOMMAND, kVerifyMenuId, 0);
   PostMessageW(app.window, WM_CLOSE, 0, 0);
 
   WaitForFinished(app);
@@ -965,21 +1128,11 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
-  RunningApp app;
-  ASSERT_TRUE(app.Start(InstallApp(L"prog-menu")));
-  // Its exact text, where the system gives out another process's window menu
-  // (Windows does; Wine keeps menus to their own process).
-  if (HMENU menu = GetSystemMenu(app.window, FALSE); menu != nullptr) {
-    wchar_t text[256] = {};
-    ASSERT_GT(GetMenuStringW(menu, kExportMenuId, text, 256, MF_BYCOMMAND), 0)
-        << "no item " << kExportMenuId;
-    EXPECT_EQ(Utf8(text), Utf8(u8"ブラウザー用HTMLを書き出す(&H)..."));
-  }
-  // Everywhere: the menu opened as Alt+Space does, and its item chosen by
-  // its access key H, opens the export's Save As dialog.
+// Opens the window menu as Alt+Space does; true once it is shown and takes
+// the keys of its items.
+bool OpenWindowMenu(const RunningApp& app) {
   PostMessageW(app.window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
-  ASSERT_TRUE(WaitFor(
+  return WaitFor(
       [&] {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
@@ -992,8 +1145,31 @@ TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
                GetWindowThreadProcessId(popup, nullptr) ==
                    GetWindowThreadProcessId(app.window, nullptr);
       },
-      10s))
-      << "the window menu did not open";
+      10s);
+}
+
+TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
+  RunningApp app;
+  ASSERT_TRUE(app.Start(InstallApp(L"prog-menu")));
+  // Its exact text, where the system gives out another process's window menu
+  // (Windows does; Wine keeps menus to their own process).
+  if (HMENU menu = GetSystemMenu(app.window, FALSE); menu != nullptr) {
+    wchar_t text[256] = {};
+    ASSERT_GT(GetMenuStringW(menu, kExportMenuId, text, 256, MF_BYCOMMAND), 0)
+        << "no item " << kExportMenuId;
+    EXPECT_EQ(Utf8(text), Utf8(u8"ブラウザー用HTMLを書き出す(&H)..."));
+    // The verify item comes right below it.
+    ASSERT_GT(GetMenuStringW(menu, kVerifyMenuId, text, 256, MF_BYCOMMAND), 0)
+        << "no item " << kVerifyMenuId;
+    EXPECT_EQ(Utf8(text), Utf8(u8"変換結果を照合(&V)..."));
+    const int count = GetMenuItemCount(menu);
+    int at = 0;
+    while (at < count && GetMenuItemID(menu, at) != kExportMenuId) ++at;
+    EXPECT_EQ(GetMenuItemID(menu, at + 1), kVerifyMenuId);
+  }
+  // Everywhere: the menu opened as Alt+Space does, and its item chosen by
+  // its access key H, opens the export's Save As dialog.
+  ASSERT_TRUE(OpenWindowMenu(app)) << "the window menu did not open";
   PostMessageW(app.window, WM_CHAR, L'h', 0x00230001);
   HWND dialog = app.WaitForDialog();
   ASSERT_NE(dialog, nullptr) << "H in the window menu opened no dialog";
@@ -1005,6 +1181,24 @@ TEST_F(GuiTest, WindowMenuHoldsTheExportItem) {
   ASSERT_TRUE(RoundTrip(app.window));
   EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a cancelled export shows no message";
   EXPECT_EQ(app.Text(Control::kLabel5), "");
+}
+
+// The summary of a clean export that wrote `file` with `folders` and
+// `bookmarks`, as the information box after it says.
+std::string ExportedSummary(const std::wstring& file, int folders, std::uint64_t bookmarks) {
+  RunReport report;
+  report.started = true;
+  report.counts.folders = folders;
+  report.counts.bookmarks = bookmarks;
+  report.exportedFile = Utf8(file);
+  return text::ExportSummary(report, false);
+}
+
+// A message box owned by the Save As dialog `dialog`, as it asks or refuses.
+HWND WaitForBoxOf(const RunningApp& app, HWND dialog) {
+  HWND box = nullptr;
+  WaitFor([&] { return (box = FindTopLevel(app.pid, dialog)) != nullptr; });
+  return box;
 }
 
 TEST_F(GuiTest, ExportWritesTheChosenHtmlFile) {
@@ -1024,8 +1218,15 @@ TEST_F(GuiTest, ExportWritesTheChosenHtmlFile) {
   PressDialogButton(dialog, IDOK);
   ASSERT_TRUE(WaitUntilGone(dialog)) << "the dialog did not close";
   WaitForFinished(app);
+  // A clean export ends with an information box: the file, its folders and
+  // bookmarks.
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no information box after a clean export";
+  EXPECT_EQ(MessageBoxText(box), ExportedSummary(FolderText(out) + L"webauto.html", 3, 4));
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
   ASSERT_TRUE(RoundTrip(app.window));
-  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "a clean export shows no message";
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one box per export";
 
   // The file the dialog proposed, in the output folder; no tree was made.
   const std::string html = ReadBytes(out / L"webauto.html");
@@ -1053,10 +1254,11 @@ TEST_F(GuiTest, ExportWritesTheChosenHtmlFile) {
   EXPECT_EQ(app.exitCode, 0u);
 }
 
-// The folder list typed with a trailing dot, which Windows drops: the same
-// file under another name. The export refuses it with a message box, and
-// the WebAuto folder stays byte for byte as it was.
-TEST_F(GuiTest, ExportOverTheFolderListByAnotherNameIsRefused) {
+// The export's Save As dialog refuses the folder list, by its name and with
+// a trailing dot (which Windows drops: the same file under another name),
+// before any question about replacing it, and stays open each time; the
+// WebAuto folder stays byte for byte as it was, and another name is written.
+TEST_F(GuiTest, ExportDialogRefusesTheWebAutoDataAndStaysOpen) {
   const stdfs::path in = MakeWebAuto(dir);
   const stdfs::path out = dir / L"out";
   const auto before = fakes::TreeSnapshot(in);
@@ -1067,30 +1269,73 @@ TEST_F(GuiTest, ExportOverTheFolderListByAnotherNameIsRefused) {
   ASSERT_NE(dialog, nullptr) << "no Save As dialog";
   HWND name = GetDlgItem(dialog, kFileNameBox);
   ASSERT_NE(name, nullptr) << "no file name box";
-  SetTextOf(name, FolderText(in) + L"webauto.wfd.");
+  for (const wchar_t* refused : {L"webauto.wfd", L"webauto.wfd."}) {
+    SCOPED_TRACE(Utf8(refused));
+    const std::wstring typed = FolderText(in) + refused;
+    SetTextOf(name, typed);
+    PressDialogButton(dialog, IDOK);
+    HWND box = WaitForBoxOf(app, dialog);
+    ASSERT_NE(box, nullptr) << "nothing refused the name";
+    // The refusal itself, not the question whether to replace the file.
+    EXPECT_EQ(MessageBoxText(box), Utf8(typed) + ": " + text::ExportTargetIsWebAutoData());
+    PressDialogButton(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+    ASSERT_TRUE(RoundTrip(dialog));
+    EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog did not stay open";
+    EXPECT_EQ(Utf8(TextOf(name)), Utf8(typed)) << "the name is kept for the user to change";
+    EXPECT_EQ(app.Text(Control::kLabel5), "") << "no export began";
+  }
+  EXPECT_TRUE(fakes::TreeSnapshot(in) == before) << "the WebAuto folder changed";
+  // Another name: the dialog closes and the export writes it.
+  SetTextOf(name, FolderText(out) + L"mine");
   PressDialogButton(dialog, IDOK);
-  // The dialog may ask first whether to replace the file: yes.
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        if (HWND prompt = FindTopLevel(app.pid, dialog); prompt != nullptr) {
-          PressDialogButton(prompt, IDYES);
-          WaitUntilGone(prompt);
-        }
-        box = IsWindow(dialog) ? nullptr : app.WaitForDialog(0ms);
-        return box != nullptr;
-      },
-      30s))
-      << "no message after the dialog";
-  const std::string text = MessageBoxText(box);
-  EXPECT_EQ(text.rfind(Utf8(u8"書き出しを始められませんでした。"), 0), 0u) << text;
-  EXPECT_NE(text.find(text::ExportTargetIsWebAutoData()), std::string::npos) << text;
-  EXPECT_NE(text.find("webauto.wfd"), std::string::npos) << "the file is named: " << text;
+  ASSERT_TRUE(WaitUntilGone(dialog)) << "the dialog did not close";
+  WaitForFinished(app);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no information box";
+  EXPECT_EQ(MessageBoxText(box), ExportedSummary(FolderText(out) + L"mine.html", 3, 4));
   PressDialogButton(box, IDOK);
   ASSERT_TRUE(WaitUntilGone(box));
-  EXPECT_EQ(app.Text(Control::kLabel5), "") << "a refused export shows no progress";
+  EXPECT_EQ(ReadBytes(out / L"mine.html").rfind("<!DOCTYPE", 0), 0u);
   EXPECT_TRUE(fakes::TreeSnapshot(in) == before) << "the WebAuto folder changed";
-  EXPECT_TRUE(stdfs::is_empty(out));
+  ASSERT_TRUE(app.CloseAndWait());
+}
+
+// A file that exists is replaced only when the user says so, in the window's
+// words; on a no the dialog stays open and the file as it was.
+TEST_F(GuiTest, ExportAsksBeforeItReplacesAFile) {
+  const stdfs::path in = MakeWebAuto(dir);
+  const stdfs::path out = dir / L"out";
+  const stdfs::path html = out / L"webauto.html";
+  RunningApp app;
+  ASSERT_TRUE(StartWithFolders(app, L"prog-export-replace", in, out));
+  WriteBytes(html, "old");
+  ChooseExport(app);
+  HWND dialog = app.WaitForDialog();
+  ASSERT_NE(dialog, nullptr) << "no Save As dialog";
+  const std::wstring proposed = FolderText(out) + L"webauto.html";
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+    PressDialogButton(dialog, IDOK);
+    HWND box = WaitForBoxOf(app, dialog);
+    ASSERT_NE(box, nullptr) << "no question before the file is replaced";
+    EXPECT_EQ(MessageBoxText(box), window_text::ReplaceQuestion(Utf8(proposed)));
+    PressDialogButton(box, answer);
+    ASSERT_TRUE(WaitUntilGone(box));
+    if (answer == IDNO) {
+      ASSERT_TRUE(RoundTrip(dialog));
+      EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog did not stay open";
+      EXPECT_EQ(ReadBytes(html), "old");
+    }
+  }
+  ASSERT_TRUE(WaitUntilGone(dialog)) << "the dialog did not close after yes";
+  WaitForFinished(app);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no information box";
+  EXPECT_EQ(MessageBoxText(box), ExportedSummary(proposed, 3, 4));
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  EXPECT_EQ(ReadBytes(html).rfind("<!DOCTYPE", 0), 0u) << "the file was not replaced";
   ASSERT_TRUE(app.CloseAndWait());
 }
 
@@ -1113,6 +1358,100 @@ TEST_F(GuiTest, RefusedExportSaysWhyAndWritesNothing) {
   ASSERT_TRUE(WaitUntilGone(box));
   EXPECT_EQ(app.Text(Control::kLabel5), "");
   EXPECT_TRUE(stdfs::is_empty(out)) << "nothing is written";
+}
+
+// ---- The verification of the window menu ----
+
+// `root` and everything under it, each with its bytes and its time of last
+// change: a verification that wrote a file, even with the same bytes, changes it.
+std::map<std::string, std::string> StampedTree(const stdfs::path& root) {
+  std::map<std::string, std::string> tree = fakes::TreeSnapshot(root);
+  tree[""] = "<dir>";
+  for (auto& [path, content] : tree) {
+    const stdfs::path at =
+        path.empty() ? root : root / Widen(std::u8string(path.begin(), path.end()));
+    content += '@';
+    content += std::to_string(stdfs::last_write_time(at).time_since_epoch().count());
+  }
+  return tree;
+}
+
+class GuiVerifyTest : public GuiTest {
+ protected:
+  // Starts a copy of the program in the folder `program` and converts
+  // MakeWebAuto's folder into `out` with it, cleanly.
+  bool StartAndConvert(RunningApp& app, const std::wstring& program, const stdfs::path& out) {
+    if (!StartWithFolders(app, program, MakeWebAuto(dir), out)) return false;
+    app.Click(Control::kCommand3);
+    WaitForFinished(app);
+    if (!RoundTrip(app.window)) return false;
+    return app.WaitForDialog(0ms) == nullptr;
+  }
+};
+
+// After a run, the verify item chosen by its access key V in the window menu:
+// every Item.dat is identical, so an information box says so with the
+// counts, and nothing is written.
+TEST_F(GuiVerifyTest, VerifyingACleanTreeEndsWithAnInformationBox) {
+  const stdfs::path out = dir / Widen(u8"照合先");
+  RunningApp app;
+  ASSERT_TRUE(StartAndConvert(app, L"prog-verify-clean", out));
+  const auto before = StampedTree(out);
+
+  ASSERT_TRUE(OpenWindowMenu(app)) << "the window menu did not open";
+  PostMessageW(app.window, WM_CHAR, L'v', 0x002F0001);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no message after the verification";
+  ASSERT_FALSE(IsProblemList(box)) << "the problem list after a clean verification";
+  VerificationCounts counts;
+  counts.identical = 3;
+  counts.identicalBookmarks = 4;
+  EXPECT_EQ(MessageBoxText(box), text::VerificationAllIdentical(counts));
+  EXPECT_EQ(app.Text(Control::kLabel5), text::kFinishedText) << "the box comes after the work";
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one message per verification";
+  EXPECT_TRUE(StampedTree(out) == before) << "the verification changed the output tree";
+  ASSERT_TRUE(app.CloseAndWait());
+}
+
+// After a run, one byte of one Item.dat changed: the verification opens the
+// problem list with its summary at the top and that folder's line below.
+TEST_F(GuiVerifyTest, VerifyingATreeWithOneChangedItemListsThatFolder) {
+  const stdfs::path out = dir / L"out";
+  RunningApp app;
+  ASSERT_TRUE(StartAndConvert(app, L"prog-verify-changed", out));
+  const stdfs::path item =
+      out / L"webauto" / Widen(u8"01-ニュース") / Widen(u8"02-スポーツ") / L"Item.dat";
+  ASSERT_EQ(ReadBytes(item), Cp932(u8"野球\thttp://sport.example/\r\n"));
+  const std::string changed = Cp932(u8"野球\thttp://sport.example/?\r\n");
+  WriteBytes(item, changed);
+
+  PostMessageW(app.window, WM_SYSCOMMAND, kVerifyMenuId, 0);
+  HWND box = app.WaitForDialog();
+  ASSERT_NE(box, nullptr) << "no dialog after the verification";
+  ASSERT_TRUE(IsProblemList(box)) << "not the problem list: " << MessageBoxText(box);
+  VerificationCounts counts;
+  counts.identical = 2;
+  counts.identicalBookmarks = 3;
+  counts.differing = 1;
+  counts.differingBookmarks = 1;
+  EXPECT_EQ(ListedSummary(box), Utf8(u8"今の変換の結果と一致しないものがあります。") +
+                                    text::VerificationSummary(counts));
+  const std::string file =
+      Utf8(FolderText(out)) + Utf8(u8"webauto\\01-ニュース\\02-スポーツ\\Item.dat");
+  const std::vector<std::string> lines = {text::FormatProblem(
+      {2, Utf8(u8"スポーツ"), file,
+       text::ItemDiffers(1, Utf8(u8"野球\\x09http://sport.example/?\\x0D\\x0A"),
+                         Utf8(u8"野球\\x09http://sport.example/\\x0D\\x0A"), 1)})};
+  EXPECT_EQ(ListedProblems(box), lines);
+  PressDialogButton(box, IDOK);
+  ASSERT_TRUE(WaitUntilGone(box));
+  ASSERT_TRUE(RoundTrip(app.window));
+  EXPECT_EQ(app.WaitForDialog(0ms), nullptr) << "one dialog per verification";
+  EXPECT_EQ(ReadBytes(item), changed) << "Item.dat was written";
+  ASSERT_TRUE(app.CloseAndWait());
 }
 
 // ---- Settings across a restart ----
