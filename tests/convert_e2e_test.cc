@@ -2400,7 +2400,9 @@ class SmallDisk {
   }
   ~SmallDisk() {
     // Lazily: a Wine server may hold the folder a moment longer.
-    if (why.empty()) std::system(("umount -l '" + folder_.string() + "'").c_str());
+    if (why.empty() && std::system(("umount -l '" + folder_.string() + "'").c_str()) != 0) {
+      ADD_FAILURE() << "cannot unmount " << folder_;
+    }
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
