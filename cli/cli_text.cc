@@ -2,6 +2,7 @@
 #include "cli/cli_text.h"
 
 #include "conversion/folder_list.h"
+#include "conversion/problem_text.h"
 #include "platform/encoding_names.h"
 #include "version.h"
 
@@ -129,7 +130,28 @@ FrontEndTerms Terms() {
               " を指定して、もう一度実行してください。"};
 }
 
-const char kInterrupted[] =
-    "中断されたため、途中で終了しました。書きかけのファイルは残していません。";
+namespace {
+
+// The sentence after an interrupt's first one: no file is left half written.
+std::string NoPartialFile(bool dryRun) {
+  return dryRun ? "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"
+                : "書きかけのファイルは残していません。";
+}
+
+std::string Stopped(bool dryRun) {
+  return dryRun ? "中断されたため、試し実行を途中で終了しました。"
+                : "中断されたため、途中で終了しました。";
+}
+
+}  // namespace
+
+std::string Interrupted(bool dryRun) { return Stopped(dryRun) + NoPartialFile(dryRun); }
+
+std::string InterruptedRun(int folders, bool dryRun) {
+  const std::string count = text::GroupedCount(static_cast<std::uint64_t>(folders));
+  const std::string sofar = dryRun ? "それまでに調べたうち、Item.datを書き込むフォルダーは"
+                                   : "それまでにItem.datを書き込んだフォルダーは";
+  return Stopped(dryRun) + sofar + count + "個です。" + NoPartialFile(dryRun);
+}
 
 }  // namespace vellport::cli_text

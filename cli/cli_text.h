@@ -2,10 +2,10 @@
 // of --help, the version line, the usage errors and the line after each (those
 // of --verify too), the refusal of a path that cannot be resolved, the names
 // of encodings to try, the sentences about a progress that could not be shown,
-// the one about an interrupt, and its terms for the run's texts (its folder
-// arguments and how to have the names read as CP932). The run's problems and
-// the unknown-encoding sentence are the run's words
-// (conversion/problem_text.h); the progress shows the entries' names.
+// the ones about an interrupt, which tell how far a run got, and its terms
+// for the run's texts (its folder arguments and how to have the names read as
+// CP932). The run's problems and the unknown-encoding sentence are the run's
+// words (conversion/problem_text.h); the progress shows the entries' names.
 #pragma once
 
 #include <string>
@@ -83,7 +83,14 @@ std::string EncodingHint(EncodingNames names);
 /// the usual name of WebAuto's code page.
 FrontEndTerms Terms();
 
-/// Said when the user interrupted the program (Ctrl+C, SIGINT, SIGTERM ...).
-extern const char kInterrupted[];
+/// Said when the user interrupted the program (Ctrl+C, SIGINT, SIGTERM ...)
+/// without a run, when only an export was asked for (with `dryRun`, that
+/// nothing was written).
+std::string Interrupted(bool dryRun);
+/// The same with a run: how many folders had their Item.dat written by then,
+/// `folders` being the run's own count (with `dryRun`, would have, and that
+/// nothing was written). Also when an export after the run is interrupted:
+/// the run's count then is its whole.
+std::string InterruptedRun(int folders, bool dryRun);
 
 }  // namespace vellport::cli_text

@@ -125,8 +125,25 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "Windows 版で使えるのは、これらと SHIFT-JIS、SJIS、MS_KANJI、WINDOWS-31J、EUCJP、UTF8、"
        "インストールされているコードページの番号 (CP1252 や WINDOWS-1252 など) です。"},
 
-      {"interrupted", cli_text::kInterrupted,
+      {"interrupted without a run", cli_text::Interrupted(false),
        "中断されたため、途中で終了しました。書きかけのファイルは残していません。"},
+      {"interrupted dry run without a run", cli_text::Interrupted(true),
+       "中断されたため、試し実行を途中で終了しました。"
+       "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"},
+      {"interrupted run before its first Item.dat", cli_text::InterruptedRun(0, false),
+       "中断されたため、途中で終了しました。それまでにItem.datを書き込んだフォルダーは0個です。"
+       "書きかけのファイルは残していません。"},
+      {"interrupted run", cli_text::InterruptedRun(42, false),
+       "中断されたため、途中で終了しました。それまでにItem.datを書き込んだフォルダーは42個です。"
+       "書きかけのファイルは残していません。"},
+      // More than a run converts, to show the count grouped as the texts group it.
+      {"interrupted run, a count of four digits", cli_text::InterruptedRun(1234, false),
+       "中断されたため、途中で終了しました。それまでにItem.datを書き込んだフォルダーは1,234個です。"
+       "書きかけのファイルは残していません。"},
+      {"interrupted dry run", cli_text::InterruptedRun(7, true),
+       "中断されたため、試し実行を途中で終了しました。"
+       "それまでに調べたうち、Item.datを書き込むフォルダーは7個です。"
+       "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"},
       // The command line's terms, and the run's texts that take them.
       {"terms: the WebAuto folder", cli_text::Terms().webAutoFolder, "WEBAUTOフォルダー"},
       {"terms: the output folder", cli_text::Terms().outputFolder, "出力フォルダー"},

@@ -1,15 +1,17 @@
-// vellport-convert: reads the options (with getopt_long), runs one conversion
-// (or verifies an output tree) with a progress that prints each entry's name,
-// and turns the report into stderr lines (the problems, then the summary) and
-// an exit code. The words it
-// prints are in cli_text.cc and, for the run's problems,
-// conversion/problem_text.cc.
+// vellport-convert: reads the options (with getopt_long), runs the conversion
+// and then the bookmark export, each when asked for (over a dry-run file
+// system with --dry-run), or the verification of an output tree instead, with
+// a progress that prints each entry's name, and turns each report into stderr
+// lines (its problems, then its summary) and all into one exit code. The words
+// it prints are in cli_text.cc and, for the problems and summaries of the run,
+// the export and the verification, conversion/problem_text.cc.
 #include "cli/convert_cli.h"
 
 #include <getopt.h>
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "conversion/run_report.h"
 #include "conversion/verification.h"
 #include "platform/dry_run_file_system.h"
+#include "platform/interrupt.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
 
@@ -49,6 +52,34 @@ class PrintingProgress : public ProgressSink {
   bool shown_;
   bool lost_ = false;
   bool told_ = false;
+};
+
+// Makes the line an interrupt says (SetInterruptLine) tell how far the run
+// got: it counts the entries the run tells it were committed, which the run
+// counts as its folders, and says the count again after each. Without a run
+// the line says only that the program stopped.
+class InterruptLineCount final : public EntryListener {
+ public:
+  InterruptLineCount(bool run, bool dryRun) : run_(run), dryRun_(dryRun) { Say(); }
+  void EntryDone(int16_t, bool committed, std::vector<Problem>&) override {
+    if (!committed) return;
+    ++folders_;
+    Say();
+  }
+
+ private:
+  void Say() {
+    try {
+      SetInterruptLine(cli_text::ErrorLine(run_ ? cli_text::InterruptedRun(folders_, dryRun_)
+                                                : cli_text::Interrupted(dryRun_)));
+    } catch (const std::bad_alloc&) {
+      // The line keeps the count before; the run goes on.
+    }
+  }
+
+  bool run_;
+  bool dryRun_;
+  int folders_ = 0;
 };
 
 void PrintUsageError(const std::string& message) {
@@ -342,6 +373,7 @@ int ConvertMain(const std::vector<std::string>& args) {
 
   DryRunFileSystem dryRun(real);
   FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
+  InterruptLineCount interruptLine(options.convert, options.dryRun);
   if (!htmlPath.empty()) {
     // What the file is, known only from the file system, is asked before the
     // run, so that a refused export leaves the output as it was too: any
@@ -358,7 +390,7 @@ int ConvertMain(const std::vector<std::string>& args) {
   int code = kExitNotStarted;
   if (options.convert) {
     const RunReport report = RunConversion(fs, *decoder, table, options.webautoFolder,
-                                           options.outputFolder, terms, progress);
+                                           options.outputFolder, terms, progress, &interruptLine);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     code = Finish(report, text::RunSummary, options.dryRun, progress);
   }

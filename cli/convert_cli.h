@@ -78,6 +78,11 @@ int VerificationExitCode(VerificationOutcome outcome);
 /// closed), the run goes on to its end, and standard error says so once,
 /// before the summary of the first of the two that lost some; the exit code
 /// is the run's own. The working directory is the same afterwards as before.
+/// The line an interrupt says (SetInterruptLine) is cli_text::InterruptedRun
+/// with the run's count of folders whose Item.dat was written so far, set
+/// again as the run tells of each (EntryListener); cli_text::Interrupted
+/// when there is no run (the export alone, and a verification, which writes
+/// nothing).
 int ConvertMain(const std::vector<std::string>& args);
 
 }  // namespace vellport

@@ -1,8 +1,9 @@
 // The documents of vellport-convert agree with the program: the README, both
 // manual pages and the user guide quote the encoding names of the table that
 // the help, the hint, the completion and the Windows build use, in its order;
-// every name they give after --encoding is one the table has; and the user
-// guide's synopsis is the one of --help. The documents are read from the
+// every name they give after --encoding is one the table has; the user
+// guide's synopsis is the one of --help; and the README's line of an
+// interrupted run is the program's. The documents are read from the
 // source tree (VELLPORT_SOURCE_DIR, set by CMake).
 #include <gtest/gtest.h>
 
@@ -228,6 +229,14 @@ TEST(DocumentsTest, TheUserGuidesSynopsisIsTheOneOfHelp) {
     return std::regex_search(line, command);
   });
   EXPECT_EQ(first, found) << "the first command line is " << (first == guide.end() ? "" : *first);
+}
+
+TEST(DocumentsTest, TheReadmeShowsTheLineOfAnInterruptedRunAsTheProgramSaysIt) {
+  const std::vector<std::string> readme = TrimmedLines(Source("README.md"));
+  const std::string line = cli_text::ErrorLine(cli_text::InterruptedRun(12, false));
+  EXPECT_NE(std::find(readme.begin(), readme.end(), line), readme.end())
+      << "the README does not show, as a line of its own:\n"
+      << line;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The bookmark export: the WebAuto folder's tree and bookmarks written as one
-// bookmark HTML file that browsers import, read by the same rules as a run.
+// bookmark HTML file that browsers import, read by the same rules as a run,
+// and the order in which its folders appear.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,26 @@
 #include "platform/text_codec.h"
 
 namespace vellport {
+
+/// One folder of the export in the order it is written: the entry's slot and
+/// its depth below the top folder (1 for a top-level entry).
+struct ExportStep {
+  int16_t slot = 0;
+  int16_t depth = 0;
+};
+
+/// The usable entries of slots 1..n in the order the export writes them: each
+/// entry, then its children in list order, and so on (pre-order), without
+/// recursion. `links` come from ResolveParents with the same `usable`; an
+/// entry whose parent chain does not reach the top level (only possible with
+/// links ResolveParents never returns) is left out.
+struct ExportOrder {
+  std::array<ExportStep, kMaxEntries> steps{};
+  int16_t count = 0;
+};
+
+ExportOrder BookmarkExportOrder(const ParentLinks& links, int16_t n,
+                                const std::array<bool, kMaxEntries + 1>& usable);
 
 /// Writes the WebAuto folder `inputFolder` as the bookmark HTML file
 /// `htmlPath` (BookmarkHtmlWriter): one top folder holding a folder per

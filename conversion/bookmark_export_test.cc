@@ -1,5 +1,6 @@
-// Tests of the bookmark export on the in-memory file system: the document,
-// the reading rules it shares with the run, and every problem it reports.
+// Tests of the bookmark export: the order of its folders, and on the
+// in-memory file system the document, the reading rules it shares with the
+// run, and every problem it reports.
 #include "conversion/bookmark_export.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,9 @@
 
 #include "conversion/bookmark_html.h"
 #include "conversion/conversion_run.h"
-#include "conversion/expected_bookmark_html.h"
 #include "conversion/problem_text.h"
 #include "platform/dry_run_file_system.h"
+#include "tests/expected_bookmark_html.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 #include "tests/run_recording.h"
@@ -387,6 +388,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
     FakeOp failOp;  // on failPath, unless it is empty
     std::string failPath;
     int afterLines;
+    bool outOfMemory;  // the read of failPath throws std::bad_alloc instead
     // folders, bookmarks, failed, skipped, not read, notices, folders
     // written empty (a bookmark file missing or not opened)
     RunCounts counts;
@@ -405,6 +407,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kOpen,
        "",
        0,
+       false,
        {2, 3, 0, 0, 0, 0},
        true},
       {"a missing file and a read failure part-way: what was read counts",
@@ -413,6 +416,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kRead,
        kIn + "B.wdt",
        4,
+       false,
        {3, 2, 2, 0, 0, 0, 1},
        true},
       {"a file that does not open is an empty folder too",
@@ -421,7 +425,17 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kOpen,
        kIn + "A.wdt",
        0,
+       false,
        {2, 1, 1, 0, 0, 0, 1},
+       true},
+      {"out of memory part-way: that entry fails, what was read counts",
+       "name=A\noya=-1\nname=B\noya=-1\n",
+       {{"A", "name=1\nURL=1\nname=2\nURL=2\n"}, {"B", "URL=b\n"}},
+       FakeOp::kRead,
+       kIn + "A.wdt",
+       3,
+       true,
+       {2, 2, 1, 0, 0, 0},
        true},
       {"skipped names, a child placed at the top, a replaced title",
        "name=CON\noya=-1\nname=Kid\noya=1\nname=a|b\noya=-1\n",
@@ -429,6 +443,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kOpen,
        "",
        0,
+       false,
        {1, 1, 0, 2, 0, 2},
        true},
       {"beyond the hundredth",
@@ -437,6 +452,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kOpen,
        "",
        0,
+       false,
        {100, 200, 0, 0, 2, 0},
        true},
       {"a commit that fails: the counts stay, no file is written",
@@ -445,6 +461,7 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        FakeOp::kCommit,
        kHtml,
        0,
+       false,
        {1, 1, 0, 0, 0, 0},
        false},
   };
@@ -453,7 +470,11 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
     Reset();
     List(c.list);
     for (const auto& [name, content] : c.files) Bookmarks(name, content);
-    if (!c.failPath.empty()) fs.FailOn(c.failOp, c.failPath, Failed("trouble"), c.afterLines);
+    if (c.outOfMemory) {
+      fs.ThrowBadAllocOnRead(c.failPath, c.afterLines);
+    } else if (!c.failPath.empty()) {
+      fs.FailOn(c.failOp, c.failPath, Failed("trouble"), c.afterLines);
+    }
     const RunReport report = Export();
     ASSERT_TRUE(report.started) << Texts(report);
     EXPECT_EQ(Show(report.counts), Show(c.counts)) << Texts(report);
@@ -650,6 +671,74 @@ TEST_F(BookmarkExportTest, TheRefusalAskedBeforehandIsNothingWhereTheExportGoesO
     EntryTable checked;
     EXPECT_FALSE(ExportTargetRefusal(fs, decoder, checked, c.in, kHtml).has_value());
     EXPECT_EQ(fs.Content(kHtml), c.bookmarkUntold ? "an older export" : "");
+  }
+}
+
+// The order as "slot:depth" words, for readable comparisons.
+std::string OrderText(const ExportOrder& order) {
+  std::string text;
+  for (int16_t i = 0; i < order.count; ++i) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(order.steps[i].slot) + ":" + std::to_string(order.steps[i].depth);
+  }
+  return text;
+}
+
+TEST(BookmarkExportOrderTest, PreOrderWithChildrenInListOrder) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> parents;  // Parent of slots 1..n as ResolveParents gives them
+    std::vector<int16_t> skipped;  // slots that are not usable
+    const char* order;
+  };
+  const Case cases[] = {
+      {"no entries", {}, {}, ""},
+      {"flat", {-1, -1, -1}, {}, "1:1 2:1 3:1"},
+      {"a chain", {-1, 1, 2}, {}, "1:1 2:2 3:3"},
+      {"a sibling after a nested child", {-1, 1, 2, 1, -1}, {}, "1:1 2:2 3:3 4:2 5:1"},
+      // A child may come before its parent in the list; it is written under it.
+      {"a child listed first", {3, -1, -1}, {}, "2:1 3:1 1:2"},
+      {"children in list order, not nesting order", {-1, -1, 1, 2, 1}, {}, "1:1 3:2 5:2 2:1 4:2"},
+      {"skipped entries are left out", {-1, -1, -1}, {2}, "1:1 3:1"},
+      // Links to a skipped entry never come from ResolveParents; the entry
+      // goes to the top level rather than vanishing.
+      {"a link to a skipped entry", {-1, 1}, {1}, "2:1"},
+      {"cyclic links are left out", {2, 1, -1}, {}, "3:1"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    ParentLinks links;
+    links.parent.fill(-1);
+    std::array<bool, kMaxEntries + 1> usable{};
+    const auto n = static_cast<int16_t>(row.parents.size());
+    for (int16_t k = 1; k <= n; ++k) {
+      links.parent[k] = row.parents[k - 1];
+      usable[k] = true;
+    }
+    for (int16_t k : row.skipped) usable[k] = false;
+    EXPECT_EQ(OrderText(BookmarkExportOrder(links, n, usable)), row.order);
+  }
+}
+
+TEST(BookmarkExportOrderTest, AHundredNestedEntriesAndAHundredSiblings) {
+  std::array<bool, kMaxEntries + 1> usable{};
+  usable.fill(true);
+  ParentLinks chain;
+  ParentLinks flat;
+  chain.parent.fill(-1);
+  flat.parent.fill(-1);
+  for (int16_t k = 2; k <= kMaxEntries; ++k) chain.parent[k] = static_cast<int16_t>(k - 1);
+
+  const ExportOrder deep = BookmarkExportOrder(chain, kMaxEntries, usable);
+  const ExportOrder wide = BookmarkExportOrder(flat, kMaxEntries, usable);
+  ASSERT_EQ(deep.count, kMaxEntries);
+  ASSERT_EQ(wide.count, kMaxEntries);
+  for (int16_t i = 0; i < kMaxEntries; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(deep.steps[i].slot, i + 1);
+    EXPECT_EQ(deep.steps[i].depth, i + 1);
+    EXPECT_EQ(wide.steps[i].slot, i + 1);
+    EXPECT_EQ(wide.steps[i].depth, 1);
   }
 }
 

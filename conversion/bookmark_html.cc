@@ -1,5 +1,5 @@
-// The bookmark export (see bookmark_html.h): text rules, the streaming writer
-// and the order of the entries.
+// The bookmark HTML writer (see bookmark_html.h): the text rules and the
+// streaming writer.
 #include "conversion/bookmark_html.h"
 
 #include "conversion/folder_list.h"
@@ -127,42 +127,6 @@ void BookmarkHtmlWriter::CloseDocument() {
   line_ += "</DL><p>";
   out_.WriteLine(line_);
   out_.WriteLine("</DL><p>");
-}
-
-ExportOrder BookmarkExportOrder(const ParentLinks& links, int16_t n,
-                                const std::array<bool, kMaxEntries + 1>& usable) {
-  // Slot 0 stands for the top level. Children are chained in list order by
-  // walking the slots backwards and putting each in front of its siblings.
-  std::array<int16_t, kMaxEntries + 1> firstChild{};
-  std::array<int16_t, kMaxEntries + 1> nextSibling{};
-  std::array<int16_t, kMaxEntries + 1> up{};
-  if (n > kMaxEntries) n = kMaxEntries;
-  for (int16_t k = n; k >= 1; --k) {
-    if (!usable[k]) continue;
-    const int16_t p = links.parent[k];
-    up[k] = p >= 1 && p <= n && usable[p] ? p : 0;
-    nextSibling[k] = firstChild[up[k]];
-    firstChild[up[k]] = k;
-  }
-  // Each slot is in exactly one chain, so the walk from the top level visits
-  // every reachable slot once and ends.
-  ExportOrder order;
-  int16_t k = firstChild[0];
-  int16_t depth = 1;
-  while (k != 0) {
-    order.steps[order.count++] = {k, depth};
-    if (firstChild[k] != 0) {
-      k = firstChild[k];
-      ++depth;
-      continue;
-    }
-    while (k != 0 && nextSibling[k] == 0) {
-      k = up[k];
-      --depth;
-    }
-    if (k != 0) k = nextSibling[k];
-  }
-  return order;
 }
 
 }  // namespace vellport

@@ -1,15 +1,11 @@
-// The bookmark export: the WebAuto tree as one bookmark HTML file of the
-// "NETSCAPE-Bookmark-file-1" kind that browsers import. The text rules, a
-// streaming writer that holds only its nesting depth, and the order in which
-// the entries appear.
+// The bookmark HTML writer: the "NETSCAPE-Bookmark-file-1" kind of file that
+// browsers import, as the export writes it. The text rules, and a streaming
+// writer that holds only its nesting depth.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "conversion/folder_list.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 
@@ -49,9 +45,9 @@ class BookmarkHtmlWriter {
   /// Returns true when something in the title or the address became U+FFFD,
   /// in the decoding or after it.
   bool Bookmark(std::string_view title, std::string_view address);
-  /// For walking an ExportOrder: closes folders until `depth` - 1 are open,
-  /// then opens `name` as BeginFolder does, so it is the `depth`-th level.
-  /// A `depth` deeper than one below the current level opens just one.
+  /// For a tree walked in pre-order (the export's order): closes folders until `depth` - 1 are
+  /// open, then opens `name` as BeginFolder does, so it is the `depth`-th level. A `depth` deeper
+  /// than one below the current level opens just one.
   bool BeginFolderAt(int depth, std::string_view name);
   /// Closes the folder last opened; does nothing when only the top folder is
   /// open.
@@ -69,25 +65,5 @@ class BookmarkHtmlWriter {
   std::string line_;     // the line being put together, reused
   std::string decoded_;  // a title or address decoded, reused
 };
-
-/// One folder of the export in the order it is written: the entry's slot and
-/// its depth below the top folder (1 for a top-level entry).
-struct ExportStep {
-  int16_t slot = 0;
-  int16_t depth = 0;
-};
-
-/// The usable entries of slots 1..n in the order the export writes them: each
-/// entry, then its children in list order, and so on (pre-order), without
-/// recursion. `links` come from ResolveParents with the same `usable`; an
-/// entry whose parent chain does not reach the top level (only possible with
-/// links ResolveParents never returns) is left out.
-struct ExportOrder {
-  std::array<ExportStep, kMaxEntries> steps{};
-  int16_t count = 0;
-};
-
-ExportOrder BookmarkExportOrder(const ParentLinks& links, int16_t n,
-                                const std::array<bool, kMaxEntries + 1>& usable);
 
 }  // namespace vellport

@@ -1,5 +1,6 @@
-// Tests of the bookmark export: the text rules with the real CP932 decoder,
-// the documents the writer produces, and the order of the entries.
+// Tests of the bookmark HTML writer: the text rules with the real CP932
+// decoder, the documents the writer produces, and the export's order walked
+// with it.
 #include "conversion/bookmark_html.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/expected_bookmark_html.h"
+#include "conversion/bookmark_export.h"
+#include "tests/expected_bookmark_html.h"
 #include "tests/fake_file_system.h"
 
 namespace vellport {
@@ -233,74 +235,6 @@ TEST_F(BookmarkHtmlWriterTest, BeginFolderAtClosesDownToTheLevel) {
                       "        <DL><p>",
                       "        </DL><p>",
                   })));
-}
-
-// The order as "slot:depth" words, for readable comparisons.
-std::string OrderText(const ExportOrder& order) {
-  std::string text;
-  for (int16_t i = 0; i < order.count; ++i) {
-    if (!text.empty()) text += ' ';
-    text += std::to_string(order.steps[i].slot) + ":" + std::to_string(order.steps[i].depth);
-  }
-  return text;
-}
-
-TEST(BookmarkExportOrderTest, PreOrderWithChildrenInListOrder) {
-  struct Case {
-    const char* what;
-    std::vector<int16_t> parents;  // Parent of slots 1..n as ResolveParents gives them
-    std::vector<int16_t> skipped;  // slots that are not usable
-    const char* order;
-  };
-  const Case cases[] = {
-      {"no entries", {}, {}, ""},
-      {"flat", {-1, -1, -1}, {}, "1:1 2:1 3:1"},
-      {"a chain", {-1, 1, 2}, {}, "1:1 2:2 3:3"},
-      {"a sibling after a nested child", {-1, 1, 2, 1, -1}, {}, "1:1 2:2 3:3 4:2 5:1"},
-      // A child may come before its parent in the list; it is written under it.
-      {"a child listed first", {3, -1, -1}, {}, "2:1 3:1 1:2"},
-      {"children in list order, not nesting order", {-1, -1, 1, 2, 1}, {}, "1:1 3:2 5:2 2:1 4:2"},
-      {"skipped entries are left out", {-1, -1, -1}, {2}, "1:1 3:1"},
-      // Links to a skipped entry never come from ResolveParents; the entry
-      // goes to the top level rather than vanishing.
-      {"a link to a skipped entry", {-1, 1}, {1}, "2:1"},
-      {"cyclic links are left out", {2, 1, -1}, {}, "3:1"},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.what);
-    ParentLinks links;
-    links.parent.fill(-1);
-    std::array<bool, kMaxEntries + 1> usable{};
-    const auto n = static_cast<int16_t>(row.parents.size());
-    for (int16_t k = 1; k <= n; ++k) {
-      links.parent[k] = row.parents[k - 1];
-      usable[k] = true;
-    }
-    for (int16_t k : row.skipped) usable[k] = false;
-    EXPECT_EQ(OrderText(BookmarkExportOrder(links, n, usable)), row.order);
-  }
-}
-
-TEST(BookmarkExportOrderTest, AHundredNestedEntriesAndAHundredSiblings) {
-  std::array<bool, kMaxEntries + 1> usable{};
-  usable.fill(true);
-  ParentLinks chain;
-  ParentLinks flat;
-  chain.parent.fill(-1);
-  flat.parent.fill(-1);
-  for (int16_t k = 2; k <= kMaxEntries; ++k) chain.parent[k] = static_cast<int16_t>(k - 1);
-
-  const ExportOrder deep = BookmarkExportOrder(chain, kMaxEntries, usable);
-  const ExportOrder wide = BookmarkExportOrder(flat, kMaxEntries, usable);
-  ASSERT_EQ(deep.count, kMaxEntries);
-  ASSERT_EQ(wide.count, kMaxEntries);
-  for (int16_t i = 0; i < kMaxEntries; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(deep.steps[i].slot, i + 1);
-    EXPECT_EQ(deep.steps[i].depth, i + 1);
-    EXPECT_EQ(wide.steps[i].slot, i + 1);
-    EXPECT_EQ(wide.steps[i].depth, 1);
-  }
 }
 
 // The order from ResolveParents over a real table, walked with the writer as

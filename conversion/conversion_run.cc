@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/routines.h"
+#include "conversion/bookmark_file.h"
 #include "conversion/entry_plan.h"
 #include "conversion/leftover_folders.h"
 #include "conversion/problem_text.h"

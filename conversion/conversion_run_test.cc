@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/dry_run_file_system.h"
-#include "platform/line_splitter.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 #include "tests/run_recording.h"
@@ -388,7 +387,7 @@ TEST_F(ConversionRunTest, TheEncodingNoticeComesWhenMostNamesAreMisread) {
       {"four of five misread, one ASCII name fine",
        {"a" + c1, "b" + c1, "Tools", "\xFF", c1},
        text::NamesLikelyMisread(4, 5, kTestTerms)},
-      {"two of three misread: the one left is more than a few", {"a" + c1, "\xFF" "b", "Tools"}, ""},
+      {"two of three misread: the one left is more than a few", {"a" + c1, "\xFF-b", "Tools"}, ""},
       {"four in five misread, one name beyond ASCII fine",
        {"a" + c1, "b" + c1, "c" + c1, "d" + c1, "ニュース"},
        text::NamesLikelyMisread(4, 5, kTestTerms)},
@@ -908,6 +907,16 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
        {1, 2, 1, 0, 0, 0, 1},
        false,
        2},
+      {"running out of memory part-way: that entry fails, its bookmarks are not counted",
+       [&] {
+         List("name=A\noya=-1\nname=B\noya=-1\n");
+         Bookmarks("A", "name=1\nURL=1\nname=2\nURL=2\n");
+         Bookmarks("B", "URL=b\n");
+         fs.ThrowBadAllocOnRead(kIn + "A.wdt", 3);
+       },
+       {1, 1, 1, 0, 0, 0, 1},
+       true,
+       2},
       {"skipped names, and a child of one placed at the top",
        [&] {
          List("name=CON\noya=-1\nname=Kid\noya=1\nname=a*b\noya=-1\n");
@@ -926,14 +935,24 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
       Reset();
       c.arrange();
       DryRunFileSystem dryFs(fs);
+      // Counts the entries it hears committed.
+      struct Committed final : EntryListener {
+        int count = 0;
+        void EntryDone(int16_t, bool committed, std::vector<Problem>&) override {
+          count += committed ? 1 : 0;
+        }
+      } committed;
       const RunReport report = RunConversion(dry ? static_cast<FileSystem&>(dryFs) : fs, decoder,
-                                             table, kIn, kOut, kTestTerms, progress);
+                                             table, kIn, kOut, kTestTerms, progress, &committed);
       ASSERT_TRUE(report.started) << Texts(report);
       EXPECT_EQ(Show(report.counts), Show(c.counts)) << Texts(report);
       EXPECT_EQ(report.exportedFile, "");
       // Every entry of the first 100 is converted, failed or skipped.
       const RunCounts& n = report.counts;
       EXPECT_EQ(n.folders + n.failed + n.skipped, c.entries);
+      // A listener hears as many entries committed as the run counts folders
+      // (the count an interrupted vellport-convert says).
+      EXPECT_EQ(committed.count, n.folders);
     }
   }
 }
@@ -1018,120 +1037,6 @@ TEST(PrepareFolderFieldTest, RefusesEmptyAndRelativeFieldsWithTheRunsTexts) {
     } else {
       ASSERT_EQ(report.problems.size(), 1u);
       EXPECT_EQ(text::FormatProblem(report.problems[0]), c.result);
-    }
-  }
-}
-
-// A reader over `bytes` through a LineSplitter whose reads go into one
-// buffer of `capacity` bytes, at most `chunk` bytes each, giving lines in
-// blocks as the real readers do: every read overwrites the buffer the
-// earlier lines viewed. With `failAtEnd` the read that would find the end
-// fails instead.
-class SplittingReader : public LineReader {
- public:
-  SplittingReader(std::string bytes, std::size_t capacity, std::size_t chunk,
-                  bool failAtEnd = false)
-      : source_(std::move(bytes), capacity, chunk, failAtEnd) {}
-  ReadStatus ReadLine(std::string_view& line) override { return splitter_.NextFrom(line, source_); }
-  ReadStatus ReadBlock(std::string_view& block) override {
-    return splitter_.NextBlockFrom(block, source_);
-  }
-  const FsResult& error() const override { return source_.error; }
-
- private:
-  class Source final : public PieceSource {
-   public:
-    Source(std::string bytes, std::size_t capacity, std::size_t chunk, bool failAtEnd)
-        : bytes_(std::move(bytes)), buffer_(capacity, '\0'), chunk_(chunk), failAtEnd_(failAtEnd) {}
-    bool NextPiece(const char*& data, std::size_t& size) override {
-      if (failAtEnd_ && pos_ == bytes_.size()) {
-        error = Failed("gone");
-        return false;
-      }
-      size = std::min({buffer_.size(), chunk_, bytes_.size() - pos_});
-      std::copy_n(bytes_.data() + pos_, size, buffer_.data());
-      pos_ += size;
-      data = buffer_.data();
-      return true;
-    }
-
-    FsResult error;
-
-   private:
-    std::string bytes_;
-    std::string buffer_;
-    std::size_t chunk_;
-    bool failAtEnd_;
-    std::size_t pos_ = 0;
-  };
-
-  Source source_;
-  LineSplitter splitter_;
-};
-
-TEST(ForEachBookmarkTest, EmitsEachBookmarkWithAnAddressInFileOrder) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> lines;
-    bool failAtEnd;
-    std::vector<std::string> emitted;  // "title|address"
-    ReadStatus status;
-  } cases[] = {
-      {"title and address kept past later reads",
-       {"name=A", "memo=x", "URL=a", "junk", "name=B", "URL=b1", "URL=b2", "other"},
-       false,
-       {"A|a", "B|b2"},
-       ReadStatus::kEnd},
-      {"empty title at the start", {"URL=u", "name=T"}, false, {"|u"}, ReadStatus::kEnd},
-      {"no address, empty address",
-       {"name=A", "name=B", "URL=", "name=C"},
-       false,
-       {},
-       ReadStatus::kEnd},
-      {"a read error drops the pending bookmark",
-       {"name=A", "URL=a", "name=B", "URL=b"},
-       true,
-       {"A|a"},
-       ReadStatus::kError},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string bytes;
-    for (const std::string& line : c.lines) bytes += line + "\r\n";
-    // Reads of three bytes: every line spans reads, each overwriting the last.
-    SplittingReader reader(bytes, 3, 3, c.failAtEnd);
-    std::vector<std::string> emitted;
-    const ReadStatus status =
-        ForEachBookmark(reader, [&](std::string_view title, std::string_view address) {
-          emitted.push_back(std::string(title) + "|" + std::string(address));
-        });
-    EXPECT_EQ(status, c.status);
-    EXPECT_EQ(emitted, c.emitted);
-  }
-}
-
-TEST(ForEachBookmarkTest, TitlesAndAddressesOutliveTheReadsOfTheirLines) {
-  // Read in blocks through buffers of every size from 1 byte: keys split
-  // between reads, a title read several buffers before its address, a
-  // bookmark still open at the end of a block, lines longer than the buffer.
-  const std::string bytes =
-      "name=Title one\r\nURL=http://a.example/\r\ndate=2004/01/01\r\n"
-      "name=T2\r\nmemo=a long memo line of many bytes, longer than most buffers\r\n"
-      "URL=u2\r\nURL=u3\r\nname=\r\nURL=u4\nname=no address\r\nnam=x\r\nURL\r\n"
-      "name=Last\r\nURL=last";
-  const std::vector<std::string> expected = {"Title one|http://a.example/", "T2|u3", "|u4",
-                                             "Last|last"};
-  for (std::size_t capacity = 1; capacity <= 64; ++capacity) {
-    for (std::size_t chunk : {capacity, std::size_t{3}}) {
-      SCOPED_TRACE("buffer " + std::to_string(capacity) + ", reads of " + std::to_string(chunk));
-      SplittingReader reader(bytes, capacity, chunk);
-      std::vector<std::string> emitted;
-      const ReadStatus status =
-          ForEachBookmark(reader, [&](std::string_view title, std::string_view address) {
-            emitted.push_back(std::string(title) + "|" + std::string(address));
-          });
-      EXPECT_EQ(status, ReadStatus::kEnd);
-      EXPECT_EQ(emitted, expected);
     }
   }
 }

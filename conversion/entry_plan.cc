@@ -1,8 +1,7 @@
-// The folder fields, the entry plan, the count of notices and the
-// bookmark-file problems (see entry_plan.h).
+// The folder fields, the entry plan, and the run's problems for a bookmark
+// file and for a folder not made (see entry_plan.h).
 #include "conversion/entry_plan.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "common/routines.h"
@@ -110,11 +109,6 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
   }
   if (list.notRead > 0) problems.push_back({0, "", listPath, text::OverHundred(list.notRead)});
   return plan;
-}
-
-void CountNotices(RunReport& report) {
-  report.counts.notices = static_cast<int>(std::count_if(
-      report.problems.begin(), report.problems.end(), [](const Problem& p) { return !p.failure; }));
 }
 
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,

@@ -1,21 +1,17 @@
 // The reading rules every consumer of WebAuto's data shares with the run:
 // the folder fields, which entries are converted and where they go, and the
-// bookmarks of one bookmark file.
+// run's problems for a bookmark file and for a folder not made.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "common/routines.h"
 #include "conversion/folder_list.h"
 #include "conversion/problem_text.h"
 #include "conversion/run_report.h"
 #include "platform/file_system.h"
-#include "platform/line_scan.h"
 
 namespace vellport {
 
@@ -66,16 +62,6 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
 /// reads alike in every encoding, its control characters too).
 bool EncodingLooksWrong(const EntryTable& table, int16_t n);
 
-/// Sets the count of notices in `report` from its problems, when a run or an
-/// export is done with them.
-void CountNotices(RunReport& report);
-
-/// The bookmark file of `entry` in the prepared WebAuto folder `in` (ending
-/// with a separator): its name and ".wdt".
-inline std::string BookmarkFilePath(const std::string& in, const FolderEntry& entry) {
-  return in + entry.Name + ".wdt";
-}
-
 /// The run's problem for bookmark file `path` of slot k: `result` is why
 /// OpenForRead failed, or, with `duringRead` set, the reader's error after a
 /// read failed; `left` is what the entry's folder holds then. Its cause is
@@ -90,51 +76,5 @@ Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::strin
 /// The problem is the run's (slot 0); the caller sets the entry's. Its cause
 /// is the result's kind.
 Problem FolderNotMadeProblem(FileSystem& fs, const std::string& level, const FsResult& result);
-
-/// Copies what `view` shows into `kept` and makes `view` show `kept`, unless
-/// it does already; used to keep a view past the next read.
-inline void KeepView(std::string_view& view, std::string& kept) {
-  if (view.data() == kept.data() && view.size() == kept.size()) return;
-  kept.assign(view);
-  view = kept;
-}
-
-/// The bookmark-file rule: reads `lines` to the end and calls
-/// `emit(title, address)` (two std::string_view) for each bookmark that has
-/// an address, in file order. A "name=" line starts a new bookmark with the
-/// text after the key as its title; a "URL=" line sets the current
-/// bookmark's address (the last one counts); the bookmark is emitted when the
-/// next "name=" line or the end of the file is reached. The title is empty
-/// until the first "name=" line. Nothing is emitted after a read error.
-/// Returns kEnd, or kError when a read failed (`lines.error()` tells why).
-template <typename Emit>
-ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
-  // The lines come a buffer at a time and are split here, each handled while
-  // it is in the cache; title and address view them until the next read, and
-  // are copied into strings reused across the whole file only when a
-  // bookmark is still open then: no allocation per bookmark.
-  std::string_view block;
-  std::string_view title;
-  std::string_view address;
-  std::string titleKept;
-  std::string addressKept;
-  ReadStatus status;
-  while ((status = lines.ReadBlock(block)) == ReadStatus::kLine) {
-    ForEachLine(block.data(), block.data() + block.size(), [&](std::string_view line) {
-      if (MatchKey(line, "name=")) {
-        if (!address.empty()) emit(title, address);
-        title = line;
-        address = {};
-      } else if (MatchKey(line, "URL=")) {
-        address = line;
-      }
-      return true;
-    });
-    KeepView(title, titleKept);
-    KeepView(address, addressKept);
-  }
-  if (status == ReadStatus::kEnd && !address.empty()) emit(title, address);
-  return status;
-}
 
 }  // namespace vellport

@@ -1,7 +1,8 @@
 // The folders an earlier run left in the output tree: once a run has
-// converted its entries, every level of the tree it wrote into is listed and
-// the numbered folders that belong to none of its entries are reported, so
-// the user learns why the tree holds more than WebAuto does.
+// converted its entries, each level of the tree it wrote into that was there
+// before it (a folder the run made holds nothing older) is listed, and the
+// numbered folders there that belong to none of its entries are reported as
+// one notice, so the user learns why the tree holds more than WebAuto does.
 #pragma once
 
 #include <array>

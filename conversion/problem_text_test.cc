@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -384,25 +385,6 @@ TEST(ProblemTextTest, LeftoverFoldersAndSummariesWordForWord) {
   }
 }
 
-TEST(ProblemTextTest, CountsAreGroupedByThousands) {
-  struct Case {
-    std::uint64_t count;
-    const char* grouped;
-  } cases[] = {
-      {0, "0"},
-      {999, "999"},              // no group yet
-      {1000, "1,000"},           // the first comma
-      {12345, "12,345"},         // a short first group
-      {30000000, "30,000,000"},  // zeros are digits too
-      {1234567890123, "1,234,567,890,123"},
-      {18446744073709551615u, "18,446,744,073,709,551,615"},  // the largest
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.grouped);
-    EXPECT_EQ(text::GroupedCount(c.count), c.grouped);
-  }
-}
-
 TEST(ProblemTextTest, VerificationTextsWordForWord) {
   const FsResult os = Status(FsStatus::kOther, "アクセスが拒否されました");
   VerificationCounts identical;
@@ -463,6 +445,28 @@ TEST(ProblemTextTest, VerificationTextsWordForWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+TEST(ProblemTextTest, GroupedCountPutsACommaBeforeEachThreeDigits) {
+  struct Case {
+    std::uint64_t count;
+    const char* expected;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},  // three digits: no comma yet
+      {1000, "1,000"},
+      {12345, "12,345"},    // a first group of two
+      {123456, "123,456"},  // of three: no comma before it
+      {1000001, "1,000,001"},
+      {30000000, "30,000,000"},
+      {1234567890123, "1,234,567,890,123"},                   // a bookmark count of a summary
+      {18446744073709551615u, "18,446,744,073,709,551,615"},  // the largest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(text::GroupedCount(c.count), c.expected);
   }
 }
 

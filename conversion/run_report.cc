@@ -1,4 +1,5 @@
-// Whether a run's report holds a failure (see run_report.h).
+// Whether a run's report holds a failure, and its count of notices (see
+// run_report.h).
 #include "conversion/run_report.h"
 
 #include <algorithm>
@@ -7,6 +8,11 @@ namespace vellport {
 
 bool RunReport::AnyFailure() const {
   return std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return p.failure; });
+}
+
+void CountNotices(RunReport& report) {
+  report.counts.notices = static_cast<int>(std::count_if(
+      report.problems.begin(), report.problems.end(), [](const Problem& p) { return !p.failure; }));
 }
 
 }  // namespace vellport

@@ -80,4 +80,8 @@ struct RunReport {
   std::string exportedFile;
 };
 
+/// Sets the count of notices in `report` from its problems, when a run or an
+/// export is done with them.
+void CountNotices(RunReport& report);
+
 }  // namespace vellport

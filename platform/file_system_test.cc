@@ -24,9 +24,9 @@
 
 #include "platform/file_system.h"
 #include "platform/io_buffer.h"
-#include "platform/line_rule_cases.h"
 #include "platform/line_scan.h"
 #include "platform/temp_file_writer.h"
+#include "tests/line_rule_cases.h"
 #include "tests/test_util.h"
 
 namespace vellport {

@@ -26,6 +26,7 @@
 #include "platform/live_temp_file_win32.h"
 #include "platform/path.h"
 #include "platform/stream_writer.h"
+#include "platform/system_function_win32.h"
 #include "platform/temp_file_writer.h"
 #include "platform/utf16_win32.h"
 
@@ -479,12 +480,8 @@ FsResult OpenedKind(const std::wstring& path, DWORD failed, NodeKind& kind) {
 using GetFinalPathFunction = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
 
 GetFinalPathFunction GetFinalPathOrNull() {
-  static const GetFinalPathFunction function = [] {
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (kernel == nullptr) return GetFinalPathFunction{};
-    return reinterpret_cast<GetFinalPathFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
-  }();
+  static const auto function =
+      win32::SystemFunction<GetFinalPathFunction>(L"kernel32.dll", "GetFinalPathNameByHandleW");
   return function;
 }
 

@@ -21,10 +21,13 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 // A run holds one writer at a time; a few slots to spare.
 std::atomic<const char*> g_temporaries[4];
 
-// The line for standard error with its LF, made before the handler is
-// installed and never changed after.
-const char* g_line = nullptr;
-std::size_t g_lineSize = 0;
+// The line for standard error with its LF. SetInterruptLine makes the next
+// one in the buffer the handler is not pointed at and then points it there,
+// so the handler, which interrupts that very thread, always finds a whole
+// line. The buffers are never freed: a signal may come while the static
+// objects are destroyed at the end.
+std::string* const g_lines = new std::string[2];
+std::atomic<const std::string*> g_line{nullptr};
 
 void WriteWhole(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -44,7 +47,8 @@ void OnInterrupt(int signal) {
   for (std::atomic<const char*>& slot : g_temporaries) {
     if (const char* path = slot.load()) unlink(path);
   }
-  if (g_line != nullptr) WriteWhole(STDERR_FILENO, g_line, g_lineSize);
+  if (const std::string* line = g_line.load())
+    WriteWhole(STDERR_FILENO, line->data(), line->size());
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -66,11 +70,14 @@ sigset_t Interrupts() {
 
 }  // namespace
 
+void SetInterruptLine(const std::string& line) {
+  std::string& next = g_lines[g_line.load() == &g_lines[0] ? 1 : 0];
+  next.assign(line).push_back('\n');
+  g_line.store(&next);
+}
+
 bool EndOnInterrupt(const std::string& line) {
-  static std::string kept;
-  kept = line + '\n';
-  g_line = kept.data();
-  g_lineSize = kept.size();
+  SetInterruptLine(line);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   action.sa_mask = Interrupts();

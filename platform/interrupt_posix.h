@@ -1,6 +1,6 @@
-// What the POSIX file system tells the interrupt handler (interrupt_posix.cc):
-// the temporary files of its open writers, which an interrupted process
-// removes, and a scope in which an interrupt waits.
+// The POSIX interrupt's hold on the files it cleans up (interrupt_posix.cc):
+// it keeps the temporary files of the open writers and unlinks them when the
+// process is interrupted, and it waits while a scope holds it back.
 #pragma once
 
 #include <signal.h>

@@ -10,6 +10,7 @@
 #include "platform/interrupt.h"
 #include "platform/interrupt_win32.h"
 #include "platform/process.h"
+#include "platform/system_function_win32.h"
 
 namespace vellport {
 namespace {
@@ -18,8 +19,7 @@ namespace {
 constexpr DWORD kStopWait = 5000;
 
 std::atomic<bool> g_asked{false};
-// Set by the working thread when it has abandoned its writers.
-HANDLE g_stopped = nullptr;
+// Read and set on the thread that works with the files only.
 std::string g_line;
 // A run holds one writer at a time; a few slots to spare.
 win32::Abandonable* g_writers[4] = {};
@@ -27,8 +27,7 @@ win32::Abandonable* g_writers[4] = {};
 // STATUS_CONTROL_C_EXIT, as Windows ends a program on Ctrl+C. A Unix parent
 // of Wine sees only its low byte, so there the shells' 128 + SIGINT.
 DWORD InterruptedCode() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  const bool wine = win32::SystemFunction<void (*)()>(L"ntdll.dll", "wine_get_version") != nullptr;
   return wine ? 130 : STATUS_CONTROL_C_EXIT;
 }
 
@@ -37,22 +36,23 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     return FALSE;
   }
   g_asked.store(true);
-  // The working thread ends the process once it has stopped; when it does
-  // not come to a stop in time (held up in the system), the process ends here.
-  if (WaitForSingleObject(g_stopped, kStopWait) != WAIT_OBJECT_0) ExitProcess(InterruptedCode());
-  // This thread does not end on its own meanwhile: under Wine a thread that
-  // ends while the process ends can take the process's exit code with it
-  // (it is then seen killed).
-  Sleep(INFINITE);
-  return TRUE;
+  // The working thread ends the process once it has stopped, which ends this
+  // thread where it waits; when it does not come to a stop in time (held up
+  // in the system), the process ends here. This thread is never woken to
+  // return first: under Wine a console event's thread that returns while
+  // the process ends gets the process killed by SIGKILL (about one interrupt
+  // in a hundred), with neither the line's exit code nor 130.
+  Sleep(kStopWait);
+  ExitProcess(InterruptedCode());
 }
 
 }  // namespace
 
+void SetInterruptLine(const std::string& line) { g_line = line; }
+
 bool EndOnInterrupt(const std::string& line) {
-  g_line = line;
-  g_stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return g_stopped != nullptr && SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != FALSE;
+  SetInterruptLine(line);
+  return SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != FALSE;
 }
 
 namespace win32 {
@@ -80,7 +80,6 @@ void StopIfInterrupted() {
     if (writer != nullptr) writer->AbandonNow();
   }
   PrintLine(ConsoleStream::kErr, g_line);
-  SetEvent(g_stopped);
   ExitProcess(InterruptedCode());
 }
 

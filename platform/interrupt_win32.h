@@ -1,6 +1,7 @@
-// What the Win32 file system tells the interrupt (interrupt_win32.cc): its
-// open writers, which an interrupt abandons, and the points between its
-// steps where the thread working with the files takes an interrupt up.
+// The Win32 interrupt's hold on the writers it cleans up (interrupt_win32.cc):
+// it keeps the open writers and abandons them when it stops the process, and
+// it takes an interrupt up where the thread working with the files asks it
+// to, between that thread's steps.
 #pragma once
 
 namespace vellport::win32 {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_rule_cases.h"
 #include "platform/line_scan.h"
+#include "tests/line_rule_cases.h"
 
 namespace vellport {
 namespace {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/system_function_win32.h"
+
 namespace vellport::win32 {
 namespace {
 
@@ -17,12 +19,8 @@ using QueryInformationFileFunction = LONG(WINAPI*)(HANDLE file, void* ioStatus, 
 constexpr int kFileInternalInformation = 6;
 
 QueryInformationFileFunction QueryInformationFile() {
-  static const QueryInformationFileFunction function = [] {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr) return QueryInformationFileFunction{};
-    return reinterpret_cast<QueryInformationFileFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryInformationFile")));
-  }();
+  static const auto function =
+      SystemFunction<QueryInformationFileFunction>(L"ntdll.dll", "NtQueryInformationFile");
   return function;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/path.h"
 #include "platform/path_win32.h"
+#include "platform/system_function_win32.h"
 #include "platform/utf16_win32.h"
 
 namespace vellport {
@@ -18,12 +19,8 @@ namespace {
 using CompareStringOrdinalFunction = int(WINAPI*)(LPCWSTR, int, LPCWSTR, int, BOOL);
 
 CompareStringOrdinalFunction CompareStringOrdinalOrNull() {
-  static const CompareStringOrdinalFunction function = [] {
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (kernel == nullptr) return CompareStringOrdinalFunction{};
-    return reinterpret_cast<CompareStringOrdinalFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "CompareStringOrdinal")));
-  }();
+  static const auto function =
+      SystemFunction<CompareStringOrdinalFunction>(L"kernel32.dll", "CompareStringOrdinal");
   return function;
 }
 

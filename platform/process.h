@@ -1,6 +1,6 @@
 // What the program learns from, and tells to, its own process: the program
-// folder, the working directory and relative paths resolved against it, the
-// console streams and the start-up of a command-line program.
+// folder (Windows), the working directory and relative paths resolved
+// against it, the console streams and the start-up of a command-line program.
 #pragma once
 
 #include <string>
@@ -9,9 +9,12 @@
 
 namespace vellport {
 
+#if defined(_WIN32)
 /// The folder that holds the running executable, without a trailing separator
-/// (a root such as "/" or "C:\\" keeps its own); empty if it cannot be found.
+/// (a root such as "C:\\" keeps its own); empty if it cannot be found. Only
+/// on Windows, where the window keeps its settings beside the program.
 std::string ProgramFolder();
+#endif
 
 /// The process's working directory as native text; empty if it cannot be
 /// read (it was removed, or is longer than the system reports).

@@ -1,6 +1,5 @@
-// The POSIX half of the process services: the program folder from
-// /proc/self/exe, the working directory and relative paths joined to it, and
-// lines of UTF-8 text on stdout and stderr.
+// The POSIX half of the process services: the working directory and relative
+// paths joined to it, and lines of UTF-8 text on stdout and stderr.
 #include <errno.h>
 #include <limits.h>
 #include <unistd.h>
@@ -13,19 +12,6 @@
 #include "platform/process.h"
 
 namespace vellport {
-
-std::string ProgramFolder() {
-  std::vector<char> buffer(PATH_MAX);
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return std::string();
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      return std::string(
-          ParentFolder(std::string_view(buffer.data(), static_cast<std::size_t>(length)), '/'));
-    }
-    buffer.resize(buffer.size() * 2);  // the name may have been cut short
-  }
-}
 
 std::string CurrentFolder() {
   std::vector<char> buffer(PATH_MAX);

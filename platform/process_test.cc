@@ -1,6 +1,6 @@
-// Tests of the process services: the program folder, the working directory,
-// and what PrintLine puts on standard output and error, as text and as the
-// raw bytes of a redirected stream.
+// Tests of the process services: the program folder (Windows), the working
+// directory, and what PrintLine puts on standard output and error, as text
+// and as the raw bytes of a redirected stream.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -27,16 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(_WIN32)
 TEST(ProcessTest, ProgramFolderHoldsThisTest) {
   const std::string folder = ProgramFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_NE(folder.back(), RealFileSystem().Separator());
   const fs::path path(std::u8string(folder.begin(), folder.end()));
   EXPECT_TRUE(path.is_absolute()) << folder;
-  EXPECT_TRUE(fs::is_regular_file(path / u8"platform_tests") ||
-              fs::is_regular_file(path / u8"platform_tests.exe"))
-      << folder;
+  EXPECT_TRUE(fs::is_regular_file(path / u8"platform_tests.exe")) << folder;
 }
+#endif
 
 TEST(ProcessTest, CurrentFolderIsGivenBackBySetCurrentFolder) {
   vellport::fakes::ScopedTempDir temp;  // restores the working directory

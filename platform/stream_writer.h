@@ -17,8 +17,6 @@ namespace vellport {
 /// more is written. A half supplies the write of the operating system.
 class StreamWriter : public LineWriter {
  public:
-  explicit StreamWriter(std::size_t capacity = kIoBufferSize) : buffer_(capacity) {}
-
   void WriteLine(std::string_view text) final;
   void WriteBytes(std::string_view bytes) final;
   FsResult Commit() final;

@@ -35,8 +35,7 @@ std::uint32_t MixTempValue(std::uint32_t value);
 /// base destructor cannot reach them).
 class TempFileWriter : public LineWriter {
  public:
-  explicit TempFileWriter(BufferHome* home = nullptr, std::size_t capacity = kIoBufferSize)
-      : buffer_(capacity, home) {}
+  explicit TempFileWriter(BufferHome* home = nullptr) : buffer_(home) {}
 
   void WriteLine(std::string_view text) final;
   void WriteBytes(std::string_view bytes) final;
@@ -46,7 +45,8 @@ class TempFileWriter : public LineWriter {
  protected:
   /// Writes all `size` bytes to the temporary file.
   virtual FsResult WriteAll(const char* data, std::size_t size) = 0;
-  /// Closes the temporary file; a second call does nothing.
+  /// Closes the handle the bytes went through, which Commit does before the
+  /// move and Abandon before the removal; a second call does nothing.
   virtual FsResult CloseFile() = 0;
   virtual FsResult MoveOverTarget() = 0;
   virtual void RemoveTemporary() = 0;

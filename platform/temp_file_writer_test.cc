@@ -4,24 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/io_buffer.h"
 
 namespace vellport {
 namespace {
 
+constexpr std::size_t kFull = kIoBufferSize;
+
 // A temporary-file writer whose operating system calls log themselves and
-// fail on a chosen call ("write 2": the second write; "close"; "move").
+// fail on a chosen call ("write 2": the second write; "close"; "move"). A
+// write is logged by its size ("write 262144"), its bytes kept in `written`.
 class ScriptedWriter final : public TempFileWriter {
  public:
-  ScriptedWriter(std::vector<std::string>& log, std::string failOn, std::size_t capacity)
-      : TempFileWriter(nullptr, capacity), log_(log), failOn_(std::move(failOn)) {}
+  ScriptedWriter(std::vector<std::string>& log, std::string& written, std::string failOn)
+      : log_(log), written_(written), failOn_(std::move(failOn)) {}
   ~ScriptedWriter() override { Abandon(); }
 
  private:
   FsResult WriteAll(const char* data, std::size_t size) override {
     ++writes_;
-    return Call("write " + std::to_string(writes_), "write " + std::string(data, size));
+    written_.append(data, size);
+    return Call("write " + std::to_string(writes_), "write " + std::to_string(size));
   }
   FsResult CloseFile() override {
     if (closed_) return FsResult::Ok();
@@ -40,14 +48,24 @@ class ScriptedWriter final : public TempFileWriter {
   }
 
   std::vector<std::string>& log_;
+  std::string& written_;
   std::string failOn_;
   int writes_ = 0;
   bool closed_ = false;
 };
 
+// The log entry of a write of `size` bytes.
+std::string Write(std::size_t size) { return "write " + std::to_string(size); }
+
 TEST(TempFileWriterTest, CallsAndFailures) {
-  // Every case writes the same lines with an 8-byte buffer, so the bytes
-  // reach the file in four writes, the last one at Commit.
+  // Every case writes the same: three lines of a buffer less one byte each
+  // (the buffer fills in each of them), an empty line and a short piece. The
+  // bytes reach the file in four writes, the last one at Commit.
+  const std::string line1(kFull - 1, '1');
+  const std::string line2(kFull - 1, '2');
+  const std::string line3(kFull - 1, '3');
+  const std::string all = line1 + "\r\n" + line2 + "\r\n" + line3 + "\r\n" + "line4\r\n";
+  const std::string full = Write(kFull);
   struct Case {
     const char* what;
     std::string failOn;
@@ -56,55 +74,47 @@ TEST(TempFileWriterTest, CallsAndFailures) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"everything works",
-       "",
-       1,
-       "",
-       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close", "move",
-        "leftovers"}},
+      {"everything works", "", 1, "", {full, full, full, Write(10), "close", "move", "leftovers"}},
       {"a write fails on the second flush: nothing is written after it, nothing moved",
        "write 2",
        1,
        "scripted write 2",
-       {"write line1\r\nl", "write ine2\r\nli (fails)", "close", "remove"}},
+       {full, full + " (fails)", "close", "remove"}},
       {"the close fails: nothing moved",
        "close",
        1,
        "scripted close",
-       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close (fails)",
-        "remove"}},
+       {full, full, full, Write(10), "close (fails)", "remove"}},
       {"the move fails: the temporary file goes",
        "move",
        1,
        "scripted move",
-       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close",
-        "move (fails)", "remove"}},
+       {full, full, full, Write(10), "close", "move (fails)", "remove"}},
       {"destroyed without Commit: closed and removed, nothing flushed or moved",
        "",
        0,
        "",
-       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "close", "remove"}},
+       {full, full, full, "close", "remove"}},
       {"Commit twice: the second does nothing and says the same",
        "",
        2,
        "",
-       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close", "move",
-        "leftovers"}},
+       {full, full, full, Write(10), "close", "move", "leftovers"}},
       {"Commit twice after a failure: the same failure, removed once",
        "move",
        2,
        "scripted move",
-       {"write line1\r\nl", "write ine2\r\nli", "write ne3\r\nlin", "write e4\r\n", "close",
-        "move (fails)", "remove"}},
+       {full, full, full, Write(10), "close", "move (fails)", "remove"}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     std::vector<std::string> log;
+    std::string written;
     {
-      ScriptedWriter writer(log, row.failOn, 8);
-      writer.WriteLine("line1");
-      writer.WriteLine("line2");
-      writer.WriteBytes("line3");
+      ScriptedWriter writer(log, written, row.failOn);
+      writer.WriteLine(line1);
+      writer.WriteLine(line2);
+      writer.WriteBytes(line3);
       writer.WriteLine("");
       writer.WriteBytes("line4\r\n");
       for (int i = 0; i < row.commits; ++i) {
@@ -118,38 +128,47 @@ TEST(TempFileWriterTest, CallsAndFailures) {
       if (row.commits > 0) writer.WriteLine(std::string(20, 'z'));
     }
     EXPECT_EQ(log, row.log);
+    // The writes, the failing one too, hold the bytes in order.
+    EXPECT_TRUE(written == all.substr(0, written.size())) << "the bytes arrive as given";
   }
 }
 
 TEST(TempFileWriterTest, FieldsGoInOnePieceOrSpillLikeThePieces) {
-  // An 8-byte buffer: the first line fits whole, the second not in the room
-  // left, the third not even in an empty buffer, the last is only the
-  // between byte and CR LF (its fields empty views with no data at all);
-  // the bytes reach the file in order either way. After a failure or Commit
-  // nothing more is written.
+  // With 8 bytes of room left: the first line fits whole, the second not in
+  // the room left, the third (a field of a buffer and more) not even in an
+  // empty buffer, the last is only the between byte and CR LF (its fields
+  // empty views with no data at all); the bytes reach the file in order
+  // either way. After a failure or Commit nothing more is written.
+  const std::string start(kFull - 8, 's');
+  const std::string big(kFull + 2, 'b');
+  const std::string all = start + "a\tb\r\n" + "cd\te\r\n" + big + ":xy\r\n" + ":\r\n";
   struct Case {
     const char* what;
     std::string failOn;
     std::vector<std::string> log;
   };
   const Case cases[] = {
+      // The third line's field fills the second write and its last 5 bytes
+      // go into the buffer, with the rest, for the write at Commit.
       {"everything works",
        "",
-       {"write a\tb\r\ncd\t", "write e\r\n01234", "write 56789:xy", "write \r\n:\r\n", "close",
-        "move", "leftovers"}},
-      {"the first write fails", "write 1", {"write a\tb\r\ncd\t (fails)", "close", "remove"}},
+       {Write(kFull), Write(kFull), Write(13), "close", "move", "leftovers"}},
+      {"the first write fails", "write 1", {Write(kFull) + " (fails)", "close", "remove"}},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     std::vector<std::string> log;
-    ScriptedWriter writer(log, row.failOn, 8);
+    std::string written;
+    ScriptedWriter writer(log, written, row.failOn);
+    writer.WriteBytes(start);
     writer.WriteFields("a", '\t', "b");
     writer.WriteFields("cd", '\t', "e");
-    writer.WriteFields("0123456789", ':', "xy");
+    writer.WriteFields(big, ':', "xy");
     writer.WriteFields({}, ':', {});  // views without data
     writer.Commit();
     writer.WriteFields("z", '\t', "z");
     EXPECT_EQ(log, row.log);
+    EXPECT_TRUE(written == all.substr(0, written.size())) << "the bytes arrive as given";
   }
 }
 

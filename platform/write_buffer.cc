@@ -10,12 +10,12 @@ bool WriteBuffer::Flush(ByteSink& sink) {
 }
 
 bool WriteBuffer::Spill(std::string_view bytes, ByteSink& sink) {
-  const std::size_t room = buffer_.size() - used_;
+  const std::size_t room = kIoBufferSize - used_;
   std::memcpy(buffer_.data() + used_, bytes.data(), room);
-  used_ = buffer_.size();
+  used_ = kIoBufferSize;
   bytes.remove_prefix(room);
   if (!Flush(sink)) return false;
-  if (bytes.size() >= buffer_.size()) return sink.Write(bytes.data(), bytes.size());
+  if (bytes.size() >= kIoBufferSize) return sink.Write(bytes.data(), bytes.size());
   std::memcpy(buffer_.data(), bytes.data(), bytes.size());
   used_ = bytes.size();
   return true;

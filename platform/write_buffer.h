@@ -60,18 +60,18 @@ inline void CopyPiece(char* to, const char* from, std::size_t size) {
 #endif
 }
 
-/// Collects written bytes and hands them on in pieces of the buffer's size;
-/// a piece larger than the room left fills the buffer and what remains
-/// beyond a whole buffer goes straight through.
+/// Collects written bytes and hands them on in pieces of kIoBufferSize bytes
+/// (the home's buffer when it is free); a piece larger than the room left
+/// fills the buffer and what remains beyond a whole buffer goes straight
+/// through.
 class WriteBuffer {
  public:
-  explicit WriteBuffer(std::size_t capacity = kIoBufferSize, BufferHome* home = nullptr)
-      : buffer_(capacity, home) {}
+  explicit WriteBuffer(BufferHome* home = nullptr) : buffer_(kIoBufferSize, home) {}
 
   /// Appends `bytes`, handing full buffers to `sink`; false when a write
   /// failed.
   bool Append(std::string_view bytes, ByteSink& sink) {
-    if (bytes.size() <= buffer_.size() - used_) {
+    if (bytes.size() <= kIoBufferSize - used_) {
       if (!bytes.empty()) std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return true;
@@ -85,7 +85,7 @@ class WriteBuffer {
   /// measured a tenth more instructions for the whole conversion.
   bool AppendFields(std::string_view first, char between, std::string_view second) {
     const std::size_t size = first.size() + second.size() + 3;
-    if (size > buffer_.size() - used_) return false;
+    if (size > kIoBufferSize - used_) return false;
     char* out = buffer_.data() + used_;
     CopyPiece(out, first.data(), first.size());
     out[first.size()] = between;

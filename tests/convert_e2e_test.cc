@@ -4,11 +4,13 @@
 // code page), and the tree, the bytes, the output and the exit code checked.
 //
 // Usage: convert_e2e_tests --convert=PROGRAM [--wine=WINE_RUNNER]
-//                          [--hold-file=TOOL] [--html-checker=PYTHON,SCRIPT]
+//                          [--hold-file=TOOL] [--console-event=TOOL]
+//                          [--html-checker=PYTHON,SCRIPT]
 // With --html-checker, the bookmark exports are read back by
-// tests/check_bookmark_html.py run by that Python. Under Wine, TOOL is the
-// Windows build's vellport-hold-file.exe, which holds a file open while the
-// program runs.
+// tests/check_bookmark_html.py run by that Python. Under Wine, the TOOLs are
+// the Windows build's vellport-hold-file.exe, which holds a file open while
+// the program runs, and vellport-console-event.exe, which starts the program
+// and sends it a console event.
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -61,7 +63,8 @@ std::string gConvert;  // the program under test
 std::string gWine;     // the Wine runner, for the Windows build
 std::string gPython;   // the Python and the script that read a bookmark export back
 std::string gChecker;
-std::string gHoldFile;  // the Windows tool that holds a file open, for the Windows build
+std::string gHoldFile;      // the Windows tool that holds a file open, for the Windows build
+std::string gConsoleEvent;  // the Windows tool that sends a console event, for the Windows build
 
 bool UnderWine() { return !gWine.empty(); }
 
@@ -1372,69 +1375,288 @@ TEST_F(ConvertTest, DashWritesTheExportToStandardOutputAlone) {
   EXPECT_FALSE(fs::exists(top_ / "-"));
 }
 
-// An interrupt in the middle of a run: the program says so on stderr and
-// ends as interrupted (natively by the signal itself, so a shell sees 128 +
-// its number; under Wine with 130), and leaves no temporary file and no
-// partial Item.dat. The run is made long with a hundred bookmark files of
-// 4 MiB each (hard links of one file); the signal goes once the progress
-// shows the first entries.
-TEST_F(ConvertTest, AnInterruptedRunSaysSoAndLeavesNoPartialFile) {
-  std::string bookmarks;
+// The interrupt tests' WebAuto folder `folder`: `entries` entries at the
+// top, each a hard link of one bookmark file of at least `size` bytes. With
+// `bookmarks` its lines are bookmarks, and the Item.dat each entry gets is
+// returned; without, they are "name=" lines only, which are read and give
+// nothing to write (an empty Item.dat, nothing in an export). The first four
+// entries are e1 to e4, the others e5-xxx... with 40 more characters: the
+// paths of their temporary files are longer, so their writers never reuse
+// the memory of the first four's, where a hold on the interrupt that was
+// never given back would still find the file of the writer at hand. The
+// entry `missing` (0 for none) has no bookmark file, so it fails and gets
+// no Item.dat.
+std::string LongWebAuto(const fs::path& folder, int entries, std::size_t size, bool bookmarks,
+                        int missing = 0) {
+  std::string content;
   std::string item;
-  for (int i = 0; bookmarks.size() < (std::size_t{4} << 20); ++i) {
+  for (int i = 0; content.size() < size; ++i) {
     const std::string number = std::to_string(i);
-    bookmarks += "name=t" + number + "\r\nURL=http://example.jp/" + number + "/index.html\r\n";
+    content += "name=t" + number + "\r\n";
+    if (!bookmarks) continue;
+    content += "URL=http://example.jp/" + number + "/index.html\r\n";
     item += "t" + number + "\thttp://example.jp/" + number + "/index.html\r\n";
   }
+  fs::create_directories(folder);
+  WriteBytes(folder / "e1.wdt", content);
   std::string list;
-  Bookmarks("e1", bookmarks);
-  for (int k = 1; k <= 100; ++k) {
-    const std::string name = "e" + std::to_string(k);
+  for (int k = 1; k <= entries; ++k) {
+    const std::string name = "e" + std::to_string(k) + (k > 4 ? "-" + std::string(40, 'x') : "");
     list += "name=" + name + "\r\noya=-1\r\n";
-    if (k > 1) fs::create_hard_link(webauto / "e1.wdt", webauto / (name + ".wdt"));
+    if (k > 1 && k != missing) fs::create_hard_link(folder / "e1.wdt", folder / (name + ".wdt"));
   }
-  List(list);
+  WriteBytes(folder / "webauto.wfd", list);
+  return item;
+}
 
-  std::vector<int> signals = {SIGINT};
-  if (!UnderWine()) signals.push_back(SIGTERM);  // Wine ends at once on SIGTERM
-  for (int signal : signals) {
-    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-    fs::remove_all(output);
-    fs::create_directories(output);
-    const pid_t pid = Start(ConvertArgv({Arg(webauto), Arg(output)}), false, {});
-    ASSERT_NE(pid, 0);
-    // Sent once the second entry has started (its line is out).
-    bool sent = false;
+// How a test interrupts the program: a signal sent with kill once the
+// progress shows `afterLines` lines, or under Wine a console event
+// (`signal` 0) that tests/console_event_win32.cc sends then.
+struct Interrupt {
+  int signal;
+  const char* event;
+  int afterLines;
+};
+
+// What the program under test does in an interrupt test.
+enum class Task { kRun, kDryRun, kExport, kRunAndExport, kVerify };
+
+class InterruptTest : public ConvertTest {
+ protected:
+  // The arguments for `task` over `from`, into the output folder and the
+  // export file `html`.
+  std::vector<std::string> Args(Task task, const fs::path& from) const {
+    switch (task) {
+      case Task::kRun:
+        return {Arg(from), Arg(output)};
+      case Task::kDryRun:
+        return {"--dry-run", Arg(from), Arg(output)};
+      case Task::kExport:
+        return {"--html", Arg(html, false), Arg(from)};
+      case Task::kVerify:
+        return {"--verify", Arg(from), Arg(output)};
+      case Task::kRunAndExport:
+        break;
+    }
+    return {"--html", Arg(html, false), Arg(from), Arg(output)};
+  }
+
+  // Starts the program with `args` (after the command `before`), interrupts
+  // it as `how` says and collects it; `endedBy` is the signal that ended it.
+  Result RunInterrupted(const std::vector<std::string>& before,
+                        const std::vector<std::string>& args, const Interrupt& how, int& endedBy) {
+    std::vector<std::string> argv = before;
+    if (UnderWine()) argv.push_back(gWine);
+    EXPECT_TRUE(how.signal != 0 || !gConsoleEvent.empty()) << "no --console-event given";
+    if (how.signal == 0) {
+      argv.insert(argv.end(), {gConsoleEvent, how.event, std::to_string(how.afterLines),
+                               Arg(OutPath(), false), Arg(gConvert, false)});
+    } else {
+      argv.push_back(gConvert);
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+    endedBy = 0;
+    const pid_t pid = Start(argv, false, {});
+    if (pid == 0) return Result();
+    bool sent = how.signal == 0;
     for (int waited = 0; waited < 60000 && !sent; waited += 2) {
       const std::string shown = ReadBytes(OutPath());
-      if (std::count(shown.begin(), shown.end(), '\n') >= 2) {
-        sent = kill(pid, signal) == 0;
+      if (std::count(shown.begin(), shown.end(), '\n') >= how.afterLines) {
+        sent = kill(pid, how.signal) == 0;
       } else {
         usleep(2000);
       }
     }
     EXPECT_TRUE(sent) << "the progress did not come";
-    int endedBy = 0;
-    const Result r = Collect(pid, /*console=*/true, endedBy);
+    return Collect(pid, /*console=*/true, endedBy);
+  }
+
+  // The program ended as interrupted: natively by the signal itself (so a
+  // shell sees 128 + its number), under Wine with 130; before the progress
+  // of what it was doing ended (`ended` runs or exports before it had), and
+  // with no temporary file left anywhere.
+  void ExpectEndedAsInterrupted(const Result& r, int endedBy, const Interrupt& how,
+                                long ended = 0) {
     if (UnderWine()) {
       EXPECT_EQ(endedBy, 0);
       EXPECT_EQ(r.exitCode, 130);
     } else {
-      EXPECT_EQ(endedBy, signal);
+      EXPECT_EQ(endedBy, how.signal);
     }
-    EXPECT_NE(r.err.find(vellport::cli_text::ErrorLine(vellport::cli_text::kInterrupted)),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.out.find(vellport::text::kFinishedText), std::string::npos) << "the run ended";
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), vellport::text::kFinishedText), ended)
+        << "it went to its end";
+    EXPECT_EQ(TemporariesBelow(top_), std::vector<std::string>{});
+  }
+
+  // The Item.dat files in the output, each checked to be `item` whole.
+  int WholeItems(const std::string& item) {
     int items = 0;
+    if (!fs::exists(output)) return 0;
     for (const auto& entry : fs::recursive_directory_iterator(output)) {
-      const std::string name = vellport::fakes::Utf8(entry.path().filename());
-      EXPECT_FALSE(name.starts_with("~vp") && name.ends_with(".tmp")) << "left: " << name;
-      if (name != "Item.dat") continue;
+      if (entry.path().filename() != "Item.dat") continue;
       ++items;
       EXPECT_TRUE(ReadBytes(entry.path()) == item) << "partial: " << entry.path();
     }
-    EXPECT_LT(items, 100) << "the run was not stopped";
+    return items;
+  }
+
+  // The line an interrupted program says last on stderr, with its line end.
+  static std::string Said(const std::string& line) {
+    return vellport::cli_text::ErrorLine(line) + "\n";
+  }
+
+  const fs::path html = top_ / "bookmarks.html";
+};
+
+// An interrupt in the middle: the program says how far the run got in its
+// last line on stderr (the run's count of folders whose Item.dat it wrote,
+// which are all whole), leaves no temporary file, and ends as interrupted.
+// The run is made long with a hundred bookmark files of 4 MiB each (hard
+// links of one file), the seventh missing: that entry fails and is not
+// counted. The export reads files of "name=" lines, which give it nothing to
+// write, so that it is interrupted while it only reads, as is the
+// verification of a tree made from them.
+TEST_F(InterruptTest, AnInterruptedRunSaysHowFarItGotAndLeavesNoPartialFile) {
+  const fs::path names = top_ / "names";
+  constexpr int kMissing = 7;
+  const std::string item = LongWebAuto(webauto, 100, std::size_t{4} << 20, true, kMissing);
+  LongWebAuto(names, 100, std::size_t{4} << 20, false);
+  // The Item.dat files of the first `n` entries.
+  auto written = [](int n) { return n >= kMissing ? n - 1 : n; };
+  struct Row {
+    const char* what;
+    Interrupt how;
+    Task task;
+    bool native;
+    bool wine;
+  } rows[] = {
+      {"SIGINT after the second entry", {SIGINT, "", 2}, Task::kRun, true, true},
+      // Every writer's hold on the interrupt is given back: past the slots
+      // that a few writers at once would use.
+      {"SIGINT after the tenth entry", {SIGINT, "", 11}, Task::kRun, true, true},
+      // Wine ends at once on SIGTERM and SIGHUP.
+      {"SIGTERM after the fifth entry", {SIGTERM, "", 6}, Task::kRun, true, false},
+      {"SIGHUP after the third entry", {SIGHUP, "", 3}, Task::kRun, true, false},
+      {"Ctrl+Break after the third entry", {0, "break", 3}, Task::kRun, false, true},
+      {"the console closed after the third entry", {0, "close", 3}, Task::kRun, false, true},
+      {"a dry run, after the second entry", {SIGINT, "", 2}, Task::kDryRun, true, true},
+      {"the export alone while it reads", {SIGINT, "", 2}, Task::kExport, true, true},
+      // The run's 100 lines and 終 了, then the export's second.
+      {"the export after a run, while it reads",
+       {SIGINT, "", 103},
+       Task::kRunAndExport,
+       true,
+       true},
+      {"a verification while it reads", {SIGINT, "", 2}, Task::kVerify, true, true},
+  };
+  for (const Row& row : rows) {
+    if (!(UnderWine() ? row.wine : row.native)) continue;
+    SCOPED_TRACE(row.what);
+    fs::remove_all(output);
+    fs::create_directories(output);
+    const bool reads = row.task != Task::kRun && row.task != Task::kDryRun;
+    if (row.task == Task::kVerify) {
+      ASSERT_EQ(Run({Arg(names), Arg(output)}).exitCode, kExitConverted);
+    }
+    const auto before = TreeSnapshot(output);
+    int endedBy = 0;
+    const Result r = RunInterrupted({}, Args(row.task, reads ? names : webauto), row.how, endedBy);
+    ExpectEndedAsInterrupted(r, endedBy, row.how, row.task == Task::kRunAndExport ? 1 : 0);
+    EXPECT_FALSE(fs::exists(html)) << "the export was left";
+    const int shown = static_cast<int>(Lines(r.out).size());
+    switch (row.task) {
+      case Task::kRun: {
+        const int items = WholeItems(item);
+        EXPECT_LT(items, 99) << "the run was not stopped";
+        EXPECT_TRUE(items == written(shown - 1) || items == written(shown)) << shown << " shown";
+        EXPECT_EQ(r.err, Said(vellport::cli_text::InterruptedRun(items, false)));
+        break;
+      }
+      case Task::kDryRun:
+        EXPECT_TRUE(fs::is_empty(output)) << "the dry run made something";
+        // Every entry shown before the last one is done; the last may be.
+        EXPECT_TRUE(r.err == Said(vellport::cli_text::InterruptedRun(written(shown - 1), true)) ||
+                    r.err == Said(vellport::cli_text::InterruptedRun(written(shown), true)))
+            << shown << " shown: " << r.err;
+        EXPECT_LT(shown, 100) << "the dry run was not stopped";
+        break;
+      case Task::kExport:
+        EXPECT_TRUE(fs::is_empty(output));
+        EXPECT_EQ(r.err, Said(vellport::cli_text::Interrupted(false)));
+        EXPECT_LT(shown, 100) << "the export was not stopped";
+        break;
+      case Task::kRunAndExport:
+        // The run went to its end; the line counts all of its Item.dat.
+        EXPECT_EQ(WholeItems(""), 100);
+        EXPECT_EQ(r.err, RunSummaryLine({100, 0, 0, 0, 0, 0}) + "\n" +
+                             Said(vellport::cli_text::InterruptedRun(100, false)));
+        EXPECT_LT(shown, 201) << "the export was not stopped";
+        break;
+      case Task::kVerify:
+        EXPECT_EQ(TreeSnapshot(output), before) << "the verification changed the tree";
+        EXPECT_EQ(r.err, Said(vellport::cli_text::Interrupted(false)));
+        EXPECT_LT(shown, 100) << "the verification was not stopped";
+        break;
+    }
+  }
+}
+
+// An interrupt while one long bookmark file is read, with nothing to write
+// meanwhile: it is taken up before the file's end (on Windows at the next
+// piece read; a check at each file only would come after the file, or the
+// console's wait of 5 s would end the program without its line). The file
+// holds 256 MiB of "name=" lines; the run has its temporary file open the
+// whole time.
+TEST_F(InterruptTest, AnInterruptWhileAFileIsOnlyReadIsTakenUpAtOnce) {
+  LongWebAuto(webauto, 1, std::size_t{256} << 20, false);
+  for (const Task task : {Task::kRun, Task::kDryRun}) {
+    const bool dry = task == Task::kDryRun;
+    SCOPED_TRACE(dry ? "dry run" : "run");
+    fs::remove_all(output);
+    fs::create_directories(output);
+    const Interrupt how = {SIGINT, "", 1};
+    int endedBy = 0;
+    const Result r = RunInterrupted({}, Args(task, webauto), how, endedBy);
+    ExpectEndedAsInterrupted(r, endedBy, how);
+    EXPECT_EQ(r.out, "e1\n");
+    EXPECT_EQ(r.err, Said(vellport::cli_text::InterruptedRun(0, dry)));
+    EXPECT_EQ(WholeItems(""), 0);
+  }
+}
+
+// A signal that the program was started with ignored (nohup, a shell's trap
+// '' or a background job of a script) stays ignored: sent in the middle, it
+// does not stop the run, which goes to its end.
+TEST_F(InterruptTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  if (UnderWine()) GTEST_SKIP() << "POSIX signals";
+  const std::string item = LongWebAuto(webauto, 100, std::size_t{1} << 20, true);
+  // The shell ignores the signal, then runs the program in its place.
+  auto trapped = [](const char* signal) -> std::vector<std::string> {
+    return {"/bin/sh", "-c", std::string("trap '' ") + signal + "; exec \"$0\" \"$@\""};
+  };
+  struct Row {
+    const char* what;
+    std::vector<std::string> before;
+    int signal;
+  } rows[] = {
+      {"nohup, SIGHUP", {"/usr/bin/nohup"}, SIGHUP},
+      {"trap '' INT, SIGINT", trapped("INT"), SIGINT},
+      {"trap '' TERM, SIGTERM", trapped("TERM"), SIGTERM},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(output);
+    fs::create_directories(output);
+    int endedBy = 0;
+    const Result r =
+        RunInterrupted(row.before, Args(Task::kRun, webauto), {row.signal, "", 2}, endedBy);
+    EXPECT_EQ(endedBy, 0);
+    EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 101u);
+    EXPECT_EQ(LastLine(r.out), vellport::text::kFinishedText);
+    EXPECT_EQ(r.err, RunSummaryLine({100, 100u * Lines(item).size(), 0, 0, 0, 0}) + "\n");
+    EXPECT_EQ(WholeItems(item), 100);
   }
 }
 
@@ -1562,7 +1784,7 @@ TEST_F(ConvertTest, AnInterruptWhileWaitingForAHeldFileStopsTheRunThere) {
   EndHold(holder);
   EXPECT_EQ(r.exitCode, 130);
   EXPECT_EQ(r.out, "A\n");
-  EXPECT_NE(r.err.find(vellport::cli_text::ErrorLine(vellport::cli_text::kInterrupted)),
+  EXPECT_NE(r.err.find(vellport::cli_text::ErrorLine(vellport::cli_text::InterruptedRun(0, false))),
             std::string::npos)
       << r.err;
   EXPECT_EQ(Item("01-A"), "old\ta\r\n");
@@ -2525,6 +2747,7 @@ int main(int argc, char** argv) {
     if (arg.rfind("--convert=", 0) == 0) gConvert = arg.substr(10);
     if (arg.rfind("--wine=", 0) == 0) gWine = arg.substr(7);
     if (arg.rfind("--hold-file=", 0) == 0) gHoldFile = arg.substr(12);
+    if (arg.rfind("--console-event=", 0) == 0) gConsoleEvent = arg.substr(16);
     if (arg.rfind("--html-checker=", 0) == 0) {
       const std::string both = arg.substr(15);
       const std::size_t comma = both.find(',');
@@ -2535,7 +2758,7 @@ int main(int argc, char** argv) {
   if (gConvert.empty() || (!gPython.empty() && gChecker.empty())) {
     std::fprintf(stderr,
                  "usage: %s --convert=PROGRAM [--wine=RUNNER] [--hold-file=TOOL] "
-                 "[--html-checker=PYTHON,SCRIPT]\n",
+                 "[--console-event=TOOL] [--html-checker=PYTHON,SCRIPT]\n",
                  argv[0]);
     return 2;
   }
@@ -2543,5 +2766,6 @@ int main(int argc, char** argv) {
   gConvert = fs::absolute(gConvert).string();
   if (!gWine.empty()) gWine = fs::absolute(gWine).string();
   if (!gHoldFile.empty()) gHoldFile = fs::absolute(gHoldFile).string();
+  if (!gConsoleEvent.empty()) gConsoleEvent = fs::absolute(gConsoleEvent).string();
   return RUN_ALL_TESTS();
 }

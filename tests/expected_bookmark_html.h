@@ -1,6 +1,7 @@
 // The lines every bookmark HTML document of the export begins and ends with,
-// as the tests of the writer (bookmark_html_test.cc) and of the whole export
-// (bookmark_export_test.cc) expect them around the entries' folders.
+// as the tests of the writer (conversion/bookmark_html_test.cc) and of the
+// whole export (conversion/bookmark_export_test.cc) expect them around the
+// entries' folders.
 #pragma once
 
 #include <string>
