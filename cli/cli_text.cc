@@ -124,6 +124,12 @@ std::string EncodingHint(EncodingNames names) {
          " など) です。";
 }
 
+FrontEndTerms Terms() {
+  return {"WEBAUTOフォルダー", "出力フォルダー",
+          "--encoding を省くか、--encoding " + std::string(UsualEncodingName(kWebAutoCodePage)) +
+              " を指定して、もう一度実行してください。"};
+}
+
 namespace {
 
 // The sentence after an interrupt's first one: no file is left half written.

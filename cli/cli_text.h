@@ -2,15 +2,17 @@
 // of --help, the version line, the usage errors and the line after each (those
 // of --verify too), the refusal of a path that cannot be resolved, the names
 // of encodings to try, the sentences about a progress that could not be shown,
-// and the ones about an interrupt, which tell how far a run got. The run's
-// problems and the unknown-encoding sentence are the run's words
-// (conversion/problem_text.h); the progress shows the entries' names.
+// the ones about an interrupt, which tell how far a run got, and its terms
+// for the run's texts (its folder arguments and how to have the names read as
+// CP932). The run's problems and the unknown-encoding sentence are the run's
+// words (conversion/problem_text.h); the progress shows the entries' names.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conversion/front_end_terms.h"
 #include "platform/text_codec.h"
 
 namespace vellport::cli_text {
@@ -75,6 +77,11 @@ std::string NotResolved(std::string_view path);
 /// Said after an unknown encoding: the names people use, and where the whole
 /// list of names that this build takes (`names`) comes from.
 std::string EncodingHint(EncodingNames names);
+
+/// The command line's words where the run's texts name a folder or give
+/// advice: its two folder arguments, and leaving out --encoding or giving
+/// the usual name of WebAuto's code page.
+FrontEndTerms Terms();
 
 /// Said when the user interrupted the program (Ctrl+C, SIGINT, SIGTERM ...)
 /// without a run, when only an export was asked for (with `dryRun`, that

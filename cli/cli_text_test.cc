@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/problem_text.h"
 #include "tests/test_util.h"
 #include "version.h"
 
@@ -143,6 +144,27 @@ TEST(CliTextTest, EveryTextWordForWord) {
        "中断されたため、試し実行を途中で終了しました。"
        "それまでに調べたうち、Item.datを書き込むフォルダーは7個です。"
        "試し実行のため、フォルダーもファイルも作成・書き込みしていません。"},
+      // The command line's terms, and the run's texts that take them.
+      {"terms: the WebAuto folder", cli_text::Terms().webAutoFolder, "WEBAUTOフォルダー"},
+      {"terms: the output folder", cli_text::Terms().outputFolder, "出力フォルダー"},
+      {"terms: the encoding's fix", cli_text::Terms().encodingFix,
+       "--encoding を省くか、--encoding CP932 を指定して、もう一度実行してください。"},
+      {"list missing, in its terms", text::ListMissing(cli_text::Terms()),
+       "フォルダー一覧が見つかりません。WEBAUTOフォルダーを確かめてください。"},
+      {"no name decoded, in its terms", text::NoNameDecoded(cli_text::Terms()),
+       "どのフォルダー名も文字に変換できませんでした。名前の文字コードの指定が違うようです。"
+       "WebAutoのデータはふつうCP932です。--encoding を省くか、--encoding CP932 を指定して、"
+       "もう一度実行してください。"},
+      {"names misread, in its terms", text::NamesLikelyMisread(4, 5, cli_text::Terms()),
+       "フォルダー名5個のうち4個が、文字に変換できないか、変換すると制御文字を含むため、"
+       "変換しませんでした。名前の文字コードの指定が違うようです。WebAutoのデータはふつうCP932"
+       "です。--encoding を省くか、--encoding CP932 を指定して、もう一度実行してください。"},
+      {"leftover folders, in its terms", text::LeftoverFolders(1, {"02-a"}, cli_text::Terms()),
+       "今回の変換にない番号付きのフォルダーが1個あります（以前の変換の残りと思われます。"
+       "削除も移動もしていません）:\n  02-a\n"
+       "このツリーを読むプログラムには、同じブックマークが重ねて表示されることがあります。"
+       "空の出力フォルダーを指定するか、古いwebautoフォルダーを削除してから、もう一度実行して"
+       "ください。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -359,10 +359,11 @@ int ConvertMain(const std::vector<std::string>& args) {
   FileSystem& real = RealFileSystem();
   const std::string& htmlPath = options.htmlFile;
   PrintingProgress progress(htmlPath != kStandardOutputName);
+  const FrontEndTerms terms = cli_text::Terms();
   if (options.verify) {
     EntryTable table;
     const VerificationReport report = VerifyConversion(real, *decoder, table, options.webautoFolder,
-                                                       options.outputFolder, progress);
+                                                       options.outputFolder, terms, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     PrintReport(
         report.run, [&] { return text::VerificationSummary(report.counts); },
@@ -389,14 +390,14 @@ int ConvertMain(const std::vector<std::string>& args) {
   int code = kExitNotStarted;
   if (options.convert) {
     const RunReport report = RunConversion(fs, *decoder, table, options.webautoFolder,
-                                           options.outputFolder, progress, &interruptLine);
+                                           options.outputFolder, terms, progress, &interruptLine);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     code = Finish(report, text::RunSummary, options.dryRun, progress);
   }
   if (!htmlPath.empty()) {
     EntryTable exportTable;
-    const RunReport report =
-        ExportBookmarks(fs, *decoder, exportTable, options.webautoFolder, htmlPath, progress);
+    const RunReport report = ExportBookmarks(fs, *decoder, exportTable, options.webautoFolder,
+                                             htmlPath, terms, progress);
     if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
     const int exportCode = Finish(report, text::ExportSummary, options.dryRun, progress);
     code = options.convert ? CombinedExitCode(code, exportCode) : exportCode;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli_text.h"
+#include "conversion/problem_text.h"
 #include "platform/encoding_names.h"
 #include "tests/test_util.h"
 
@@ -61,8 +62,9 @@ std::vector<std::string> MacroArguments(std::string_view rest) {
 
 // A manual page's text roughly as a reader sees it, on one line: comments and
 // requests dropped, the words of the font macros joined as groff joins them
-// (.B and .I with blanks, .BR and the other alternating ones without), the
-// escapes of a hyphen and of the font changes undone.
+// (.B and .I with blanks, .BR and the other alternating ones without), lines
+// ending in \c joined without one, the escapes of a hyphen, an unpaddable
+// blank and the font changes undone.
 std::string RoffText(const std::string& page) {
   std::string text;
   for (std::string line : fakes::Lines(page)) {
@@ -82,7 +84,9 @@ std::string RoffText(const std::string& page) {
     }
     text += line + ' ';
   }
+  ReplaceAll(text, "\\c ", "");
   ReplaceAll(text, "\\-", "-");
+  ReplaceAll(text, "\\ ", " ");
   for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"}) ReplaceAll(text, font, "");
   return text;
 }
@@ -194,6 +198,24 @@ TEST(DocumentsTest, EveryNameGivenAfterEncodingIsInTheTable) {
   }
 }
 
+// Where a document names what the progress shows last, it is the program's
+// own text; and no manual page gives a mail address, as none reaches anyone.
+TEST(DocumentsTest, TheFinishedTextIsTheProgramsAndNoPageGivesAnAddress) {
+  for (const Document& document : Documents()) {
+    SCOPED_TRACE(document.path);
+    EXPECT_NE(document.text.find(text::kFinishedText), std::string::npos);
+  }
+  for (const char* page : {"cli/vellport-convert.1.in", "cli/vellport-convert.ja.1.in"}) {
+    SCOPED_TRACE(page);
+    const std::string source = Source(page);
+    EXPECT_EQ(source.find(".MT "), std::string::npos);
+    EXPECT_EQ(source.find("@VELLPORT_MAINTAINER_EMAIL@"), std::string::npos);
+  }
+}
+
+// The user guide shows the synopsis of --help, one line each, and it is the
+// first command line of vellport-convert the guide shows (a line that is the
+// program's name, with or without ".exe", then an argument).
 TEST(DocumentsTest, TheUserGuidesSynopsisIsTheOneOfHelp) {
   const std::string usage = cli_text::Usage();
   const std::vector<std::string> synopsis = TrimmedLines(usage.substr(0, usage.find("\n\n")));
@@ -202,6 +224,11 @@ TEST(DocumentsTest, TheUserGuidesSynopsisIsTheOneOfHelp) {
   const auto found = std::search(guide.begin(), guide.end(), synopsis.begin(), synopsis.end());
   EXPECT_NE(found, guide.end()) << "the guide does not show, one line each:\n"
                                 << usage.substr(0, usage.find("\n\n"));
+  const std::regex command("^(?:使い方: )?vellport-convert(?:\\.exe)? +(?:\\[|-|[A-Za-z]:)");
+  const auto first = std::find_if(guide.begin(), guide.end(), [&](const std::string& line) {
+    return std::regex_search(line, command);
+  });
+  EXPECT_EQ(first, found) << "the first command line is " << (first == guide.end() ? "" : *first);
 }
 
 TEST(DocumentsTest, TheReadmeShowsTheLineOfAnInterruptedRunAsTheProgramSaysIt) {

@@ -84,6 +84,9 @@ install(FILES ${vellport_generated}/bash-completion/vellport-convert
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 install(FILES ${vellport_generated}/doc/copyright ${vellport_generated}/doc/changelog.gz
         DESTINATION ${vellport_doc_dir})
+# What lintian would report although it does not hold, and why, for lintian.
+install(FILES packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vellport-convert)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vellport-convert)

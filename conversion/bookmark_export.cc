@@ -26,9 +26,10 @@ namespace vellport {
 namespace {
 
 // Writes the folder of the entry at `step` and the bookmarks of its bookmark
-// file, counting them in the report. The folder is left open, so the entries
-// inside it can follow; the next BeginFolderAt closes it. Returns false when
-// a failure was reported for it.
+// file, counting them in the report (and the folder among those written
+// empty when its bookmark file is missing or does not open). The folder is
+// left open, so the entries inside it can follow; the next BeginFolderAt
+// closes it. Returns false when a failure was reported for it.
 bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& table,
                  const ExportStep& step, const std::string& in, RunReport& report) {
   const int16_t k = step.slot;
@@ -37,17 +38,20 @@ bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
   std::unique_ptr<LineReader> bookmarks;
   bool failed = true;
   if (FsResult opened = fs.OpenForRead(path, bookmarks); !opened.ok()) {
+    ++report.counts.foldersOnly;
     report.problems.push_back({k, ShownName(table[k]), path,
                                opened.status == FsStatus::kNotFound
                                    ? text::ExportBookmarkMissing()
-                                   : text::ExportBookmarkNotOpened(opened)});
+                                   : text::ExportBookmarkNotOpened(opened),
+                               true, opened.kind});
   } else if (ForEachBookmark(*bookmarks, [&](std::string_view title, std::string_view address) {
                replaced = html.Bookmark(title, address) || replaced;
                ++report.counts.bookmarks;
              }) == ReadStatus::kError) {
     // What was read before the failure is written already and stays.
-    report.problems.push_back(
-        {k, ShownName(table[k]), path, text::ExportBookmarkUnreadable(bookmarks->error())});
+    report.problems.push_back({k, ShownName(table[k]), path,
+                               text::ExportBookmarkUnreadable(bookmarks->error()), true,
+                               bookmarks->error().kind});
   } else {
     failed = false;
   }
@@ -174,13 +178,13 @@ enum class StartOutcome {
 };
 
 // Reads the folder list and plans the export of it into `htmlPath`; a
-// refusal or failure is added to `report`.
+// refusal or failure is added to `report`, in the front end's `terms`.
 StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                          const std::string& inputFolder, const std::string& htmlPath,
-                         ExportStart& start, RunReport& report) {
+                         const FrontEndTerms& terms, ExportStart& start, RunReport& report) {
   const char sep = fs.Separator();
   start.in = inputFolder;
-  if (!PrepareFolderField(start.in, sep, FolderField::kWebAuto, report)) {
+  if (!PrepareFolderField(start.in, sep, FolderField::kWebAuto, terms, report)) {
     return StartOutcome::kNotRead;
   }
   const bool toStandardOutput = htmlPath == kStandardOutputName;
@@ -193,10 +197,10 @@ StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table
     return StartOutcome::kTargetRefused;
   }
   start.listPath = start.in + "webauto.wfd";
-  const FolderListRead list = ReadListReporting(fs, table, start.listPath, decoder, report);
+  const FolderListRead list = ReadListReporting(fs, table, start.listPath, decoder, terms, report);
   if (!list.error.ok()) return StartOutcome::kNotRead;
   start.notRead = list.notRead;
-  start.plan = PlanEntries(table, list, start.listPath, start.planProblems);
+  start.plan = PlanEntries(table, list, start.listPath, terms, start.planProblems);
   if (toStandardOutput) return StartOutcome::kReady;
   if (std::optional<Problem> refused = TargetRefusal(fs, table, start.plan, start.in,
                                                      start.listPath, htmlPath, start.writePath)) {
@@ -257,7 +261,9 @@ std::optional<Problem> ExportTargetRefusal(FileSystem& fs, NameDecoder& decoder,
                                            const std::string& htmlPath) {
   ExportStart start;
   RunReport report;
-  if (StartExport(fs, decoder, table, inputFolder, htmlPath, start, report) !=
+  // Only the refusal of the file is returned, and its words are the same
+  // for every front end: the other problems, in no one's terms, are dropped.
+  if (StartExport(fs, decoder, table, inputFolder, htmlPath, FrontEndTerms{}, start, report) !=
       StartOutcome::kTargetRefused) {
     return std::nullopt;
   }
@@ -266,11 +272,11 @@ std::optional<Problem> ExportTargetRefusal(FileSystem& fs, NameDecoder& decoder,
 
 RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                           const std::string& inputFolder, const std::string& htmlPath,
-                          ProgressSink& progress) {
+                          const FrontEndTerms& terms, ProgressSink& progress) {
   RunReport report;
   fs.BeginRun();
   ExportStart start;
-  if (StartExport(fs, decoder, table, inputFolder, htmlPath, start, report) !=
+  if (StartExport(fs, decoder, table, inputFolder, htmlPath, terms, start, report) !=
       StartOutcome::kReady) {
     return report;
   }

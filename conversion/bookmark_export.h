@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "conversion/folder_list.h"
+#include "conversion/front_end_terms.h"
 #include "conversion/progress_sink.h"
 #include "conversion/run_report.h"
 #include "platform/file_system.h"
@@ -82,9 +83,11 @@ ExportOrder BookmarkExportOrder(const ParentLinks& links, int16_t n,
 /// bookmark files are: only the reader's current block, the bookmark being
 /// read and the line being written are held. The report's counts are those
 /// of this export, and `exportedFile` is `htmlPath` once it is committed.
+/// Its texts that name a folder field or give advice are in the front end's
+/// `terms`.
 RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                           const std::string& inputFolder, const std::string& htmlPath,
-                          ProgressSink& progress);
+                          const FrontEndTerms& terms, ProgressSink& progress);
 
 /// The problem with which ExportBookmarks would refuse `htmlPath` itself
 /// (not absolute, a stream, no regular file, the WebAuto data or in its

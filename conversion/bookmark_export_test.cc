@@ -65,7 +65,8 @@ std::string Texts(const RunReport& report) { return fakes::ProblemTexts(report);
 std::string Show(const RunCounts& c) {
   return "folders " + std::to_string(c.folders) + ", bookmarks " + std::to_string(c.bookmarks) +
          ", failed " + std::to_string(c.failed) + ", skipped " + std::to_string(c.skipped) +
-         ", not read " + std::to_string(c.notRead) + ", notices " + std::to_string(c.notices);
+         ", not read " + std::to_string(c.notRead) + ", notices " + std::to_string(c.notices) +
+         ", empty folders " + std::to_string(c.foldersOnly);
 }
 
 class BookmarkExportTest : public ::testing::Test {
@@ -84,7 +85,7 @@ class BookmarkExportTest : public ::testing::Test {
     fs.AddFile(kIn + name + ".wdt", content);
   }
   RunReport Export(const std::string& in = kIn, const std::string& html = kHtml) {
-    return ExportBookmarks(fs, decoder, table, in, html, progress);
+    return ExportBookmarks(fs, decoder, table, in, html, fakes::kTestTerms, progress);
   }
 
   FakeFileSystem fs;
@@ -227,7 +228,8 @@ TEST_F(BookmarkExportTest, SkipsAndPlacesEntriesExactlyAsARunDoes) {
     // A run over the same data reports the same problems, word for word.
     EntryTable runTable;
     RecordingProgress runProgress;
-    const RunReport run = RunConversion(fs, decoder, runTable, kIn, "D:\\Out\\", runProgress);
+    const RunReport run =
+        RunConversion(fs, decoder, runTable, kIn, "D:\\Out\\", fakes::kTestTerms, runProgress);
     EXPECT_EQ(Texts(report), Texts(run));
   }
 }
@@ -285,6 +287,28 @@ TEST_F(BookmarkExportTest, ABookmarkFileThatFailsLeavesItsFolderEmptyOrCut) {
   }
 }
 
+// Bookmark files that fail for one system cause: each is named, each
+// problem carries the cause, and the summary says it once.
+TEST_F(BookmarkExportTest, BookmarkFilesFailingForOneCauseAreSummedUpOnce) {
+  const FsResult denied = {FsStatus::kOther, "Permission denied", FsErrorKind::kAccessDenied, 13};
+  List("name=A\noya=-1\nname=B\noya=-1\nname=C\noya=-1\n");
+  for (const char* name : {"A", "B", "C"}) Bookmarks(name, "name=t\nURL=u\nname=v\nURL=w\n");
+  fs.FailOn(FakeOp::kOpen, kIn + "A.wdt", denied);
+  fs.FailOn(FakeOp::kRead, kIn + "C.wdt", denied, 3);
+  const RunReport report = Export();
+  ASSERT_EQ(report.problems.size(), 2u) << Texts(report);
+  for (const Problem& p : report.problems) EXPECT_EQ(p.cause, FsErrorKind::kAccessDenied);
+  EXPECT_EQ(report.counts.failed, 2);
+  EXPECT_EQ(report.counts.foldersOnly, 1);  // A; C has its first bookmark
+  EXPECT_EQ(text::ExportSummary(report, false),
+            "書き出しの結果: 「" + kHtml +
+                "」にフォルダー3個、ブックマーク3件を書き出しました。"
+                "ブックマークファイルが見つからないか開けなかったフォルダー1個、"
+                "ブックマークを最後まで書き出せなかったフォルダー1個。"
+                "2個のフォルダーが同じ理由（アクセスする権限がありません）で失敗しました。"
+                "アクセスする権限を確かめてから、もう一度実行してください。");
+}
+
 TEST_F(BookmarkExportTest, ATitleOrAddressThatNeededReplacementIsNoticedOncePerEntry) {
   List("name=A\noya=-1\nname=B\noya=-1\nname=C\noya=-1\n");
   // Three replacements in A, the last bookmark clean.
@@ -317,7 +341,7 @@ TEST_F(BookmarkExportTest, ANoticeSaysWhenNoNameOfTheListDecodes) {
   EXPECT_TRUE(report.started);
   ASSERT_EQ(report.problems.size(), 3u) << Texts(report);
   EXPECT_EQ(report.problems[2].file, kIn + "webauto.wfd");
-  EXPECT_EQ(report.problems[2].reason, text::NoNameDecoded());
+  EXPECT_EQ(report.problems[2].reason, text::NoNameDecoded(fakes::kTestTerms));
   EXPECT_FALSE(report.problems[2].failure);
   EXPECT_TRUE(report.AnyFailure());  // the skips
 }
@@ -361,11 +385,12 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
     const char* what;
     std::string list;
     std::vector<std::pair<std::string, std::string>> files;
-    FakeOp failOp;  // kOpen: nothing fails
+    FakeOp failOp;  // on failPath, unless it is empty
     std::string failPath;
     int afterLines;
     bool outOfMemory;  // the read of failPath throws std::bad_alloc instead
-    // folders, bookmarks, failed, skipped, not read, notices
+    // folders, bookmarks, failed, skipped, not read, notices, folders
+    // written empty (a bookmark file missing or not opened)
     RunCounts counts;
     bool written;
   };
@@ -392,7 +417,16 @@ TEST_F(BookmarkExportTest, CountsTheFoldersAndBookmarksOfTheFileAndWhatFailed) {
        kIn + "B.wdt",
        4,
        false,
-       {3, 2, 2, 0, 0, 0},
+       {3, 2, 2, 0, 0, 0, 1},
+       true},
+      {"a file that does not open is an empty folder too",
+       "name=A\noya=-1\nname=B\noya=-1\n",
+       {{"A", "URL=a\n"}, {"B", "URL=b\n"}},
+       FakeOp::kOpen,
+       kIn + "A.wdt",
+       0,
+       false,
+       {2, 1, 1, 0, 0, 0, 1},
        true},
       {"out of memory part-way: that entry fails, what was read counts",
        "name=A\noya=-1\nname=B\noya=-1\n",
@@ -467,9 +501,10 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
     bool listReadFails;  // reading it fails after one line
     std::string problem;
   } cases[] = {
-      {"no WebAuto folder", "", kHtml, true, false, text::FolderNotGiven(FolderField::kWebAuto)},
+      {"no WebAuto folder", "", kHtml, true, false,
+       text::FolderNotGiven(FolderField::kWebAuto, fakes::kTestTerms)},
       {"a relative WebAuto folder", "WebAuto", kHtml, true, false,
-       "WebAuto: " + text::FolderNotAbsolute(FolderField::kWebAuto)},
+       "WebAuto: " + text::FolderNotAbsolute(FolderField::kWebAuto, fakes::kTestTerms)},
       {"no HTML file", kIn, "", true, false, text::ExportPathNotAbsolute()},
       {"a relative HTML file", kIn, "out.html", true, false,
        "out.html: " + text::ExportPathNotAbsolute()},
@@ -481,7 +516,8 @@ TEST_F(BookmarkExportTest, RefusesBadPathsAndAMissingOrUnreadableList) {
        kIn + "webauto.wfd::$DATA: " + text::ExportTargetIsStream()},
       {"a stream of a UNC path", kIn, "\\\\srv\\share\\b.html:s", true, false,
        "\\\\srv\\share\\b.html:s: " + text::ExportTargetIsStream()},
-      {"the list missing", kIn, kHtml, false, false, kIn + "webauto.wfd: " + text::ListMissing()},
+      {"the list missing", kIn, kHtml, false, false,
+       kIn + "webauto.wfd: " + text::ListMissing(fakes::kTestTerms)},
       {"the list unreadable", kIn, kHtml, true, true,
        kIn + "webauto.wfd: " + text::ListUnreadable(Failed("bad sector"))},
       {"the list given as the WebAuto folder", kIn + "webauto.wfd", kHtml, true, false,
@@ -962,7 +998,8 @@ TEST(BookmarkExportPosixTest, NamesAreTheirBytesAndTheFolderIsFoundByItsIdentity
     fakes::PassThroughDecoder decoder;
     EntryTable table;
     RecordingProgress progress;
-    const RunReport report = ExportBookmarks(fs, decoder, table, in, c.target, progress);
+    const RunReport report =
+        ExportBookmarks(fs, decoder, table, in, c.target, fakes::kTestTerms, progress);
     if (c.reason.empty()) {
       EXPECT_TRUE(report.started) << Texts(report);
       EXPECT_EQ(fs.Content(c.target).rfind(kBookmarkDoctype, 0), 0u);
@@ -1033,7 +1070,7 @@ TEST_F(BookmarkExportTest, TheDocumentGoesToStandardOutputForDash) {
   setUp();
   DryRunFileSystem dry(fs);
   const RunReport dryReport =
-      ExportBookmarks(dry, decoder, table, kIn, kStandardOutputName, progress);
+      ExportBookmarks(dry, decoder, table, kIn, kStandardOutputName, fakes::kTestTerms, progress);
   EXPECT_TRUE(dryReport.started);
   EXPECT_EQ(dryReport.exportedFile, kStandardOutputName);
   EXPECT_EQ(fs.standardOutput, "");
@@ -1055,8 +1092,8 @@ TEST(SampleExportTest, TheIndependentReaderReadsTheSamplesTree) {
   ASSERT_NE(decoder, nullptr);
   EntryTable table;
   RecordingProgress progress;
-  const RunReport report =
-      ExportBookmarks(RealFileSystem(), *decoder, table, examples, html, progress);
+  const RunReport report = ExportBookmarks(RealFileSystem(), *decoder, table, examples, html,
+                                           fakes::kTestTerms, progress);
   EXPECT_TRUE(report.started);
   EXPECT_TRUE(report.problems.empty()) << Texts(report);
 

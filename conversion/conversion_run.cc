@@ -38,15 +38,29 @@ enum class EntryOutcome {
   kConverted,      // its Item.dat is written
 };
 
+// What the folder `folder` of an entry whose Item.dat was not written holds
+// of it: only the folder when this run made it (`made`), else the Item.dat
+// that is there, if one is. Asked only after a failure.
+ItemLeft LeftInFolder(FileSystem& fs, const std::string& itemPath, bool made) {
+  if (made) return ItemLeft::kFolderOnly;
+  NodeKind kind = NodeKind::kNothing;
+  if (fs.Inspect(itemPath, /*followLinks=*/true, kind).ok() && kind == NodeKind::kFile) {
+    return ItemLeft::kOldKept;
+  }
+  return ItemLeft::kNone;
+}
+
 // Converts entry k into `folder`, making the levels of it that are missing
 // (those of a parent that comes later in the list, too); `madeParent` is the
 // folder holding it when this run has made that already (else empty);
 // `levelsMade` is set to how many of the deepest levels of `folder` this run
-// created itself (MakeFolderPath). A converted entry's bookmarks are added
-// to the report's count.
+// created itself (MakeFolderPath), and `madeBefore` tells whether the run
+// had made `folder` already (on the way to an entry inside it). A converted
+// entry's bookmarks are added to the report's count; a failed one's problem
+// ends with what its folder holds (`left`).
 EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, const std::string& in,
-                          const std::string& folder, std::string_view madeParent,
-                          std::size_t& levelsMade, RunReport& report) {
+                          const std::string& folder, std::string_view madeParent, bool madeBefore,
+                          std::size_t& levelsMade, ItemLeft& left, RunReport& report) {
   const char sep = fs.Separator();
   const std::string shown = ShownName(table[k]);
   const std::string bookmarkPath = BookmarkFilePath(in, table[k]);
@@ -62,26 +76,33 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
     report.problems.push_back(std::move(problem));
     return EntryOutcome::kFolderNotMade;
   }
+  const std::string itemPath = folder + sep + "Item.dat";
+  const bool made = madeBefore || levelsMade > 0;
   if (!opened.ok()) {
-    report.problems.push_back(BookmarkFileProblem(table, k, bookmarkPath, opened, false));
+    left = LeftInFolder(fs, itemPath, made);
+    report.problems.push_back(BookmarkFileProblem(table, k, bookmarkPath, opened, false, left));
     return EntryOutcome::kFailed;
   }
 
-  const std::string itemPath = folder + sep + "Item.dat";
   std::unique_ptr<LineWriter> items;
   if (FsResult created = fs.CreateForWrite(itemPath, items); !created.ok()) {
-    report.problems.push_back({k, shown, itemPath, text::ItemNotCreated(created)});
+    left = LeftInFolder(fs, itemPath, made);
+    report.problems.push_back(
+        {k, shown, itemPath, text::ItemNotCreated(created, left), true, created.kind});
     return EntryOutcome::kFailed;
   }
   std::uint64_t written = 0;
   if (ConvertBookmarks(*bookmarks, *items, written) == ReadStatus::kError) {
+    left = LeftInFolder(fs, itemPath, made);
     report.problems.push_back(
-        BookmarkFileProblem(table, k, bookmarkPath, bookmarks->error(), true));
+        BookmarkFileProblem(table, k, bookmarkPath, bookmarks->error(), true, left));
     return EntryOutcome::kFailed;
   }
   bookmarks.reset();
   if (FsResult committed = items->Commit(); !committed.ok()) {
-    report.problems.push_back({k, shown, itemPath, text::ItemNotWritten(committed)});
+    left = LeftInFolder(fs, itemPath, made);
+    report.problems.push_back(
+        {k, shown, itemPath, text::ItemNotWritten(committed, left), true, committed.kind});
     return EntryOutcome::kFailed;
   }
   report.counts.bookmarks += written;
@@ -92,19 +113,20 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
 
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
-                        ProgressSink& progress, EntryListener* listener) {
+                        const FrontEndTerms& terms, ProgressSink& progress,
+                        EntryListener* listener) {
   RunReport report;
   fs.BeginRun();
   const char sep = fs.Separator();
   std::string in = inputFolder;
   std::string out = outputFolder;
-  if (!PrepareFolderField(in, sep, FolderField::kWebAuto, report) ||
-      !PrepareFolderField(out, sep, FolderField::kOutput, report)) {
+  if (!PrepareFolderField(in, sep, FolderField::kWebAuto, terms, report) ||
+      !PrepareFolderField(out, sep, FolderField::kOutput, terms, report)) {
     return report;
   }
 
   const std::string listPath = in + "webauto.wfd";
-  const FolderListRead list = ReadListReporting(fs, table, listPath, decoder, report);
+  const FolderListRead list = ReadListReporting(fs, table, listPath, decoder, terms, report);
   if (!list.error.ok()) return report;
 
   const std::string base = out + "webauto";
@@ -116,7 +138,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   }
   report.started = true;
 
-  const EntryPlan plan = PlanEntries(table, list, listPath, report.problems);
+  const EntryPlan plan = PlanEntries(table, list, listPath, terms, report.problems);
   RunCounts& counts = report.counts;
   counts.notRead = list.notRead;
   counts.skipped = plan.skipped;
@@ -145,15 +167,18 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       continue;
     }
     bool committed = false;
+    std::string folder;
+    std::size_t levelsMade = 0;
     try {
-      const std::string folder = base + EntryFolderPath(table, plan.links, k, sep);
+      folder = base + EntryFolderPath(table, plan.links, k, sep);
       // The folder that holds this entry's: the base, or the parent entry's
       // when that has been made in this run already.
       const int16_t p = plan.links.parent[k];
       const std::string& madeParent = p < 1 ? base : madeFolder[p];
-      std::size_t levelsMade = 0;
-      const EntryOutcome outcome =
-          ConvertEntry(fs, table, k, in, folder, madeParent, levelsMade, report);
+      ItemLeft left = ItemLeft::kNone;
+      const EntryOutcome outcome = ConvertEntry(fs, table, k, in, folder, madeParent,
+                                                createdFolder[k], levelsMade, left, report);
+      if (outcome == EntryOutcome::kFailed && left == ItemLeft::kFolderOnly) ++counts.foldersOnly;
       // Each level below the base is the folder of one entry: this one's,
       // then its parent's and so on up.
       for (int16_t j = k; j > 0 && levelsMade > 0; j = plan.links.parent[j], --levelsMade) {
@@ -167,7 +192,15 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
       // The reader and the uncommitted writer are gone, so the old Item.dat
       // is as it was; the next entry may well fit.
       ++counts.failed;
-      report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory()});
+      ItemLeft left = ItemLeft::kNone;
+      const bool made = createdFolder[k] || levelsMade > 0;
+      try {
+        if (!folder.empty()) left = LeftInFolder(fs, folder + sep + "Item.dat", made);
+      } catch (const std::bad_alloc&) {
+        // Not known: the words that hold either way.
+      }
+      if (left == ItemLeft::kFolderOnly) ++counts.foldersOnly;
+      report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory(left)});
     }
     if (listener != nullptr) listener->EntryDone(k, committed, report.problems);
   }
@@ -179,7 +212,7 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
   }
   try {
     if (baseLevelsMade == 0)
-      ReportLeftoverFolders(fs, table, plan, base, existing, report.problems);
+      ReportLeftoverFolders(fs, table, plan, base, existing, terms, report.problems);
   } catch (const std::bad_alloc&) {
     // Only the notice is lost; the tree is as the entries left it.
   }

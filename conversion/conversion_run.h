@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/folder_list.h"
+#include "conversion/front_end_terms.h"
 #include "conversion/progress_sink.h"
 #include "conversion/run_report.h"
 #include "platform/file_system.h"
@@ -38,9 +39,12 @@ class EntryListener {
 /// levels of the tree this run wrote into and did not create itself are
 /// looked through for numbered folders of none of its entries, reported as
 /// notices (ReportLeftoverFolders); they are left as they are. The report's counts
-/// are those of this run. `listener`, when given, is told of each entry.
+/// are those of this run; its texts that name a folder field or give advice
+/// are in the front end's `terms`. `listener`, when given, is told of each
+/// entry.
 RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         const std::string& inputFolder, const std::string& outputFolder,
-                        ProgressSink& progress, EntryListener* listener = nullptr);
+                        const FrontEndTerms& terms, ProgressSink& progress,
+                        EntryListener* listener = nullptr);
 
 }  // namespace vellport

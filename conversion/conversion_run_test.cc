@@ -26,6 +26,7 @@ namespace {
 using fakes::Failed;
 using fakes::FakeFileSystem;
 using fakes::FakeOp;
+using fakes::kTestTerms;
 using fakes::RecordingProgress;
 using namespace std::string_literals;
 
@@ -49,7 +50,7 @@ class ConversionRunTest : public ::testing::Test {
     fs.AddFile(kIn + name + ".wdt", content);
   }
   RunReport Run(const std::string& in = kIn, const std::string& out = kOut) {
-    return RunConversion(fs, decoder, table, in, out, progress);
+    return RunConversion(fs, decoder, table, in, out, kTestTerms, progress);
   }
   bool Logged(const std::string& entry) const {
     return std::find(fs.log.begin(), fs.log.end(), entry) != fs.log.end();
@@ -216,11 +217,13 @@ TEST(ConversionRunDiskTest, ALaterRunOfTheSameProcessRemovesLeftoversToo) {
   EntryTable table;
   FakeFileSystem unused;
   RecordingProgress progress(unused);
-  ASSERT_TRUE(RunConversion(RealFileSystem(), decoder, table, in, out, progress).problems.empty());
+  ASSERT_TRUE(RunConversion(RealFileSystem(), decoder, table, in, out, kTestTerms, progress)
+                  .problems.empty());
   const std::filesystem::path folder = fakes::FromUtf8(out) / "webauto" / "01-A";
   ASSERT_TRUE(fakes::WriteBytes(folder / "~vp0123abcd.tmp", "left by a killed run"));
 
-  ASSERT_TRUE(RunConversion(RealFileSystem(), decoder, table, in, out, progress).problems.empty());
+  ASSERT_TRUE(RunConversion(RealFileSystem(), decoder, table, in, out, kTestTerms, progress)
+                  .problems.empty());
   std::vector<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(folder)) {
     names.push_back(fakes::Utf8(item.path().filename()));
@@ -315,7 +318,7 @@ TEST_F(ConversionRunTest, AFileGivenAsAFolderIsNamedAsAFile) {
       {"a file above the output folder", kOut + "f", kIn, kOut + "f\\sub",
        kOut + "f: " + text::FolderIsAFile()},
       {"a file above the WebAuto folder: the list is missing", kIn + "f", kIn + "f\\sub\\", kOut,
-       kIn + "f\\sub\\webauto.wfd: " + text::ListMissing()},
+       kIn + "f\\sub\\webauto.wfd: " + text::ListMissing(kTestTerms)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,7 +352,7 @@ TEST_F(ConversionRunTest, ANoticeSaysWhenNoNameOfTheListDecodes) {
   EXPECT_EQ(texts, (std::vector<std::string>{
                        "1番目のフォルダー「\\xFFA」: " + text::SkipReason(NameFault::kUndecodable),
                        "2番目のフォルダー「\\xFFB」: " + text::SkipReason(NameFault::kUndecodable),
-                       kIn + "webauto.wfd: " + text::NoNameDecoded() + " (notice)",
+                       kIn + "webauto.wfd: " + text::NoNameDecoded(kTestTerms) + " (notice)",
                    }));
   EXPECT_TRUE(report.AnyFailure());
 
@@ -364,6 +367,112 @@ TEST_F(ConversionRunTest, ANoticeSaysWhenNoNameOfTheListDecodes) {
   EXPECT_EQ(report.problems[0].reason, text::SkipReason(NameFault::kUndecodable));
 }
 
+// The notice that the encoding is likely wrong comes when every name, or
+// all but a few (four in five), is skipped as not decoded or as holding
+// control characters once decoded (what CP932 read as EUC-JP gives); names
+// that decode but are refused for other reasons never bring it, nor control
+// characters in ASCII names. The decoder passes bytes through, so
+// "\xC2\x85" in the list is U+0085, a control character once decoded.
+TEST_F(ConversionRunTest, TheEncodingNoticeComesWhenMostNamesAreMisread) {
+  const std::string c1 = "\xC2\x85";  // decodes to U+0085
+  const std::string misread = kIn + "webauto.wfd: ";
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::string notice;  // empty: none
+  } cases[] = {
+      {"every name decodes to control characters",
+       {"a" + c1, c1 + "b", "c" + c1},
+       text::NamesLikelyMisread(3, 3, kTestTerms)},
+      {"four of five misread, one ASCII name fine",
+       {"a" + c1, "b" + c1, "Tools", "\xFF", c1},
+       text::NamesLikelyMisread(4, 5, kTestTerms)},
+      {"two of three misread: the one left is more than a few", {"a" + c1, "\xFF-b", "Tools"}, ""},
+      {"four in five misread, one name beyond ASCII fine",
+       {"a" + c1, "b" + c1, "c" + c1, "d" + c1, "ニュース"},
+       text::NamesLikelyMisread(4, 5, kTestTerms)},
+      {"every name misread, one of them a control character in ASCII",
+       {"a" + c1, "b" + c1, "c" + c1, "d" + c1, "tab\tx"},
+       text::NamesLikelyMisread(5, 5, kTestTerms)},
+      {"a control character after a forbidden one counts too",
+       {"a:" + c1, "b" + c1, "c" + c1, "d" + c1, "Tools"},
+       text::NamesLikelyMisread(4, 5, kTestTerms)},
+      {"three in five misread: too few",
+       {"a" + c1, "b" + c1, "c" + c1, "ニュース", "スポーツ"},
+       ""},
+      {"one misread among many that decode",
+       {"a" + c1, "ニュース", "スポーツ", "野球", "旅行"},
+       ""},
+      // The names decode, but every one is refused for another reason.
+      {"names that decode but are all refused", {"a:b", "CON", "..", "x|y"}, ""},
+      {"refused names beyond ASCII that decode", {"ニュース:1", "スポーツ?"}, ""},
+      // A control character in an ASCII name is no sign of an encoding.
+      {"ASCII names with control characters", {"tab\there", "bell\a"}, ""},
+      {"names beyond ASCII, all fine", {"ニュース", "スポーツ"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    std::string list;
+    for (const std::string& name : c.names) list += "name=" + name + "\noya=-1\n";
+    List(list);
+    const RunReport report = Run();
+    std::vector<std::string> notices;
+    for (const Problem& p : report.problems) {
+      if (!p.failure) notices.push_back(text::FormatProblem(p));
+    }
+    EXPECT_EQ(notices, c.notice.empty() ? std::vector<std::string>{}
+                                        : std::vector<std::string>{misread + c.notice})
+        << Texts(report);
+    // "No name decoded" is said only when none did.
+    EXPECT_EQ(Texts(report).find(text::NoNameDecoded(kTestTerms)), std::string::npos);
+  }
+}
+
+// Decodes each byte as the code point of its value, as ISO-8859-1 does: the
+// bytes 0x80 to 0x9F become C1 control characters, two bytes each in UTF-8.
+class Latin1Decoder : public NameDecoder {
+ public:
+  bool Decode(std::string_view bytes, std::string& native) override {
+    native.clear();
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        native += c;
+      } else {
+        native += static_cast<char>(0xC0 | (b >> 6));
+        native += static_cast<char>(0x80 | (b & 0x3F));
+      }
+    }
+    return true;
+  }
+  void DecodeLossy(std::string_view bytes, std::string& native, bool& replaced) override {
+    replaced = false;
+    Decode(bytes, native);
+  }
+};
+
+// A skipped name that decoded to control characters is shown by the bytes
+// the list holds (CP932's lead byte 0x83 as \x83, not U+0083's \xC2\x83), as
+// it is when it did not decode at all; a name that decoded to text is shown
+// as text.
+TEST_F(ConversionRunTest, ASkippedNameIsShownByTheListsBytesWhenItsDecodedFormIsNoText) {
+  // "ニュース" and "野球" in CP932, a tab in an ASCII name, and é, which
+  // decodes to text but is refused for its ":".
+  List(
+      "name=\x83j\x83\x85\x81[\x83X\noya=-1\nname=\x96\xEC\x8B\x85\noya=-1\n"
+      "name=tab\tx\noya=-1\nname=\xE9:\noya=-1\n");
+  Latin1Decoder latin1;
+  const RunReport report = RunConversion(fs, latin1, table, kIn, kOut, kTestTerms, progress);
+  std::vector<std::string> entries;
+  for (const Problem& p : report.problems) {
+    if (p.slot > 0) entries.push_back(p.entry);
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"\\x83j\\x83\\x85\\x81[\\x83X",
+                                               "\\x96\\xEC\\x8B\\x85", "tab\\x09x", "\xC3\xA9:"}))
+      << Texts(report);
+}
+
 TEST_F(ConversionRunTest, AMissingBookmarkFileStillMakesTheFolderAndKeepsAnOldItemFile) {
   List("name=A\noya=-1\nname=B\noya=-1\n");
   fs.AddFolder(kBase + "\\01-A");
@@ -374,9 +483,86 @@ TEST_F(ConversionRunTest, AMissingBookmarkFileStillMakesTheFolderAndKeepsAnOldIt
   ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
   EXPECT_EQ(report.problems[0].slot, 1);
   EXPECT_EQ(report.problems[0].file, kIn + "A.wdt");
+  EXPECT_EQ(report.problems[0].reason, text::BookmarkMissing(ItemLeft::kOldKept));
   EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
   EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");
   EXPECT_EQ(progress.shown.back(), "終 了");
+}
+
+// Every failure of an entry whose folder is there says what the folder holds
+// of its Item.dat: the old one, only when there was one; only the folder,
+// when the run made it (those are counted); else that the run wrote none
+// there. The system's cause goes with the problem, for the summary.
+TEST_F(ConversionRunTest, AFailedEntrySaysWhatItsFolderHolds) {
+  const FsResult full = {FsStatus::kOther, "No space left", FsErrorKind::kDiskFull, 28};
+  struct Failure {
+    const char* what;
+    FakeOp op;  // kRead with `bad alloc` set: memory runs out while reading
+    std::string path;
+    bool badAlloc;
+    std::string (*reason)(const FsResult&, ItemLeft);
+    FsErrorKind cause;
+  } failures[] = {
+      {"bookmark file missing", FakeOp::kOpen, "", false,
+       [](const FsResult&, ItemLeft left) { return text::BookmarkMissing(left); },
+       FsErrorKind::kNone},
+      {"bookmark file not opened", FakeOp::kOpen, kIn + "A.wdt", false, text::BookmarkNotOpened,
+       FsErrorKind::kDiskFull},
+      {"bookmark file unreadable", FakeOp::kRead, kIn + "A.wdt", false, text::BookmarkUnreadable,
+       FsErrorKind::kDiskFull},
+      {"item file not created", FakeOp::kCreate, kBase + "\\01-A\\Item.dat", false,
+       text::ItemNotCreated, FsErrorKind::kDiskFull},
+      {"item file not written", FakeOp::kCommit, kBase + "\\01-A\\Item.dat", false,
+       text::ItemNotWritten, FsErrorKind::kDiskFull},
+      {"out of memory", FakeOp::kRead, kIn + "A.wdt", true,
+       [](const FsResult&, ItemLeft left) { return text::OutOfMemory(left); }, FsErrorKind::kNone},
+  };
+  struct Folder {
+    const char* what;
+    bool folder;  // 01-A there before the run
+    bool item;    // with an Item.dat
+    ItemLeft left;
+  } folders[] = {
+      {"a fresh output", false, false, ItemLeft::kFolderOnly},
+      {"the folder with an old Item.dat", true, true, ItemLeft::kOldKept},
+      {"the folder without an Item.dat", true, false, ItemLeft::kNone},
+  };
+  for (const Failure& failure : failures) {
+    for (const Folder& folder : folders) {
+      SCOPED_TRACE(std::string(failure.what) + ", " + folder.what);
+      Reset();
+      if (folder.folder) fs.AddFolder(kBase + "\\01-A");
+      if (folder.item) fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
+      List("name=A\noya=-1\n");
+      if (!failure.path.empty() || failure.badAlloc) Bookmarks("A", "name=a\nURL=1\n");
+      if (failure.badAlloc) {
+        fs.ThrowBadAllocOnRead(kIn + "A.wdt", 1);
+      } else if (!failure.path.empty()) {
+        fs.FailOn(failure.op, failure.path, full, 1);
+      }
+      const RunReport report = Run();
+      ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+      EXPECT_EQ(report.problems[0].reason, failure.reason(full, folder.left));
+      EXPECT_EQ(report.problems[0].cause, failure.cause);
+      EXPECT_EQ(report.counts.failed, 1);
+      EXPECT_EQ(report.counts.foldersOnly, folder.left == ItemLeft::kFolderOnly ? 1 : 0);
+      EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), folder.item ? "old" : "");
+    }
+  }
+}
+
+// A folder the run made on the way to an entry inside it, before its own
+// entry's turn, is the run's too: only the folder is there when that entry
+// fails.
+TEST_F(ConversionRunTest, AFolderMadeForAnEntryInsideItCountsAsMadeByTheRun) {
+  List("name=Kid\noya=2\nname=P\noya=-1\n");
+  Bookmarks("Kid", "URL=k\n");
+  const RunReport report = Run();
+  ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+  EXPECT_EQ(report.problems[0].slot, 2);
+  EXPECT_EQ(report.problems[0].reason, text::BookmarkMissing(ItemLeft::kFolderOnly));
+  EXPECT_EQ(report.counts.foldersOnly, 1);
+  EXPECT_EQ(fs.Content(kBase + "\\02-P\\01-Kid\\Item.dat"), "\tk\r\n");
 }
 
 TEST_F(ConversionRunTest, AFailedReadOrWriteNeverReplacesTheOldItemFile) {
@@ -404,6 +590,8 @@ TEST_F(ConversionRunTest, AFailedReadOrWriteNeverReplacesTheOldItemFile) {
     EXPECT_EQ(report.problems[0].file, c.path);
     EXPECT_TRUE(report.problems[0].failure);
     EXPECT_NE(report.problems[0].reason.find("disk trouble"), std::string::npos);
+    EXPECT_TRUE(report.problems[0].reason.ends_with("以前のItem.datはそのままです。"))
+        << report.problems[0].reason;
     EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
     EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");  // the run went on
     EXPECT_EQ(fs.openFiles, 0);
@@ -441,14 +629,11 @@ TEST_F(ConversionRunTest, ReadFailuresWithTheCoresOwnStatusesReadRight) {
     std::string reason;
   } cases[] = {
       {"bookmark line too long", FakeOp::kRead, tooLong,
-       "ブックマークファイルを読み込めません（1行が16MiBを超えています）。"
-       "Item.datは書き換えていません。"},
+       "ブックマークファイルを読み込めません（1行が16MiBを超えています）。"},
       {"bookmark file not regular", FakeOp::kOpen, notFile,
-       "ブックマークファイルを開けません（通常のファイルではありません）。"
-       "フォルダーだけを作成しました。"},
+       "ブックマークファイルを開けません（通常のファイルではありません）。"},
       {"bookmark file not regular on reading", FakeOp::kRead, notFile,
-       "ブックマークファイルを読み込めません（通常のファイルではありません）。"
-       "Item.datは書き換えていません。"},
+       "ブックマークファイルを読み込めません（通常のファイルではありません）。"},
   };
   for (const Case& c : cases) {
     for (const bool oldItems : {false, true}) {
@@ -465,8 +650,10 @@ TEST_F(ConversionRunTest, ReadFailuresWithTheCoresOwnStatusesReadRight) {
       const RunReport report = Run();
       EXPECT_TRUE(report.started);
       ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
-      EXPECT_EQ(text::FormatProblem(report.problems[0]),
-                "1番目のフォルダー「A」: " + kIn + "A.wdt: " + c.reason);
+      EXPECT_EQ(
+          text::FormatProblem(report.problems[0]),
+          "1番目のフォルダー「A」: " + kIn + "A.wdt: " + c.reason +
+              (oldItems ? "以前のItem.datはそのままです。" : "フォルダーだけを作成しました。"));
       EXPECT_TRUE(fs.HasFolder(kBase + "\\01-A"));
       EXPECT_EQ(fs.HasFile(kBase + "\\01-A\\Item.dat"), oldItems);
       EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), oldItems ? "old" : "");
@@ -515,7 +702,7 @@ TEST_F(ConversionRunTest, RunningOutOfMemoryFailsThatEntryOnly) {
   ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
   EXPECT_EQ(report.problems[0].slot, 1);
   EXPECT_EQ(report.problems[0].entry, "A");
-  EXPECT_EQ(report.problems[0].reason, text::OutOfMemory());
+  EXPECT_EQ(report.problems[0].reason, text::OutOfMemory(ItemLeft::kOldKept));
   EXPECT_TRUE(report.problems[0].failure);
   EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
   EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");
@@ -547,7 +734,8 @@ TEST_F(ConversionRunTest, AListenerIsToldOfEachEntryAsItIsDone) {
   fs.ThrowBadAllocOnRead(kIn + "D.wdt", 0);
   fs.AddFolder(kBase);
   fs.AddFile(kBase + "\\04-C", "a file in the way");
-  const RunReport report = RunConversion(fs, decoder, table, kIn, kOut, progress, &listener);
+  const RunReport report =
+      RunConversion(fs, decoder, table, kIn, kOut, kTestTerms, progress, &listener);
 
   std::vector<std::string> heard;
   for (const std::string& entry : fs.log) {
@@ -662,7 +850,8 @@ TEST_F(ConversionRunTest, ConvertsTheFirstHundredEntriesAndReportsTheRest) {
 std::string Show(const RunCounts& c) {
   return "folders " + std::to_string(c.folders) + ", bookmarks " + std::to_string(c.bookmarks) +
          ", failed " + std::to_string(c.failed) + ", skipped " + std::to_string(c.skipped) +
-         ", not read " + std::to_string(c.notRead) + ", notices " + std::to_string(c.notices);
+         ", not read " + std::to_string(c.notRead) + ", notices " + std::to_string(c.notices) +
+         ", folders only " + std::to_string(c.foldersOnly);
 }
 
 TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
@@ -679,7 +868,7 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
-    RunCounts counts;  // folders, bookmarks, failed, skipped, not read, notices
+    RunCounts counts;  // folders, bookmarks, failed, skipped, not read, notices, folders only
     bool dryRunToo;    // the dry run foresees the same
     int entries;       // in the first 100 of the list
   };
@@ -705,7 +894,7 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
          fs.AddFolder(kBase);
          fs.AddFile(kBase + "\\03-C", "a file in the way");
        },
-       {1, 1, 4, 0, 0, 0},
+       {1, 1, 4, 0, 0, 0, 2},
        true,
        5},
       {"a commit that fails: its bookmarks are not counted",
@@ -715,7 +904,7 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
          Bookmarks("B", "URL=b\nURL=c\nname=x\nURL=d\n");
          fs.FailOn(FakeOp::kCommit, kBase + "\\01-A\\Item.dat", Failed("disk full"));
        },
-       {1, 2, 1, 0, 0, 0},
+       {1, 2, 1, 0, 0, 0, 1},
        false,
        2},
       {"running out of memory part-way: that entry fails, its bookmarks are not counted",
@@ -725,7 +914,7 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
          Bookmarks("B", "URL=b\n");
          fs.ThrowBadAllocOnRead(kIn + "A.wdt", 3);
        },
-       {1, 1, 1, 0, 0, 0},
+       {1, 1, 1, 0, 0, 0, 1},
        true,
        2},
       {"skipped names, and a child of one placed at the top",
@@ -754,7 +943,7 @@ TEST_F(ConversionRunTest, CountsEveryEntryByWhatBecameOfIt) {
         }
       } committed;
       const RunReport report = RunConversion(dry ? static_cast<FileSystem&>(dryFs) : fs, decoder,
-                                             table, kIn, kOut, progress, &committed);
+                                             table, kIn, kOut, kTestTerms, progress, &committed);
       ASSERT_TRUE(report.started) << Texts(report);
       EXPECT_EQ(Show(report.counts), Show(c.counts)) << Texts(report);
       EXPECT_EQ(report.exportedFile, "");
@@ -777,7 +966,7 @@ TEST(PlanEntriesTest, ReportsSkipsThenMovedLinksThenTheEntriesBeyondAHundred) {
   } entries[] = {{"Ok", -1, "-1"}, {"a/b", -1, "-1"}, {"Orphan", 9, "9"},
                  {".", 1, "1"},    {"Kid", 4, "4"},   {"tab\t", -1, "-1"}};
   for (int k = 1; k <= 6; ++k) {
-    table[k].Name = entries[k - 1].name;
+    table[k].Name = table[k].NameBytes = entries[k - 1].name;
     table[k].Parent = entries[k - 1].parent;
     table[k].ParentText = entries[k - 1].parentText;
     table[k].HasParentLine = true;
@@ -786,7 +975,7 @@ TEST(PlanEntriesTest, ReportsSkipsThenMovedLinksThenTheEntriesBeyondAHundred) {
   list.count = 6;
   list.notRead = 3;
   std::vector<Problem> problems;
-  const EntryPlan plan = PlanEntries(table, list, "C:\\W\\webauto.wfd", problems);
+  const EntryPlan plan = PlanEntries(table, list, "C:\\W\\webauto.wfd", kTestTerms, problems);
   EXPECT_EQ(plan.count, 6);
   const std::array<bool, 7> usable = {false, true, false, true, false, true, false};
   for (int k = 1; k <= 6; ++k) {
@@ -828,18 +1017,20 @@ TEST(PrepareFolderFieldTest, RefusesEmptyAndRelativeFieldsWithTheRunsTexts) {
       {"/home/w/", '/', FolderField::kOutput, true, "/home/w/"},
       // On POSIX a backslash is part of a name.
       {"/home/w\\", '/', FolderField::kOutput, true, "/home/w\\/"},
-      {"", '\\', FolderField::kWebAuto, false, text::FolderNotGiven(FolderField::kWebAuto)},
-      {"", '/', FolderField::kOutput, false, text::FolderNotGiven(FolderField::kOutput)},
+      {"", '\\', FolderField::kWebAuto, false,
+       text::FolderNotGiven(FolderField::kWebAuto, kTestTerms)},
+      {"", '/', FolderField::kOutput, false,
+       text::FolderNotGiven(FolderField::kOutput, kTestTerms)},
       {"W", '\\', FolderField::kWebAuto, false,
-       "W: " + text::FolderNotAbsolute(FolderField::kWebAuto)},
+       "W: " + text::FolderNotAbsolute(FolderField::kWebAuto, kTestTerms)},
       {"home/w", '/', FolderField::kOutput, false,
-       "home/w: " + text::FolderNotAbsolute(FolderField::kOutput)},
+       "home/w: " + text::FolderNotAbsolute(FolderField::kOutput, kTestTerms)},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.folder);
     RunReport report;
     std::string folder = c.folder;
-    EXPECT_EQ(PrepareFolderField(folder, c.sep, c.field, report), c.ok);
+    EXPECT_EQ(PrepareFolderField(folder, c.sep, c.field, kTestTerms, report), c.ok);
     if (c.ok) {
       EXPECT_EQ(folder, c.result);
       EXPECT_TRUE(report.problems.empty());

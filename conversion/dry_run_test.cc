@@ -117,8 +117,8 @@ class DryRunTest : public ::testing::TestWithParam<Case> {
       }
       if (GetParam().treeExists) {
         RecordingProgress ignored;
-        const RunReport first =
-            RunConversion(RealFileSystem(), *decoder, table, copy->in, copy->out, ignored);
+        const RunReport first = RunConversion(RealFileSystem(), *decoder, table, copy->in,
+                                              copy->out, fakes::kTestTerms, ignored);
         ASSERT_FALSE(first.AnyFailure()) << Texts(first, copy->root);
       }
     }
@@ -144,8 +144,8 @@ class DryRunTest : public ::testing::TestWithParam<Case> {
 TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
   const auto realBefore = fakes::TreeSnapshot(real.dir.path());
   RecordingProgress realProgress;
-  const RunReport realReport =
-      RunConversion(RealFileSystem(), *decoder, table, real.in, real.out, realProgress);
+  const RunReport realReport = RunConversion(RealFileSystem(), *decoder, table, real.in, real.out,
+                                             fakes::kTestTerms, realProgress);
   const std::set<std::string> realAdded = Added(realBefore, fakes::TreeSnapshot(real.dir.path()));
 
   const auto dryBefore = fakes::TreeSnapshot(dry.dir.path());
@@ -153,7 +153,7 @@ TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
   RecordingFileSystem recorded(dryFs);
   RecordingProgress dryProgress;
   const RunReport dryReport =
-      RunConversion(recorded, *decoder, table, dry.in, dry.out, dryProgress);
+      RunConversion(recorded, *decoder, table, dry.in, dry.out, fakes::kTestTerms, dryProgress);
 
   ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
   EXPECT_EQ(fakes::TreeSnapshot(dry.dir.path()), dryBefore) << "the dry run changed the disk";
@@ -185,8 +185,8 @@ TEST_P(DryRunTest, ARunOverTheDryRunFileSystemMatchesARealOne) {
 TEST_P(DryRunTest, AnExportOverTheDryRunFileSystemMatchesARealOneAndWritesNothing) {
   RecordingProgress realProgress;
   const std::string realHtml = real.root + "bookmarks.html";
-  const RunReport realReport =
-      ExportBookmarks(RealFileSystem(), *decoder, table, real.in, realHtml, realProgress);
+  const RunReport realReport = ExportBookmarks(RealFileSystem(), *decoder, table, real.in, realHtml,
+                                               fakes::kTestTerms, realProgress);
   ASSERT_TRUE(std::filesystem::exists(FromUtf8(realHtml)));
 
   const auto dryBefore = fakes::TreeSnapshot(dry.dir.path());
@@ -195,7 +195,7 @@ TEST_P(DryRunTest, AnExportOverTheDryRunFileSystemMatchesARealOneAndWritesNothin
   RecordingFileSystem recorded(dryFs);
   RecordingProgress dryProgress;
   const RunReport dryReport =
-      ExportBookmarks(recorded, *decoder, table, dry.in, dryHtml, dryProgress);
+      ExportBookmarks(recorded, *decoder, table, dry.in, dryHtml, fakes::kTestTerms, dryProgress);
 
   ExpectSameOutcome(realReport, realProgress, dryReport, dryProgress);
   EXPECT_EQ(fakes::TreeSnapshot(dry.dir.path()), dryBefore) << "the dry export changed the disk";

@@ -26,13 +26,14 @@ bool IsAFile(FileSystem& fs, const std::string& folder, std::string& shown) {
 
 }  // namespace
 
-bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report) {
+bool PrepareFolderField(std::string& folder, char sep, FolderField which,
+                        const FrontEndTerms& terms, RunReport& report) {
   if (folder.empty()) {
-    report.problems.push_back({0, "", "", text::FolderNotGiven(which)});
+    report.problems.push_back({0, "", "", text::FolderNotGiven(which, terms)});
     return false;
   }
   if (RootLength(folder, sep) == 0) {
-    report.problems.push_back({0, "", folder, text::FolderNotAbsolute(which)});
+    report.problems.push_back({0, "", folder, text::FolderNotAbsolute(which, terms)});
     return false;
   }
   if (!IsPathSeparator(folder.back(), sep)) folder += sep;
@@ -40,7 +41,8 @@ bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunRep
 }
 
 FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::string& listPath,
-                                 NameDecoder& decoder, RunReport& report) {
+                                 NameDecoder& decoder, const FrontEndTerms& terms,
+                                 RunReport& report) {
   FolderListRead list = ReadFolderList(fs, table, listPath, decoder);
   if (list.error.ok()) return list;
   // A file given as the WebAuto folder is named as such, rather than the
@@ -55,25 +57,45 @@ FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::s
   }
   report.problems.push_back({0, "", listPath,
                              list.error.status == FsStatus::kNotFound
-                                 ? text::ListMissing()
+                                 ? text::ListMissing(terms)
                                  : text::ListUnreadable(list.error)});
   return list;
 }
 
+bool EncodingLooksWrong(const EntryTable& table, int16_t n) {
+  int misread = 0;
+  for (int16_t k = 1; k <= n; ++k) {
+    const std::string& bytes = table[k].NameBytes;
+    const bool beyondAscii = std::any_of(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (beyondAscii && NameIsNoText(table[k])) ++misread;
+  }
+  return misread > 0 && misread * 5 >= n * 4;
+}
+
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
-                      const std::string& listPath, std::vector<Problem>& problems) {
+                      const std::string& listPath, const FrontEndTerms& terms,
+                      std::vector<Problem>& problems) {
   EntryPlan plan;
   const int16_t n = plan.count = list.count;
-  bool anyDecoded = false;
+  int undecoded = 0;
   for (int16_t k = 1; k <= n; ++k) {
     const NameFault fault = CheckEntryName(table[k]);
     plan.usable[k] = fault == NameFault::kNone;
-    if (fault != NameFault::kUndecodable) anyDecoded = true;
+    if (fault == NameFault::kUndecodable) ++undecoded;
     if (plan.usable[k]) continue;
     ++plan.skipped;
     problems.push_back({k, ShownName(table[k]), "", text::SkipReason(fault)});
   }
-  if (n > 0 && !anyDecoded) problems.push_back({0, "", listPath, text::NoNameDecoded(), false});
+  if (EncodingLooksWrong(table, n)) {
+    const int noText =
+        static_cast<int>(std::count_if(table.begin() + 1, table.begin() + 1 + n,
+                                       [](const FolderEntry& e) { return NameIsNoText(e); }));
+    problems.push_back(
+        {0, "", listPath,
+         undecoded == n ? text::NoNameDecoded(terms) : text::NamesLikelyMisread(noText, n, terms),
+         false});
+  }
   plan.links = ResolveParents(table, n, plan.usable);
   for (int16_t k = 1; k <= n; ++k) {
     if (!plan.links.movedToTop[k]) continue;
@@ -90,16 +112,17 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
 }
 
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
-                            const FsResult& result, bool duringRead) {
-  std::string reason = duringRead                             ? text::BookmarkUnreadable(result)
-                       : result.status == FsStatus::kNotFound ? text::BookmarkMissing()
-                                                              : text::BookmarkNotOpened(result);
-  return {k, ShownName(table[k]), path, std::move(reason)};
+                            const FsResult& result, bool duringRead, ItemLeft left) {
+  std::string reason = duringRead ? text::BookmarkUnreadable(result, left)
+                       : result.status == FsStatus::kNotFound
+                           ? text::BookmarkMissing(left)
+                           : text::BookmarkNotOpened(result, left);
+  return {k, ShownName(table[k]), path, std::move(reason), true, result.kind};
 }
 
 Problem FolderNotMadeProblem(FileSystem& fs, const std::string& level, const FsResult& result) {
   if (std::string file; IsAFile(fs, level, file)) return {0, "", file, text::FolderIsAFile()};
-  return {0, "", level, text::FolderNotMade(result)};
+  return {0, "", level, text::FolderNotMade(result), true, result.kind};
 }
 
 }  // namespace vellport

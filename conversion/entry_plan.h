@@ -16,17 +16,21 @@
 namespace vellport {
 
 /// Refuses a folder field that is empty or not an absolute path in the
-/// syntax of separator `sep`, adding the problem to `report` and returning
-/// false; otherwise ends `folder` with `sep` unless it ends with a separator
-/// already (on Windows "/" as well) and returns true.
-bool PrepareFolderField(std::string& folder, char sep, FolderField which, RunReport& report);
+/// syntax of separator `sep`, adding the problem (in the front end's
+/// `terms`) to `report` and returning false; otherwise ends `folder` with
+/// `sep` unless it ends with a separator already (on Windows "/" as well)
+/// and returns true.
+bool PrepareFolderField(std::string& folder, char sep, FolderField which,
+                        const FrontEndTerms& terms, RunReport& report);
 
 /// Reads the folder list `listPath` into `table` (ReadFolderList); when it is
-/// missing or unreadable, adds that problem to `report`, or, when the folder
-/// that should hold it is a file, that problem instead (text::FolderIsAFile).
-/// The result's `error` tells whether the read succeeded.
+/// missing or unreadable, adds that problem to `report` (in the front end's
+/// `terms`), or, when the folder that should hold it is a file, that problem
+/// instead (text::FolderIsAFile). The result's `error` tells whether the
+/// read succeeded.
 FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::string& listPath,
-                                 NameDecoder& decoder, RunReport& report);
+                                 NameDecoder& decoder, const FrontEndTerms& terms,
+                                 RunReport& report);
 
 /// Which entries of a read folder list are converted and under which parent.
 struct EntryPlan {
@@ -41,24 +45,36 @@ struct EntryPlan {
 
 /// Checks every name of the list just read into `table`, resolves the
 /// parents, and appends to `problems`, in this order: one skip per unusable
-/// name (list order), a notice naming `listPath` when there are names and none
-/// of them could be decoded (text::NoNameDecoded), one notice per entry placed
-/// at the top level (list order), and the entries after the hundredth (naming
-/// `listPath`).
+/// name (list order), a notice naming `listPath` when the names' encoding is
+/// likely wrong (EncodingLooksWrong: text::NoNameDecoded when no name
+/// decoded, else text::NamesLikelyMisread with the count of names that are
+/// no text), one notice per entry placed at the top
+/// level (list order), and the entries after the hundredth (naming
+/// `listPath`). The notice's advice is in the front end's `terms`.
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
-                      const std::string& listPath, std::vector<Problem>& problems);
+                      const std::string& listPath, const FrontEndTerms& terms,
+                      std::vector<Problem>& problems);
+
+/// True when the names of slots 1..n of `table` look decoded with the wrong
+/// encoding: every one, or all but a few (four in five at least), is no
+/// text (NameIsNoText: not decoded, or holding control characters once
+/// decoded), counting only names with a byte beyond ASCII in the list (ASCII
+/// reads alike in every encoding, its control characters too).
+bool EncodingLooksWrong(const EntryTable& table, int16_t n);
 
 /// The run's problem for bookmark file `path` of slot k: `result` is why
 /// OpenForRead failed, or, with `duringRead` set, the reader's error after a
-/// read failed.
+/// read failed; `left` is what the entry's folder holds then. Its cause is
+/// the result's kind.
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
-                            const FsResult& result, bool duringRead);
+                            const FsResult& result, bool duringRead, ItemLeft left);
 
 /// The run's problem for the folder `level` that could not be made (the
 /// failed level of MakeFolderPath), `result` being why: when that level is a
 /// regular file, that it is a file (text::FolderIsAFile), naming it without
 /// its closing separators; else text::FolderNotMade, naming it as given.
-/// The problem is the run's (slot 0); the caller sets the entry's.
+/// The problem is the run's (slot 0); the caller sets the entry's. Its cause
+/// is the result's kind.
 Problem FolderNotMadeProblem(FileSystem& fs, const std::string& level, const FsResult& result);
 
 }  // namespace vellport

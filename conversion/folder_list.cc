@@ -103,6 +103,7 @@ FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder&
         continue;
       }
       FolderEntry& entry = table[++result.count];
+      entry.NameBytes.assign(line);
       entry.Undecodable = !decoder.Decode(line, entry.Name);
       if (entry.Undecodable) entry.Name.assign(line);
       entry.Parent = 0;  // every entry starts unlinked until its "oya=" line
@@ -251,7 +252,22 @@ std::string Shown(std::string_view name, bool undecodable) {
 
 }  // namespace
 
-std::string ShownName(const FolderEntry& entry) { return Shown(entry.Name, entry.Undecodable); }
+bool NameIsNoText(const FolderEntry& entry) {
+  if (entry.Undecodable) return true;
+  const std::string_view name = entry.Name;
+  for (std::size_t i = 0; i < name.size();) {
+    const char32_t cp = NextCodePoint(name, i);
+    if (cp == kNotText || IsControl(cp)) return true;
+  }
+  return false;
+}
+
+std::string ShownName(const FolderEntry& entry) {
+  if (!NameIsNoText(entry)) return entry.Name;
+  // What the decoder made of it is no text to show (a wrong encoding turns
+  // CP932's lead bytes into C1 controls): the bytes the list holds are.
+  return Shown(entry.NameBytes, /*undecodable=*/true);
+}
 
 std::string ShownText(std::string_view text) { return Shown(text, false); }
 

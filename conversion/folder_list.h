@@ -18,6 +18,8 @@ struct FolderEntry {
   /// The text after "name=", decoded to native text. When it could not be
   /// decoded it holds the raw bytes and `Undecodable` is set.
   std::string Name;
+  /// The text after "name=" as the list wrote it, not decoded.
+  std::string NameBytes;
   /// Slot number of the parent entry; -1 marks a top-level entry.
   int16_t Parent = 0;
   bool Undecodable = false;
@@ -48,8 +50,8 @@ struct FolderListRead {
 
 /// Reads the folder list from `lines` into `table`:
 ///   "name=" text  starts the next slot: Name = text (decoded with `decoder`),
-///                 Parent reset to 0 (and HasParentLine cleared) until its
-///                 "oya=" line;
+///                 NameBytes = text as written, Parent reset to 0 (and
+///                 HasParentLine cleared) until its "oya=" line;
 ///   "no=" number  recognised and ignored;
 ///   "oya=" number Parent of the current slot (slot 0 before the first name),
 ///                 the text as written in its ParentText, and HasParentLine;
@@ -93,8 +95,14 @@ NameFault CheckEntryName(const FolderEntry& entry);
 /// truncated sequence, an overlong form, a surrogate, beyond U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text);
 
-/// An entry name made safe to show: control characters, and bytes that are
-/// not text (all bytes from 0x80 on of an undecoded name), appear as \xNN.
+/// True when the name of `entry` is no text to show: not decoded, not valid
+/// UTF-8 once decoded, or holding a control character.
+bool NameIsNoText(const FolderEntry& entry);
+
+/// An entry name made safe to show: a name that is text (not NameIsNoText)
+/// as it is; any other by the list's own bytes (NameBytes), printable ASCII
+/// as it is and every other byte as \xNN, so that a name decoded with the
+/// wrong encoding shows what the file holds.
 std::string ShownName(const FolderEntry& entry);
 
 /// Native text made safe to show as ShownName shows a decoded name: control

@@ -166,6 +166,8 @@ TEST_F(FolderListTest, MarksNamesThatCannotBeDecoded) {
   EXPECT_FALSE(table[1].Undecodable);
   EXPECT_TRUE(table[2].Undecodable);
   EXPECT_EQ(table[2].Name, "bad\xFF");
+  EXPECT_EQ(table[1].NameBytes, "ok");
+  EXPECT_EQ(table[2].NameBytes, "bad\xFF");
   EXPECT_EQ(CheckEntryName(table[2]), NameFault::kUndecodable);
 }
 
@@ -298,25 +300,31 @@ TEST(CheckEntryNameTest, RefusesNamesThatAreNotOneFileNameComponent) {
 
 TEST(ShownNameTest, ShowsControlCharactersAndBytesThatAreNotTextInHex) {
   struct Case {
-    const char* name;
+    const char* name;   // as decoded (the list's bytes when undecodable)
+    const char* bytes;  // as the list wrote it
     bool undecodable;
     const char* shown;
   } cases[] = {
-      {"News", false, "News"},
-      {"ニュース", false, "ニュース"},
-      {"tab\there", false, "tab\\x09here"},
-      {"del\x7F", false, "del\\x7F"},
-      {"c1\xC2\x85", false, "c1\\xC2\\x85"},    // U+0085, both bytes
-      {"nbsp\xC2\xA0", false, "nbsp\xC2\xA0"},  // U+00A0 is text
-      {"a\xC3/b", false, "a\\xC3/b"},           // a stray lead byte alone
-      {"\xF4\x9D\x9E\x93", false, "\\xF4\\x9D\\x9E\\x93"},
-      {"bad\x95\x5C\xFF", true, "bad\\x95\\\\xFF"},  // raw CP932: 0x5C stays a backslash
-      {"\xC3\xA9", true, "\\xC3\\xA9"},              // undecoded bytes are never shown as text
+      {"News", "News", false, "News"},
+      {"ニュース", "\x83j\x83\x85\x81[\x83X", false, "ニュース"},  // text: as decoded
+      {"tab\there", "tab\there", false, "tab\\x09here"},
+      {"del\x7F", "del\x7F", false, "del\\x7F"},
+      // A control character once decoded: the list's bytes, not the decoded
+      // ones (U+0085 from the byte 0x85 is \x85, not \xC2\x85).
+      {"c1\xC2\x85", "c1\x85", false, "c1\\x85"},
+      {"\xC2\x83j\xC2\x83\xC2\x85", "\x83j\x83\x85", false, "\\x83j\\x83\\x85"},
+      {"nbsp\xC2\xA0", "nbsp\xA0", false, "nbsp\xC2\xA0"},  // U+00A0 is text
+      // Not valid UTF-8 once decoded: the list's bytes as well.
+      {"a\xC3/b", "a\xC3/b", false, "a\\xC3/b"},
+      {"\xF4\x9D\x9E\x93", "\xF4\x9D\x9E\x93", false, "\\xF4\\x9D\\x9E\\x93"},
+      {"bad\x95\x5C\xFF", "bad\x95\x5C\xFF", true, "bad\\x95\\\\xFF"},  // 0x5C stays a backslash
+      {"\xC3\xA9", "\xC3\xA9", true, "\\xC3\\xA9"},  // undecoded bytes are never shown as text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     FolderEntry entry;
     entry.Name = c.name;
+    entry.NameBytes = c.bytes;
     entry.Undecodable = c.undecodable;
     EXPECT_EQ(ShownName(entry), c.shown);
   }

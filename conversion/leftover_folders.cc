@@ -63,7 +63,7 @@ struct Child {
 void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
                            const std::string& base,
                            const std::array<bool, kMaxEntries + 1>& existing,
-                           std::vector<Problem>& problems) {
+                           const FrontEndTerms& terms, std::vector<Problem>& problems) {
   const char sep = fs.Separator();
   Leftovers leftovers;
   std::vector<Problem> unlisted;
@@ -102,7 +102,7 @@ void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryP
   }
   if (leftovers.count() > 0) {
     problems.push_back(
-        {0, "", base, text::LeftoverFolders(leftovers.count(), leftovers.first()), false});
+        {0, "", base, text::LeftoverFolders(leftovers.count(), leftovers.first(), terms), false});
   }
   problems.insert(problems.end(), unlisted.begin(), unlisted.end());
 }

@@ -33,6 +33,7 @@ inline constexpr std::size_t kMaxListedLeftovers = 20;
 ///   of their paths relative to `base`, in the order of their bytes, made
 ///   safe to show (a name that is not valid UTF-8 shows its bytes as \xNN).
 /// - then one for each level that could not be listed, or not to its end.
+/// The notice's advice names the front end's output folder (`terms`).
 /// A leftover folder and any link are never looked into; nothing is changed
 /// on disk; memory stays flat however many items a level holds. Names are
 /// compared as the file system compares them (FileSystem::SameName: on
@@ -41,6 +42,6 @@ inline constexpr std::size_t kMaxListedLeftovers = 20;
 void ReportLeftoverFolders(FileSystem& fs, const EntryTable& table, const EntryPlan& plan,
                            const std::string& base,
                            const std::array<bool, kMaxEntries + 1>& existing,
-                           std::vector<Problem>& problems);
+                           const FrontEndTerms& terms, std::vector<Problem>& problems);
 
 }  // namespace vellport

@@ -61,7 +61,7 @@ class LeftoverFoldersTest : public ::testing::Test {
 
   RunReport Run(FileSystem& over) {
     RecordingProgress progress(fs);
-    return RunConversion(over, decoder, table, in, out, progress);
+    return RunConversion(over, decoder, table, in, out, fakes::kTestTerms, progress);
   }
   RunReport Run() { return Run(fs); }
 
@@ -110,7 +110,8 @@ TEST_F(LeftoverFoldersTest, OneNoticeNamesTheFoldersOfNoEntryAtEveryLevel) {
   EXPECT_EQ(notice.slot, 0);
   EXPECT_EQ(notice.file, base);
   EXPECT_EQ(notice.reason,
-            text::LeftoverFolders(3, {"01-News\\03-Baseball", "02-Software", "06-link"}));
+            text::LeftoverFolders(3, {"01-News\\03-Baseball", "02-Software", "06-link"},
+                                  fakes::kTestTerms));
   EXPECT_EQ(report.counts.notices, 1);
   EXPECT_EQ(report.counts.folders, 3);
 
@@ -169,7 +170,8 @@ TEST_F(LeftoverFoldersTest, FoldersTheRunMadeItselfAreNotListed) {
     fs.AddFolder(At("01-News\\07-Old"));
     const RunReport report = Run();
     ASSERT_EQ(LeftoverNotices(report).size(), 1u) << Texts(report);
-    EXPECT_EQ(LeftoverNotices(report)[0].reason, text::LeftoverFolders(1, {"01-News\\07-Old"}));
+    EXPECT_EQ(LeftoverNotices(report)[0].reason,
+              text::LeftoverFolders(1, {"01-News\\07-Old"}, fakes::kTestTerms));
     EXPECT_TRUE(Listed(base));
     EXPECT_TRUE(Listed(At("01-News")));
     EXPECT_FALSE(Listed(At("01-News\\02-Sport")));
@@ -205,7 +207,7 @@ TEST_F(LeftoverFoldersTest, CaseOfLettersCountsOnlyWithPosixSeparators) {
         EXPECT_TRUE(notices.empty()) << notices[0].reason;
       } else {
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].reason, text::LeftoverFolders(1, {row.onDisk}));
+        EXPECT_EQ(notices[0].reason, text::LeftoverFolders(1, {row.onDisk}, fakes::kTestTerms));
       }
       // A dry run compares names as the file system below it does.
       std::swap(fs, twin);
@@ -228,18 +230,18 @@ TEST_F(LeftoverFoldersTest, AFolderOfTheRunInAnotherCaseIsLookedIntoAsListed) {
       fs.AddFolder(At(row.onDisk + "\\05-old"));
       const FolderListRead list = ReadFolderList(fs, table, listPath, decoder);
       std::vector<Problem> problems;
-      const EntryPlan plan = PlanEntries(table, list, listPath, problems);
+      const EntryPlan plan = PlanEntries(table, list, listPath, fakes::kTestTerms, problems);
       ASSERT_TRUE(problems.empty()) << problems[0].reason;
       std::array<bool, kMaxEntries + 1> existing{};
       existing[1] = true;  // the run wrote into it, and did not make it
-      ReportLeftoverFolders(fs, table, plan, base, existing, problems);
+      ReportLeftoverFolders(fs, table, plan, base, existing, fakes::kTestTerms, problems);
       ASSERT_EQ(problems.size(), 1u);
       if (sep == '\\') {
-        EXPECT_EQ(problems[0].reason,
-                  text::LeftoverFolders(1, {"01-" + row.entry + sep + "05-old"}));
+        EXPECT_EQ(problems[0].reason, text::LeftoverFolders(1, {"01-" + row.entry + sep + "05-old"},
+                                                            fakes::kTestTerms));
         EXPECT_TRUE(Listed(At(row.onDisk)));
       } else {
-        EXPECT_EQ(problems[0].reason, text::LeftoverFolders(1, {row.onDisk}));
+        EXPECT_EQ(problems[0].reason, text::LeftoverFolders(1, {row.onDisk}, fakes::kTestTerms));
         EXPECT_FALSE(Listed(At(row.onDisk)));
       }
     }
@@ -257,7 +259,8 @@ TEST_F(LeftoverFoldersTest, AParentsFolderMadeForAnEarlierChildIsNotListed) {
     const RunReport report = Run();
     EXPECT_EQ(report.counts.folders, 2);
     ASSERT_EQ(LeftoverNotices(report).size(), 1u) << Texts(report);
-    EXPECT_EQ(LeftoverNotices(report)[0].reason, text::LeftoverFolders(1, {"05-old"}));
+    EXPECT_EQ(LeftoverNotices(report)[0].reason,
+              text::LeftoverFolders(1, {"05-old"}, fakes::kTestTerms));
     EXPECT_TRUE(Listed(base));
     EXPECT_FALSE(Listed(At("02-News")));
     EXPECT_FALSE(Listed(At("02-News\\01-Sport")));
@@ -269,7 +272,8 @@ TEST_F(LeftoverFoldersTest, AParentsFolderMadeForAnEarlierChildIsNotListed) {
     fs.AddFolder(At("02-News\\07-old"));
     const RunReport report = Run();
     ASSERT_EQ(LeftoverNotices(report).size(), 1u) << Texts(report);
-    EXPECT_EQ(LeftoverNotices(report)[0].reason, text::LeftoverFolders(1, {"02-News\\07-old"}));
+    EXPECT_EQ(LeftoverNotices(report)[0].reason,
+              text::LeftoverFolders(1, {"02-News\\07-old"}, fakes::kTestTerms));
     EXPECT_TRUE(Listed(At("02-News")));
     EXPECT_FALSE(Listed(At("02-News\\01-Sport")));
   }
@@ -282,8 +286,10 @@ TEST_F(LeftoverFoldersTest, NamesThatAreNotTextAreShownByTheirBytes) {
   fs.AddFolder(At("08-表示"));
   const std::vector<Problem> notices = LeftoverNotices(Run());
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].reason, text::LeftoverFolders(4, {"01-News\\06-a\\x09b", "05-\\xFF\\xFE",
-                                                         "07-\\xED\\xA0\\x80", "08-表示"}));
+  EXPECT_EQ(notices[0].reason,
+            text::LeftoverFolders(
+                4, {"01-News\\06-a\\x09b", "05-\\xFF\\xFE", "07-\\xED\\xA0\\x80", "08-表示"},
+                fakes::kTestTerms));
 }
 
 TEST_F(LeftoverFoldersTest, ThousandsOfLeftoversGiveAShortNoticeWithTheirCount) {
@@ -300,7 +306,7 @@ TEST_F(LeftoverFoldersTest, ThousandsOfLeftoversGiveAShortNoticeWithTheirCount) 
   ASSERT_EQ(notices.size(), 1u);
   std::vector<std::string> first = {"01-News\\07-a", "01-News\\08-b"};
   for (int i = 1; i <= 18; ++i) first.push_back(name(i));
-  EXPECT_EQ(notices[0].reason, text::LeftoverFolders(3002, first));
+  EXPECT_EQ(notices[0].reason, text::LeftoverFolders(3002, first, fakes::kTestTerms));
   EXPECT_LT(notices[0].reason.size(), 1000u);
 }
 
@@ -334,7 +340,8 @@ TEST_F(LeftoverFoldersTest, ALevelThatCannotBeListedIsNoticedAndTheRunGoesOn) {
     std::vector<std::string> expected;
     if (!c.leftovers.empty()) {
       expected.push_back(base + ": " +
-                         text::LeftoverFolders(static_cast<int>(c.leftovers.size()), c.leftovers));
+                         text::LeftoverFolders(static_cast<int>(c.leftovers.size()), c.leftovers,
+                                               fakes::kTestTerms));
     }
     expected.push_back(level + ": " + text::FolderNotListed(Failed("no access")));
     EXPECT_EQ(texts, expected);
@@ -354,7 +361,7 @@ TEST_F(LeftoverFoldersTest, ADryRunNoticesTheSameAndListsNothingItWouldMake) {
   EXPECT_EQ(Texts(dryReport), Texts(real));
   ASSERT_EQ(LeftoverNotices(dryReport).size(), 1u) << Texts(dryReport);
   EXPECT_EQ(LeftoverNotices(dryReport)[0].reason,
-            text::LeftoverFolders(2, {"01-News\\03-Baseball", "02-Software"}));
+            text::LeftoverFolders(2, {"01-News\\03-Baseball", "02-Software"}, fakes::kTestTerms));
   // Sport's and Tools's folders exist only in the dry run: not listed.
   EXPECT_TRUE(Listed(At("01-News")));
   EXPECT_FALSE(Listed(At("01-News\\02-Sport")));

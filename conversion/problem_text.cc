@@ -1,12 +1,28 @@
 // The words of every text of the run and the export (see problem_text.h).
 #include "conversion/problem_text.h"
 
+#include "platform/encoding_names.h"
+
 namespace vellport::text {
 
 namespace {
 
-const char* FieldName(FolderField field) {
-  return field == FolderField::kWebAuto ? "WebAutoの場所" : "保存場所";
+const std::string& FieldName(FolderField field, const FrontEndTerms& terms) {
+  return field == FolderField::kWebAuto ? terms.webAutoFolder : terms.outputFolder;
+}
+
+// The end of an entry's failure when its Item.dat was not written: what its
+// folder holds.
+const char* ItemLeftWords(ItemLeft left) {
+  switch (left) {
+    case ItemLeft::kOldKept:
+      return "以前のItem.datはそのままです。";
+    case ItemLeft::kFolderOnly:
+      return "フォルダーだけを作成しました。";
+    case ItemLeft::kNone:
+      break;
+  }
+  return "このフォルダーにはItem.datを書き込んでいません。";
 }
 
 // The core's words for a status that carries no message of its own.
@@ -145,17 +161,17 @@ std::string MovedToTop(std::string_view parentAsWritten, ParentLinkFault why) {
          "ため、最上位に作成しました。";
 }
 
-std::string FolderNotGiven(FolderField field) {
-  return std::string(FieldName(field)) + "が指定されていません。";
+std::string FolderNotGiven(FolderField field, const FrontEndTerms& terms) {
+  return FieldName(field, terms) + "が指定されていません。";
 }
 
-std::string FolderNotAbsolute(FolderField field) {
-  return std::string(FieldName(field)) +
+std::string FolderNotAbsolute(FolderField field, const FrontEndTerms& terms) {
+  return FieldName(field, terms) +
          "は絶対パス（ドライブ名から始まる完全なパス）で指定してください。";
 }
 
-std::string ListMissing() {
-  return "フォルダー一覧が見つかりません。WebAutoの場所を確かめてください。";
+std::string ListMissing(const FrontEndTerms& terms) {
+  return "フォルダー一覧が見つかりません。" + terms.webAutoFolder + "を確かめてください。";
 }
 
 std::string ListUnreadable(const FsResult& result) {
@@ -166,38 +182,37 @@ std::string FolderNotMade(const FsResult& result) {
   return "フォルダーを作成できません" + Because(result) + "。";
 }
 
-std::string BookmarkMissing() {
-  return "ブックマークファイルが見つかりません。フォルダーだけを作成しました。";
+std::string BookmarkMissing(ItemLeft left) {
+  return std::string("ブックマークファイルが見つかりません。") + ItemLeftWords(left);
 }
 
-std::string BookmarkNotOpened(const FsResult& result) {
-  return "ブックマークファイルを開けません" + Because(result) + "。フォルダーだけを作成しました。";
+std::string BookmarkNotOpened(const FsResult& result, ItemLeft left) {
+  return "ブックマークファイルを開けません" + Because(result) + "。" + ItemLeftWords(left);
 }
 
-std::string BookmarkUnreadable(const FsResult& result) {
-  return "ブックマークファイルを読み込めません" + Because(result) +
-         "。Item.datは書き換えていません。";
+std::string BookmarkUnreadable(const FsResult& result, ItemLeft left) {
+  return "ブックマークファイルを読み込めません" + Because(result) + "。" + ItemLeftWords(left);
 }
 
-std::string ItemNotCreated(const FsResult& result) {
-  return "Item.datを作成できません" + Because(result) + "。";
+std::string ItemNotCreated(const FsResult& result, ItemLeft left) {
+  return "Item.datを作成できません" + Because(result) + "。" + ItemLeftWords(left);
 }
 
-std::string ItemNotWritten(const FsResult& result) {
-  return "Item.datを書き込めません" + Because(result) + "。以前のItem.datはそのままです。";
+std::string ItemNotWritten(const FsResult& result, ItemLeft left) {
+  return "Item.datを書き込めません" + Because(result) + "。" + ItemLeftWords(left);
 }
 
 std::string ParentFolderFailed() {
   return "親フォルダーを作成できなかったため、変換しませんでした。";
 }
 
-std::string OutOfMemory() {
-  return "メモリが足りないため、変換できませんでした。以前のItem.datはそのままです。";
+std::string OutOfMemory(ItemLeft left) {
+  return std::string("メモリが足りないため、変換できませんでした。") + ItemLeftWords(left);
 }
 
 std::string OverHundred(int notRead) {
-  return "フォルダーが100個を超えています。101個目以降の" + std::to_string(notRead) +
-         "個は変換しませんでした。";
+  return "フォルダーが100個を超えています。101個目以降の" +
+         GroupedCount(static_cast<std::uint64_t>(notRead)) + "個は変換しませんでした。";
 }
 
 std::string ExportPathNotAbsolute() {
@@ -241,20 +256,44 @@ std::string UnknownEncoding(std::string_view name) {
 
 std::string FolderIsAFile() { return "フォルダーではなくファイルです。"; }
 
-std::string NoNameDecoded() {
-  return "どのフォルダー名も文字に変換できませんでした。名前の文字コードの指定が違うようです。"
-         "WebAutoのデータはふつうCP932です。";
+namespace {
+
+// What follows the first sentence of a notice that the names' encoding is
+// likely wrong.
+std::string EncodingAdvice(const FrontEndTerms& terms) {
+  return "名前の文字コードの指定が違うようです。WebAutoのデータはふつう" +
+         std::string(UsualEncodingName(kWebAutoCodePage)) + "です。" + terms.encodingFix;
 }
 
-std::string LeftoverFolders(int count, const std::vector<std::string>& shown) {
-  std::string text = "今回の変換にない番号付きのフォルダーが" + std::to_string(count) +
-                     "個あります（以前の変換の残りと思われます。削除も移動もしていません）: ";
-  for (const std::string& path : shown) text += "「" + path + "」";
+// The count of a text, grouped by thousands.
+std::string Count(int count) { return GroupedCount(static_cast<std::uint64_t>(count)); }
+
+}  // namespace
+
+std::string NoNameDecoded(const FrontEndTerms& terms) {
+  return "どのフォルダー名も文字に変換できませんでした。" + EncodingAdvice(terms);
+}
+
+std::string NamesLikelyMisread(int refused, int names, const FrontEndTerms& terms) {
+  return "フォルダー名" + Count(names) + "個のうち" + Count(refused) +
+         "個が、文字に変換できないか、変換すると制御文字を含むため、変換しませんでした。" +
+         EncodingAdvice(terms);
+}
+
+std::string LeftoverFolders(int count, const std::vector<std::string>& shown,
+                            const FrontEndTerms& terms) {
+  // Each path on a line of its own, indented, so none is broken in the
+  // middle of a name and the advice stands apart.
+  std::string text = "今回の変換にない番号付きのフォルダーが" + Count(count) +
+                     "個あります（以前の変換の残りと思われます。削除も移動もしていません）:";
+  for (const std::string& path : shown) text += "\n  " + path;
   const int rest = count - static_cast<int>(shown.size());
-  if (rest > 0) text += "ほか" + std::to_string(rest) + "個";
+  if (rest > 0) text += "\n  ほか" + Count(rest) + "個";
   return text +
-         "。このツリーを読むプログラムには、同じブックマークが重ねて表示されることがあります。"
-         "空の保存場所を選ぶか、古いwebautoフォルダーを削除してから、もう一度実行してください。";
+         "\nこのツリーを読むプログラムには、同じブックマークが重ねて表示されることがあります。"
+         "空の" +
+         terms.outputFolder +
+         "を指定するか、古いwebautoフォルダーを削除してから、もう一度実行してください。";
 }
 
 std::string FolderNotListed(const FsResult& result) {
@@ -274,58 +313,103 @@ std::string GroupedCount(std::uint64_t count) {
 
 namespace {
 
-// The words of the counts after the first sentence of a summary.
-struct CountWords {
-  const char* failed;
-  const char* skipped;
-  const char* notRead;
+// The parts of a summary after its first sentence, "、" between them: each
+// only when its count is not 0.
+class SummaryParts {
+ public:
+  void Add(const std::string& what, int count, const char* unit, const std::string& after = "") {
+    if (count == 0) return;
+    if (!text_.empty()) text_ += "、";
+    text_ += what + Count(count) + unit + after;
+  }
+  // The parts as one sentence; empty when there are none.
+  std::string Sentence() const { return text_.empty() ? text_ : text_ + "。"; }
+
+ private:
+  std::string text_;
 };
 
-// The counts of entries not converted and of notices, each only when there
-// are any, as one sentence; empty when there are none.
-std::string OtherCounts(const RunCounts& counts, const CountWords& words) {
+// The system causes a summary tells once when several entries failed for
+// them, each with what to do; none when the cause's words end with it (after
+// their first "。").
+struct CauseAdvice {
+  FsErrorKind kind;
+  const char* advice;
+};
+const CauseAdvice kCauseAdvice[] = {
+    {FsErrorKind::kDiskFull, "空きを作ってから、もう一度実行してください。"},
+    {FsErrorKind::kQuotaExceeded, "空きを作ってから、もう一度実行してください。"},
+    {FsErrorKind::kReadOnly, "書き込める場所を指定して、もう一度実行してください。"},
+    {FsErrorKind::kReadOnlyFile, "読み取り専用を解除してから、もう一度実行してください。"},
+    {FsErrorKind::kAccessDenied, "アクセスする権限を確かめてから、もう一度実行してください。"},
+    {FsErrorKind::kInUse, nullptr},
+    {FsErrorKind::kBusy, "使っているプログラムを閉じてから、もう一度実行してください。"},
+};
+
+// For each cause of kCauseAdvice that at least two entries' failures share,
+// the cause once with their count and what to do.
+std::string SharedCauses(const RunReport& report) {
   std::string text;
-  auto add = [&text](const char* what, int count, const char* unit) {
-    if (count == 0) return;
-    if (!text.empty()) text += "、";
-    text += what + std::to_string(count) + unit;
-  };
-  add(words.failed, counts.failed, "個");
-  add(words.skipped, counts.skipped, "個");
-  add(words.notRead, counts.notRead, "個");
-  add("お知らせ", counts.notices, "件");
-  return text.empty() ? text : text + "。";
+  for (const CauseAdvice& cause : kCauseAdvice) {
+    int entries = 0;
+    for (const Problem& problem : report.problems) {
+      if (problem.slot > 0 && problem.failure && problem.cause == cause.kind) ++entries;
+    }
+    if (entries < 2) continue;
+    std::string words = KindWords(cause.kind);
+    std::string advice = cause.advice != nullptr ? cause.advice : "";
+    if (const std::size_t stop = words.find("。"); stop != std::string::npos) {
+      advice = words.substr(stop + std::string_view("。").size()) + "。";
+      words.resize(stop);
+    }
+    text += Count(entries) + "個のフォルダーが同じ理由（" + words + "）で失敗しました。" + advice;
+  }
+  return text;
 }
 
 std::string FoldersAndBookmarks(const RunCounts& counts) {
-  return "フォルダー" + std::to_string(counts.folders) + "個、ブックマーク" +
-         std::to_string(counts.bookmarks) + "件";
+  return "フォルダー" + Count(counts.folders) + "個、ブックマーク" +
+         GroupedCount(counts.bookmarks) + "件";
 }
 
 }  // namespace
 
 std::string RunSummary(const RunReport& report, bool dryRun) {
   const RunCounts& counts = report.counts;
-  const std::string others =
-      OtherCounts(counts, {"変換できなかったフォルダー", "名前のため変換しなかったフォルダー",
-                           "101個目以降で変換しなかったフォルダー"});
-  const std::string converted =
-      "Item.datを書き込" + std::string(dryRun ? "む" : "んだ") + FoldersAndBookmarks(counts) + "。";
-  if (!dryRun) return "変換の結果: " + converted + others;
-  return "変換の結果（試し実行）: " + converted + others +
+  const std::string made = dryRun ? "作成する" : "作成した";
+  SummaryParts others;
+  others.Add("変換できなかったフォルダー", counts.failed, "個",
+             counts.foldersOnly == 0
+                 ? std::string()
+                 : "（うちフォルダーだけを" + made + "もの" + Count(counts.foldersOnly) + "個）");
+  others.Add("名前のため変換しなかったフォルダー", counts.skipped, "個");
+  others.Add("101個目以降で変換しなかったフォルダー", counts.notRead, "個");
+  others.Add("お知らせ", counts.notices, "件");
+  const std::string converted = "Item.datを書き込" + std::string(dryRun ? "む" : "んだ") +
+                                FoldersAndBookmarks(counts) + "。" + others.Sentence() +
+                                SharedCauses(report);
+  if (!dryRun) return "変換の結果: " + converted;
+  return "変換の結果（試し実行）: " + converted +
          "試し実行のため、フォルダーもファイルも作成・書き込みしていません。";
 }
 
 const char kStandardOutputWords[] = "標準出力";
 
 std::string ExportSummary(const RunReport& report, bool dryRun) {
-  const std::string file =
-      report.exportedFile == kStandardOutputName ? kStandardOutputWords : report.exportedFile;
-  const std::string others =
-      OtherCounts(report.counts, {"ブックマークを最後まで書き出せなかったフォルダー",
-                                  "名前のため書き出さなかったフォルダー",
-                                  "101個目以降で書き出さなかったフォルダー"});
-  const std::string contents = FoldersAndBookmarks(report.counts);
+  const RunCounts& counts = report.counts;
+  // A path is set off from the particle after it; standard output is words.
+  const std::string file = report.exportedFile == kStandardOutputName
+                               ? std::string(kStandardOutputWords)
+                               : "「" + report.exportedFile + "」";
+  SummaryParts parts;
+  parts.Add("ブックマークファイルが見つからないか開けなかったフォルダー", counts.foldersOnly, "個");
+  parts.Add("ブックマークを最後まで書き出せなかったフォルダー", counts.failed - counts.foldersOnly,
+            "個");
+  parts.Add("名前のため書き出さなかったフォルダー", counts.skipped, "個");
+  parts.Add("101個目以降で書き出さなかったフォルダー", counts.notRead, "個");
+  parts.Add("お知らせ", counts.notices, "件");
+  const std::string others = parts.Sentence() + SharedCauses(report);
+  const std::string contents = FoldersAndBookmarks(counts);
   if (dryRun) {
     return "書き出しの結果（試し実行）: " + file + "に書き出すのは" + contents + "です。" + others +
            "試し実行のため、ファイルは作成・書き込みしていません。";
@@ -388,21 +472,21 @@ std::string ExportStandardOutputNotWritten(const FsResult& result) {
 std::string ItemDiffers(std::uint64_t line, const std::optional<std::string>& onDisk,
                         const std::optional<std::string>& wouldWrite, std::uint64_t differing) {
   std::string text =
-      "Item.datが今の変換の結果と違います。最初に違うのは" + std::to_string(line) + "行目で、";
+      "Item.datが今の変換の結果と違います。最初に違うのは" + GroupedCount(line) + "行目で、";
   text += onDisk ? "Item.datでは「" + *onDisk + (wouldWrite ? "」、" : "」で、")
                  : std::string("Item.datにはこの行がなく、");
   text += wouldWrite ? "変換の結果では「" + *wouldWrite + "」です。"
                      : std::string("変換の結果にはこの行がありません。");
-  return text + "違う行は全部で" + std::to_string(differing) + "行です。";
+  return text + "違う行は全部で" + GroupedCount(differing) + "行です。";
 }
 
 std::string ItemFolderMissing(std::uint64_t bookmarks) {
   return "Item.datを入れるフォルダーがありません（変換の結果のブックマークは" +
-         std::to_string(bookmarks) + "件）。";
+         GroupedCount(bookmarks) + "件）。";
 }
 
 std::string ItemMissing(std::uint64_t bookmarks) {
-  return "Item.datがありません（変換の結果のブックマークは" + std::to_string(bookmarks) + "件）。";
+  return "Item.datがありません（変換の結果のブックマークは" + GroupedCount(bookmarks) + "件）。";
 }
 
 std::string ItemUnreadable(const FsResult& result) {
@@ -416,25 +500,25 @@ std::string VerificationSummary(const VerificationCounts& counts) {
     if (!others.empty()) others += "、";
     others += part;
   };
-  add("一致しなかったフォルダー" + std::to_string(counts.differing) + "個（ブックマーク" +
-          std::to_string(counts.differingBookmarks) + "件）",
+  add("一致しなかったフォルダー" + Count(counts.differing) + "個（ブックマーク" +
+          GroupedCount(counts.differingBookmarks) + "件）",
       counts.differing > 0);
   const int missing = counts.folderMissing + counts.itemMissing;
-  add("フォルダーかItem.datがないもの" + std::to_string(missing) + "個（ブックマーク" +
-          std::to_string(counts.missingBookmarks) + "件）",
+  add("フォルダーかItem.datがないもの" + Count(missing) + "個（ブックマーク" +
+          GroupedCount(counts.missingBookmarks) + "件）",
       missing > 0);
   const int notCompared = counts.unreadable + counts.notCompared;
-  add("照合できなかったフォルダー" + std::to_string(notCompared) + "個", notCompared > 0);
-  add("お知らせ" + std::to_string(counts.notices) + "件", counts.notices > 0);
-  return "照合の結果: 今の変換の結果と一致したフォルダー" + std::to_string(counts.identical) +
-         "個、ブックマーク" + std::to_string(counts.identicalBookmarks) + "件。" +
+  add("照合できなかったフォルダー" + Count(notCompared) + "個", notCompared > 0);
+  add("お知らせ" + Count(counts.notices) + "件", counts.notices > 0);
+  return "照合の結果: 今の変換の結果と一致したフォルダー" + Count(counts.identical) +
+         "個、ブックマーク" + GroupedCount(counts.identicalBookmarks) + "件。" +
          (others.empty() ? others : others + "。");
 }
 
 std::string VerificationAllIdentical(const VerificationCounts& counts) {
   return "保存場所のItem.datはすべて今の変換の結果と一致しています（フォルダー" +
-         std::to_string(counts.identical) + "個、ブックマーク" +
-         std::to_string(counts.identicalBookmarks) + "件）。";
+         Count(counts.identical) + "個、ブックマーク" + GroupedCount(counts.identicalBookmarks) +
+         "件）。";
 }
 
 }  // namespace vellport::text

@@ -2,14 +2,16 @@
 // the line of a problem and its parts, the reasons an entry was skipped or
 // placed at the top level, the refusals and failures of a run and of an
 // export, the words for the file statuses and system errors the core names
-// itself, a folder field that is a file, the notice that no name decoded, the
-// unknown-encoding sentence, the progress's last text, the mark that ends a
-// quoted text cut short, the notices about folders an earlier run left, the
-// summary of a run and of an export, and the refusals of an export file that
-// is the WebAuto data, lies in its folder or is no regular file, and the
-// results and summary of a verification. Both front ends and the run take
-// their words here; the front ends' own words are in cli/cli_text.h and
-// frontend/window_text.h.
+// itself, a folder field that is a file, the notice that the names' encoding
+// is likely wrong, the unknown-encoding sentence, the progress's last text,
+// the mark that ends a quoted text cut short, the notices about folders an
+// earlier run left, the summary of a run and of an export (counts grouped by
+// thousands, a cause several entries share said once), and the refusals of an
+// export file that is the WebAuto data, lies in its folder or is no regular
+// file, and the results and summary of a verification. Both front ends and
+// the run take their words here; the front ends' own words are in
+// cli/cli_text.h and frontend/window_text.h, and the texts that name a folder
+// field or say what to do take the front end's terms (FrontEndTerms).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "conversion/folder_list.h"
+#include "conversion/front_end_terms.h"
 #include "conversion/run_report.h"
 #include "conversion/verification.h"
 #include "platform/file_system.h"
@@ -29,6 +32,14 @@ namespace vellport {
 enum class FolderField {
   kWebAuto,  // the WebAuto folder, read from
   kOutput,   // the output folder, written into
+};
+
+/// What the folder of an entry whose Item.dat this run did not write holds
+/// of it, as the entry's failure tells.
+enum class ItemLeft {
+  kOldKept,     // the Item.dat it held before, unchanged
+  kFolderOnly,  // nothing: the run made the folder itself
+  kNone,        // no Item.dat from this run (none was known to be there before)
 };
 
 /// Why an entry whose parent value was not -1 was placed at the top level.
@@ -65,33 +76,38 @@ std::string SkipReason(NameFault fault);
 /// kNoParentLine).
 std::string MovedToTop(std::string_view parentAsWritten, ParentLinkFault why);
 
-/// A folder field left empty / not an absolute path.
-std::string FolderNotGiven(FolderField field);
-std::string FolderNotAbsolute(FolderField field);
+/// A folder field left empty / not an absolute path, named in the front
+/// end's terms.
+std::string FolderNotGiven(FolderField field, const FrontEndTerms& terms);
+std::string FolderNotAbsolute(FolderField field, const FrontEndTerms& terms);
 
-/// The folder list was not found / could not be read (opened or read).
-std::string ListMissing();
+/// The folder list was not found (the front end's WebAuto folder to be
+/// checked) / could not be read (opened or read).
+std::string ListMissing(const FrontEndTerms& terms);
 std::string ListUnreadable(const FsResult& result);
 
 /// A folder (the base folder or an entry's) could not be made.
 std::string FolderNotMade(const FsResult& result);
 
-/// A bookmark file that was not found / could not be opened: the entry's
-/// folder was made all the same.
-std::string BookmarkMissing();
-std::string BookmarkNotOpened(const FsResult& result);
-/// A bookmark file that failed while being read: Item.dat was not replaced.
-std::string BookmarkUnreadable(const FsResult& result);
+// The failures of an entry whose folder is there but whose Item.dat this run
+// did not write end by what the folder holds (`left`): the old Item.dat, kept
+// as it was; only the folder, which the run made; or no Item.dat of this run.
 
-/// Item.dat could not be created / written: the old one is unchanged.
-std::string ItemNotCreated(const FsResult& result);
-std::string ItemNotWritten(const FsResult& result);
+/// A bookmark file that was not found / could not be opened.
+std::string BookmarkMissing(ItemLeft left);
+std::string BookmarkNotOpened(const FsResult& result, ItemLeft left);
+/// A bookmark file that failed while being read.
+std::string BookmarkUnreadable(const FsResult& result, ItemLeft left);
+
+/// Item.dat could not be created / written.
+std::string ItemNotCreated(const FsResult& result, ItemLeft left);
+std::string ItemNotWritten(const FsResult& result, ItemLeft left);
 
 /// An entry inside a folder that could not be made.
 std::string ParentFolderFailed();
 
 /// Memory ran out while the entry was converted.
-std::string OutOfMemory();
+std::string OutOfMemory(ItemLeft left);
 
 /// The list held `notRead` entries after the hundredth.
 std::string OverHundred(int notRead);
@@ -135,13 +151,20 @@ std::string Because(const FsResult& result);
 std::string FolderIsAFile();
 
 /// Said once when no name of the folder list could be decoded: the
-/// encoding is probably not the data's, which is CP932 as a rule.
-std::string NoNameDecoded();
+/// encoding is probably not the data's, which is CP932 as a rule, and how the
+/// front end has the names read so (`terms`).
+std::string NoNameDecoded(const FrontEndTerms& terms);
+/// The same when `refused` of the list's `names` names (some decoded) could
+/// not be decoded or hold control characters once decoded.
+std::string NamesLikelyMisread(int refused, int names, const FrontEndTerms& terms);
 
 /// The output tree holds `count` numbered folders that are no folder of this
 /// run's entries (an earlier run's): `shown` are the first of their paths
-/// relative to the base folder, the rest are counted. Nothing was deleted.
-std::string LeftoverFolders(int count, const std::vector<std::string>& shown);
+/// relative to the base folder, each on a line of its own, the rest are
+/// counted on one more. Nothing was deleted; the advice names the front
+/// end's output folder.
+std::string LeftoverFolders(int count, const std::vector<std::string>& shown,
+                            const FrontEndTerms& terms);
 
 /// A folder of the output tree could not be listed (or not to its end), so
 /// whether an earlier run left folders there is not known.
@@ -152,14 +175,20 @@ std::string FolderNotListed(const FsResult& result);
 std::string GroupedCount(std::uint64_t count);
 
 /// The summary of a run that started, from its counts: the folders whose
-/// Item.dat was written and their bookmarks, then the entries that failed,
-/// were skipped for their names or came after the hundredth, and the
-/// notices, each only when there are any. With `dryRun` it tells what a run
-/// would write, and that nothing was created or written.
+/// Item.dat was written and their bookmarks, then the entries that failed
+/// (with those of them whose folder alone was made), were skipped for their
+/// names or came after the hundredth, and the notices, each only when there
+/// are any; then, for each system cause of the entries' failures that the
+/// core words and advises on (a full disk, a read-only medium, no permission,
+/// a file in use) and that at least two entries share, the cause once with
+/// their count and what to do. With `dryRun` it tells what a run would
+/// write, and that nothing was created or written.
 std::string RunSummary(const RunReport& report, bool dryRun);
 
 /// The same for an export that started: the file written (or that it could
-/// not be) with its folders and bookmarks, then the same counts.
+/// not be) with its folders and bookmarks, then the same counts, the failed
+/// entries told apart by whether their bookmark file was missing or could
+/// not be opened (empty folders) or failed while read, and the same causes.
 std::string ExportSummary(const RunReport& report, bool dryRun);
 
 /// The export's file is the folder list or a bookmark file that the export

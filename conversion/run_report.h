@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace vellport {
 
 /// The export file name that stands for standard output (`--html -`).
@@ -26,6 +28,10 @@ struct Problem {
   /// False for notices that left the output complete (an entry placed at the
   /// top level because of a broken parent link); true for everything else.
   bool failure = true;
+  /// The system's cause of a failure, of the kinds the core words itself
+  /// (FsResult::kind); kNone when there was none or the failure is the
+  /// program's own. A summary tells a cause that several entries share once.
+  FsErrorKind cause = FsErrorKind::kNone;
 };
 
 /// What a run or an export counted, entry by entry, as it went. The first
@@ -46,6 +52,10 @@ struct RunCounts {
   int notRead = 0;
   /// Problems that are notices.
   int notices = 0;
+  /// Of the failed entries: a run's whose folder it made and left without
+  /// an Item.dat, an export's written as empty folders because their
+  /// bookmark file was missing or could not be opened.
+  int foldersOnly = 0;
 };
 
 /// What RunConversion and ExportBookmarks return.

@@ -127,12 +127,12 @@ VerificationOutcome VerificationReport::Outcome() const {
 
 VerificationReport VerifyConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                                     const std::string& inputFolder, const std::string& outputFolder,
-                                    ProgressSink& progress) {
+                                    const FrontEndTerms& terms, ProgressSink& progress) {
   VerificationReport report;
   VerifyingFileSystem verifying(fs);
   Checker checker(verifying, decoder, table);
-  report.run =
-      RunConversion(verifying, decoder, table, inputFolder, outputFolder, progress, &checker);
+  report.run = RunConversion(verifying, decoder, table, inputFolder, outputFolder, terms, progress,
+                             &checker);
   if (!report.run.started) return report;
   // Every entry of the list up to the hundredth is one of these.
   const RunCounts& run = report.run.counts;

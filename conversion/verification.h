@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/folder_list.h"
+#include "conversion/front_end_terms.h"
 #include "conversion/progress_sink.h"
 #include "conversion/run_report.h"
 #include "platform/file_system.h"
@@ -79,10 +80,11 @@ struct VerificationReport {
 /// the Item.dat files under `outputFolder` + "webauto" with what the run
 /// would write, through a VerifyingFileSystem over `fs`: nothing is created,
 /// written or opened for writing. The progress is the run's. A missing
-/// output folder or base folder leaves every entry's folder missing.
+/// output folder or base folder leaves every entry's folder missing. The
+/// run's texts are in the front end's `terms`.
 VerificationReport VerifyConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                                     const std::string& inputFolder, const std::string& outputFolder,
-                                    ProgressSink& progress);
+                                    const FrontEndTerms& terms, ProgressSink& progress);
 
 /// A line an ItemComparison kept, made safe to show: decoded from the data
 /// code page where its bytes are text, other bytes and control characters

@@ -324,7 +324,7 @@ std::vector<Row> Rows() {
        Input::kThree,
        [](Place& place) { place.MakeFolder("out/webauto/04-Old"); },
        {},
-       {"0|out/webauto|" + text::LeftoverFolders(1, {"04-Old"}) + " (notice)"},
+       {"0|out/webauto|" + text::LeftoverFolders(1, {"04-Old"}, fakes::kTestTerms) + " (notice)"},
        identical6 + u8"お知らせ1件。"_s,
        VerificationOutcome::kAllIdentical},
       {"an entry beyond the hundredth",
@@ -379,15 +379,16 @@ Verified ConvertPlantAndVerify(Place& place, NameDecoder& decoder, Input input,
   Verified verified;
   WriteInput(place, input);
   EntryTable table;
-  const RunReport converted = RunConversion(place.Fs(), decoder, table, place.Path("in"),
-                                            place.Path(out), verified.converting);
+  const RunReport converted =
+      RunConversion(place.Fs(), decoder, table, place.Path("in"), place.Path(out),
+                    fakes::kTestTerms, verified.converting);
   EXPECT_TRUE(converted.started) << fakes::ProblemTexts(converted);
   if (plant) plant(place);
 
   place.Mark();
   EntryTable verifyTable;
   verified.report = VerifyConversion(place.Fs(), decoder, verifyTable, place.Path("in"),
-                                     place.Path(out), verified.progress);
+                                     place.Path(out), fakes::kTestTerms, verified.progress);
   place.ExpectNothingWrittenSinceMark();
   EXPECT_EQ(verified.progress.shown, verified.converting.shown) << "the progress is the run's";
   return verified;
@@ -557,7 +558,7 @@ TEST(VerificationTest, AVerificationStartsOnlyWhereARunWould) {
     std::string problem;
   } cases[] = {
       {"a missing WebAuto folder", nullptr, "D:\\missing",
-       "0|missing/webauto.wfd|" + text::ListMissing()},
+       "0|missing/webauto.wfd|" + text::ListMissing(fakes::kTestTerms)},
       {"a folder list that cannot be read",
        [](FakePlace& place) {
          place.fake().FailOn(fakes::FakeOp::kOpen, place.Path("in/webauto.wfd"),
@@ -565,7 +566,7 @@ TEST(VerificationTest, AVerificationStartsOnlyWhereARunWould) {
        },
        "D:\\in", "0|in/webauto.wfd|" + text::ListUnreadable(fakes::Failed("denied"))},
       {"a relative WebAuto folder", nullptr, "in",
-       "0|in|" + text::FolderNotAbsolute(FolderField::kWebAuto)},
+       "0|in|" + text::FolderNotAbsolute(FolderField::kWebAuto, fakes::kTestTerms)},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
@@ -575,8 +576,8 @@ TEST(VerificationTest, AVerificationStartsOnlyWhereARunWould) {
     place.Mark();
     RecordingProgress progress;
     EntryTable table;
-    const VerificationReport report =
-        VerifyConversion(place.Fs(), *decoder, table, row.in, place.Path("out"), progress);
+    const VerificationReport report = VerifyConversion(
+        place.Fs(), *decoder, table, row.in, place.Path("out"), fakes::kTestTerms, progress);
     place.ExpectNothingWrittenSinceMark();
     EXPECT_EQ(report.Outcome(), VerificationOutcome::kNotStarted);
     EXPECT_EQ(Problems(place, report.run), std::vector<std::string>{row.problem});

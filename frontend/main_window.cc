@@ -275,7 +275,8 @@ void Command3_Click(Form1& form, Form1Port& port) {
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
   WorkAndReport(port, port.WorkingFolder(), kRunTexts, [&](ProgressSink& progress) {
-    return RunConversion(form.fs, form.decoder, form.table, input, output, progress);
+    return RunConversion(form.fs, form.decoder, form.table, input, output, window_text::Terms(),
+                         progress);
   });
 }
 
@@ -295,7 +296,8 @@ void ExportMenu_Click(Form1& form, Form1Port& port) {
     return;
   }
   WorkAndReport(port, workingFolder, kExportTexts, [&](ProgressSink& progress) {
-    return ExportBookmarks(form.fs, form.decoder, form.table, input, html, progress);
+    return ExportBookmarks(form.fs, form.decoder, form.table, input, html, window_text::Terms(),
+                           progress);
   });
 }
 
@@ -305,7 +307,8 @@ void VerifyMenu_Click(Form1& form, Form1Port& port) {
   const std::string input = port.GetText(Control::kText1);
   const std::string output = port.GetText(Control::kText2);
   WorkAndReport(port, port.WorkingFolder(), kVerificationTexts, [&](ProgressSink& progress) {
-    return VerifyConversion(form.fs, form.decoder, form.table, input, output, progress);
+    return VerifyConversion(form.fs, form.decoder, form.table, input, output, window_text::Terms(),
+                            progress);
   });
 }
 

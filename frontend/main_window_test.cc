@@ -13,6 +13,7 @@
 
 #include "conversion/conversion_run.h"
 #include "conversion/problem_text.h"
+#include "frontend/window_text.h"
 #include "tests/fake_decoder.h"
 #include "tests/fake_file_system.h"
 #include "tests/test_util.h"
@@ -318,14 +319,14 @@ TEST_F(MainWindowTest, RunWithProblemsListsFailuresThenNoticesUnderItsSummary) {
       "2" + fakes::Utf8Text(u8"番目のフォルダー「CON」: ") +
           text::SkipReason(NameFault::kReservedName),
       "3" + fakes::Utf8Text(u8"番目のフォルダー「Missing」: ") +
-          "C:\\In\\Missing.wdt: " + text::BookmarkMissing(),
+          "C:\\In\\Missing.wdt: " + text::BookmarkMissing(ItemLeft::kFolderOnly),
       "1" + fakes::Utf8Text(u8"番目のフォルダー「Orphan」: ") +
           text::MovedToTop("9", ParentLinkFault::kOutsideList),
   };
   EXPECT_EQ(list.lines, lines);
   RunReport counted;
   counted.started = true;
-  counted.counts = {1, 1, 1, 1, 0, 1};
+  counted.counts = {1, 1, 1, 1, 0, 1, 1};
   EXPECT_EQ(list.summary, fakes::Utf8Text(u8"変換できなかったものがあります。\n") +
                               text::RunSummary(counted, false));
   EXPECT_EQ(list.kind, MessageKind::kWarning);
@@ -350,6 +351,28 @@ TEST_F(MainWindowTest, RunWithOnlyNoticesListsThemAsAnInformation) {
   EXPECT_EQ(fs.Content("D:\\Out\\webauto\\01-Orphan\\Item.dat"), "A\ta\r\n");
 }
 
+// Where the run's texts name a field or give advice, they use the window's
+// own words: the output folder's label in the advice about an earlier run's
+// folders, the system code page in the notice about the names' encoding.
+TEST_F(MainWindowTest, TheRunsAdviceIsInTheWindowsWords) {
+  std::string list = "name=News\r\noya=-1\r\n";
+  for (const char* name : {"\xFF-a", "\xFF-b", "\xFF-c", "\xFF-d"}) {
+    list += std::string("name=") + name + "\r\noya=-1\r\n";
+  }
+  AddWebAuto(list, {{"News.wdt", "name=A\r\nURL=a\r\n"}});
+  fs.AddFolder("D:\\Out\\webauto\\05-old");
+  SetFields("C:\\In\\", "D:\\Out\\");
+  Command3_Click(form, port);
+  ASSERT_EQ(port.lists.size(), 1u);
+  const std::vector<std::string>& lines = port.lists[0].lines;
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[4],
+            "C:\\In\\webauto.wfd: " + text::NamesLikelyMisread(4, 5, window_text::Terms()));
+  EXPECT_EQ(lines[5],
+            "D:\\Out\\webauto: " + text::LeftoverFolders(1, {"05-old"}, window_text::Terms()));
+  EXPECT_NE(lines[5].find(fakes::Utf8Text(u8"空の保存場所を指定するか")), std::string::npos);
+}
+
 // A run, and a verification of the window menu, that cannot start say why in
 // one message box under their heading, and touch nothing.
 TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
@@ -365,7 +388,8 @@ TEST_F(MainWindowTest, RefusedRunSaysWhyAndTouchesNothing) {
       {"empty output folder", "C:\\In\\", "", fakes::Utf8Text(u8"保存場所")},
       {"relative WebAuto folder", "In\\", "D:\\Out\\", "In\\"},
       {"relative output folder", "C:\\In\\", "Out\\", "Out\\"},
-      {"no folder list", "C:\\Prog\\", "D:\\Out\\", "C:\\Prog\\webauto.wfd"},
+      {"no folder list", "C:\\Prog\\", "D:\\Out\\",
+       "C:\\Prog\\webauto.wfd: " + text::ListMissing(window_text::Terms())},
   };
   struct Handler {
     const char* what;
@@ -680,7 +704,7 @@ TEST_F(MainWindowTest, ExportWithProblemsGivesBackTheFolderThenShowsOneMessage) 
   EXPECT_EQ(list.kind, MessageKind::kWarning);
   RunReport counted;
   counted.started = true;
-  counted.counts = {2, 1, 1, 0, 0, 0};
+  counted.counts = {2, 1, 1, 0, 0, 0, 1};
   counted.exportedFile = "C:\\Prog\\webauto.html";
   EXPECT_EQ(list.summary, fakes::Utf8Text(u8"書き出せなかったものがあります。\n") +
                               text::ExportSummary(counted, false));
@@ -702,7 +726,8 @@ TEST_F(MainWindowTest, RefusedExportSaysWhyAndWritesNothing) {
   const Case cases[] = {
       {"empty WebAuto folder", "", fakes::Utf8Text(u8"WebAutoの場所")},
       {"relative WebAuto folder", "In\\", "In\\"},
-      {"no folder list", "C:\\Prog\\", "C:\\Prog\\webauto.wfd"},
+      {"no folder list", "C:\\Prog\\",
+       "C:\\Prog\\webauto.wfd: " + text::ListMissing(window_text::Terms())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -773,8 +798,8 @@ TEST_F(MainWindowTest, VerificationEndsWithOneBoxOrOneListAndWritesNothing) {
        {},
        {{fakes::Utf8Text(u8"すべて今の変換の結果と一致しています。次の点をお知らせします。\n") +
              text::VerificationSummary({.identical = 2, .identicalBookmarks = 2, .notices = 1}),
-         {text::FormatProblem(
-             {0, "", "D:\\Out\\webauto", text::LeftoverFolders(1, {"05-Old"}), false})},
+         {text::FormatProblem({0, "", "D:\\Out\\webauto",
+                               text::LeftoverFolders(1, {"05-Old"}, window_text::Terms()), false})},
          MessageKind::kInformation}}},
   };
   for (const Row& row : rows) {

@@ -47,4 +47,11 @@ std::string SettingsNotSaved(std::string_view path, std::string_view message) {
 
 const char kCloseListButton[] = "OK";
 
+FrontEndTerms Terms() {
+  return {kWebAutoLabel, kOutputLabel,
+          "Vellportはフォルダー名をWindowsのシステムのコードページで読みます。コントロールパネルの"
+          "「地域」で、Unicode対応ではないプログラムの言語（システムロケール）を日本語にしてから、"
+          "もう一度実行してください。"};
+}
+
 }  // namespace vellport::window_text

@@ -3,13 +3,17 @@
 // export and verify items, the export's file type and the question before its
 // Save As dialog replaces a file, the first lines of the message boxes and
 // problem lists after a run, an export and a verification, the message about
-// settings that could not be saved, and the problem list's button. The run's problems are
+// settings that could not be saved, the problem list's button, and its terms
+// for the run's texts (its two fields, and how the names come to be read as
+// CP932). The run's problems are
 // the run's words (conversion/problem_text.h); the status label shows the
 // entries' names. UTF-8 throughout: the Win32 window widens them.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "conversion/front_end_terms.h"
 
 namespace vellport::window_text {
 
@@ -60,5 +64,10 @@ std::string SettingsNotSaved(std::string_view path, std::string_view message);
 
 /// The caption of the problem list's button that closes it.
 extern const char kCloseListButton[];
+
+/// The window's words where the run's texts name a folder or give advice:
+/// the labels of its two fields, and the system code page it reads the
+/// names in.
+FrontEndTerms Terms();
 
 }  // namespace vellport::window_text

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "conversion/problem_text.h"
 #include "version.h"
 
 namespace vellport {
@@ -55,6 +56,31 @@ TEST(WindowTextTest, EveryTextWordForWord) {
        "設定ファイルを保存できませんでした。フォルダーの指定は次回の起動時に復元されません。\n\n"
        "C:\\Prog\\config.ini"},
       {"problem list's button", window_text::kCloseListButton, "OK"},
+      // The window's terms, and the run's texts that take them.
+      {"terms: the WebAuto folder", window_text::Terms().webAutoFolder, "WebAutoの場所"},
+      {"terms: the output folder", window_text::Terms().outputFolder, "保存場所"},
+      {"terms: the encoding's fix", window_text::Terms().encodingFix,
+       "Vellportはフォルダー名をWindowsのシステムのコードページで読みます。コントロールパネルの"
+       "「地域」で、Unicode対応ではないプログラムの言語（システムロケール）を日本語にしてから、"
+       "もう一度実行してください。"},
+      {"WebAuto folder empty, in its terms",
+       text::FolderNotGiven(FolderField::kWebAuto, window_text::Terms()),
+       "WebAutoの場所が指定されていません。"},
+      {"output folder not absolute, in its terms",
+       text::FolderNotAbsolute(FolderField::kOutput, window_text::Terms()),
+       "保存場所は絶対パス（ドライブ名から始まる完全なパス）で指定してください。"},
+      {"list missing, in its terms", text::ListMissing(window_text::Terms()),
+       "フォルダー一覧が見つかりません。WebAutoの場所を確かめてください。"},
+      {"no name decoded, in its terms", text::NoNameDecoded(window_text::Terms()),
+       "どのフォルダー名も文字に変換できませんでした。名前の文字コードの指定が違うようです。"
+       "WebAutoのデータはふつうCP932です。Vellportはフォルダー名をWindowsのシステムのコード"
+       "ページで読みます。コントロールパネルの「地域」で、Unicode対応ではないプログラムの言語"
+       "（システムロケール）を日本語にしてから、もう一度実行してください。"},
+      {"leftover folders, in its terms", text::LeftoverFolders(1, {"02-a"}, window_text::Terms()),
+       "今回の変換にない番号付きのフォルダーが1個あります（以前の変換の残りと思われます。"
+       "削除も移動もしていません）:\n  02-a\n"
+       "このツリーを読むプログラムには、同じブックマークが重ねて表示されることがあります。"
+       "空の保存場所を指定するか、古いwebautoフォルダーを削除してから、もう一度実行してください。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -284,7 +284,8 @@ void Run(FuzzedDataProvider& input) {
   EntryTable table;
   fakes::PassThroughDecoder decoder;
   ShownTexts shown;
-  const RunReport report = ExportBookmarks(fs, decoder, table, inputFolder, htmlPath, shown);
+  const RunReport report =
+      ExportBookmarks(fs, decoder, table, inputFolder, htmlPath, kFuzzTerms, shown);
 
   FUZZ_CHECK(fs.openFiles == 0 && fs.mostOpenFiles <= 2);
   if ((runFlags & (kNoInputFolder | kRelativeHtml)) != 0) {
@@ -329,7 +330,7 @@ void Run(FuzzedDataProvider& input) {
              (listRead ? 1 : 0));
 
   auto reported = [&](int k, bool failure) { return Reported(report, k, failure); };
-  FUZZ_CHECK(RunNoticesAreRight(report, NoNameDecodesModel(names, n)));
+  FUZZ_CHECK(RunNoticesAreRight(report, EncodingNoticeModel(names, n)));
   const bool committed = report.started && (runFlags & kCommitFails) == 0;
   // A problem of the export as a whole when it stopped or was not
   // committed, and none when all went well and the list fits the table.

@@ -170,7 +170,7 @@ void Run(FuzzedDataProvider& input) {
   EntryTable table;
   fakes::PassThroughDecoder decoder;
   ShownTexts shown;
-  const RunReport report = RunConversion(fs, decoder, table, kInput, kOutput, shown);
+  const RunReport report = RunConversion(fs, decoder, table, kInput, kOutput, kFuzzTerms, shown);
 
   const bool listRead = (runFlags & (kListMissing | kListOpenFails)) == 0 &&
                         ((runFlags & kListReadFails) == 0 ||
@@ -206,7 +206,8 @@ void Run(FuzzedDataProvider& input) {
       bool allowed = path == kBase;
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == folder[k];
       FUZZ_CHECK(allowed);
-    } else if (op == "create" || op == "commit") {
+    } else if (op == "create" || op == "commit" || op == "follow") {
+      // An entry's Item.dat; asked after a failure whether there is one.
       FUZZ_CHECK(report.started);
       bool allowed = false;
       for (int k = 1; k <= n && !allowed; ++k) allowed = usable[k] && path == itemPath[k];
@@ -230,12 +231,12 @@ void Run(FuzzedDataProvider& input) {
   RunReport others = report;
   const auto isLeftover = [&](const Problem& p) {
     return p.slot == 0 && !p.failure && p.file == kBase &&
-           p.reason == text::LeftoverFolders(1, {"99-stray"});
+           p.reason == text::LeftoverFolders(1, {"99-stray"}, kFuzzTerms);
   };
   const auto leftovers = std::count_if(others.problems.begin(), others.problems.end(), isLeftover);
   std::erase_if(others.problems, isLeftover);
   FUZZ_CHECK(leftovers == (leftover ? 1 : 0));
-  FUZZ_CHECK(RunNoticesAreRight(others, NoNameDecodesModel(names, n)));
+  FUZZ_CHECK(RunNoticesAreRight(others, EncodingNoticeModel(names, n)));
   if ((runFlags & kLeftover) != 0) FUZZ_CHECK(fs.HasFolder(stray));
   if (report.started) {
     int notices = 0;
@@ -250,9 +251,27 @@ void Run(FuzzedDataProvider& input) {
     FUZZ_CHECK(reported(k, false) == links.movedToTop[k]);
   }
   int converted = 0;
+  int foldersOnly = 0;
   for (int k = 1; k <= n; ++k) {
     if (!usable[k]) continue;
     const auto old = oldItems.find(itemPath[k]);
+    // A failure of an entry whose folder is there says the old Item.dat is
+    // kept only when there was one, that only the folder was made only when
+    // the run made it, and else that it wrote none there, when there was none.
+    const bool made = std::count(fs.log.begin(), fs.log.end(), "make " + folder[k]) > 0;
+    for (const Problem& p : report.problems) {
+      if (p.slot != k || !p.failure) continue;
+      if (p.reason.ends_with("以前のItem.datはそのままです。")) FUZZ_CHECK(old != oldItems.end());
+      if (p.reason.ends_with("フォルダーだけを作成しました。")) {
+        FUZZ_CHECK(made && old == oldItems.end());
+        ++foldersOnly;
+      }
+      // The run knows the folders it made; one made on the way to a deeper
+      // level that failed it does not count, and says only that it wrote none.
+      if (p.reason.ends_with("このフォルダーにはItem.datを書き込んでいません。")) {
+        FUZZ_CHECK(old == oldItems.end());
+      }
+    }
     if (report.started && !reported(k, true)) {
       ++converted;
       const auto source = bookmarks.find(bookmarkPath[k]);
@@ -271,6 +290,7 @@ void Run(FuzzedDataProvider& input) {
     const RunCounts& counts = report.counts;
     FUZZ_CHECK(counts.folders == converted);
     FUZZ_CHECK(counts.folders + counts.failed + counts.skipped == n);
+    FUZZ_CHECK(counts.foldersOnly == foldersOnly);
     FUZZ_CHECK(counts.notRead == std::max(0, static_cast<int>(model.entries.size()) - kMaxEntries));
   }
 
@@ -279,11 +299,12 @@ void Run(FuzzedDataProvider& input) {
   fakes::RecordingFileSystem recorded(dryFs);
   EntryTable dryTable;
   ShownTexts dryShown;
-  const RunReport dryReport = RunConversion(recorded, decoder, dryTable, kInput, kOutput, dryShown);
+  const RunReport dryReport =
+      RunConversion(recorded, decoder, dryTable, kInput, kOutput, kFuzzTerms, dryShown);
   FUZZ_CHECK(twin.openFiles == 0);
   for (const std::string& entry : twin.log) {
     FUZZ_CHECK(entry.starts_with("open ") || entry.starts_with("enter ") ||
-               entry.starts_with("list "));
+               entry.starts_with("list ") || entry.starts_with("follow "));
   }
   if (!foreseeable) return;
   FUZZ_CHECK(dryReport.started == report.started);

@@ -27,4 +27,11 @@ std::string JoinedEncodingNames(EncodingNameKind kind, std::string_view separato
   return joined;
 }
 
+std::string_view UsualEncodingName(unsigned codePage) {
+  for (const EncodingName& row : kNames) {
+    if (row.kind == kUsual && row.codePage == codePage) return row.name;
+  }
+  return {};
+}
+
 }  // namespace vellport

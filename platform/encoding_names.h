@@ -29,6 +29,13 @@ std::span<const EncodingName> EncodingNameTable();
 std::string JoinedEncodingNames(EncodingNameKind kind, std::string_view separator,
                                 std::string_view number = "");
 
+/// The first usual name of code page `codePage` in the table ("CP932" for
+/// 932); empty when it has none.
+std::string_view UsualEncodingName(unsigned codePage);
+
+/// The code page of WebAuto's data as a rule (its usual name is CP932).
+inline constexpr unsigned kWebAutoCodePage = 932;
+
 /// The code page whose number the examples put after a prefix.
 inline constexpr std::string_view kExampleCodePage = "1252";
 

@@ -87,5 +87,22 @@ TEST(EncodingNamesTest, NamesAreJoinedInTheTablesOrder) {
   }
 }
 
+TEST(EncodingNamesTest, TheUsualNameOfACodePageIsItsFirstUsualRow) {
+  struct Case {
+    unsigned codePage;
+    std::string_view expected;
+  } cases[] = {
+      {kWebAutoCodePage, "CP932"},  // before SHIFT_JIS, the same code page
+      {20932, "EUC-JP"},            // before EUCJP, another name of it
+      {65001, "UTF-8"},
+      {1252, ""},  // only through a prefix
+      {0, ""},     // the prefixes' code page is no code page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    EXPECT_EQ(UsualEncodingName(c.codePage), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace vellport

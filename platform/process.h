@@ -28,8 +28,9 @@ enum class ConsoleStream { kOut, kErr };
 /// Writes `text` (native text) and a line end to standard output or error, in
 /// the form the terminal reads: UTF-8 and LF on POSIX; on Windows UTF-16 to a
 /// console window, or the ANSI code page when the stream is redirected, and
-/// CR LF. The line is flushed before the call returns, so lines on the two
-/// streams keep their order.
+/// CR LF, also for each "\n" in `text` (a message of several lines). The
+/// line is flushed before the call returns, so lines on the two streams keep
+/// their order.
 /// False when the line could not be written whole: the stream is closed (a
 /// pipe whose reader has gone), full or missing. The process is never
 /// stopped by it; command-line programs ignore SIGPIPE (entry_posix.cc).

@@ -181,13 +181,18 @@ void PrintRedirected(ConsoleStream stream, int fd, const std::vector<std::string
 }
 
 // The bytes a redirected stream receives: the ANSI code page's, and the
-// platform's line end, CR LF on Windows, LF on POSIX; through a file and
-// through a pipe.
+// platform's line end, CR LF on Windows, LF on POSIX, also between the lines
+// of a message of several; through a file and through a pipe.
 TEST(ProcessTest, PrintLineWritesTheBytesOfTheLineAndThePlatformsLineEnd) {
   const std::string text = "表示 ソ ok";
+  const std::string twoLines = "一行目\n二行目";
   std::string ansi;
+  std::string first;
+  std::string second;
   ASSERT_TRUE(NativeToAnsi(text, ansi));
-  const std::string expected = ansi + kLineEnd + kLineEnd;
+  ASSERT_TRUE(NativeToAnsi("一行目", first));
+  ASSERT_TRUE(NativeToAnsi("二行目", second));
+  const std::string expected = ansi + kLineEnd + kLineEnd + first + kLineEnd + second + kLineEnd;
   vellport::fakes::ScopedTempDir temp;
   for (ConsoleStream stream : {ConsoleStream::kOut, ConsoleStream::kErr}) {
     SCOPED_TRACE(stream == ConsoleStream::kOut ? "stdout" : "stderr");
@@ -196,7 +201,7 @@ TEST(ProcessTest, PrintLineWritesTheBytesOfTheLineAndThePlatformsLineEnd) {
       const fs::path path = temp.path() / "out.txt";
       std::FILE* file = std::fopen(vellport::fakes::Utf8(path).c_str(), "wb");
       ASSERT_NE(file, nullptr);
-      PrintRedirected(stream, fileno(file), {text, ""});
+      PrintRedirected(stream, fileno(file), {text, "", twoLines});
       std::fclose(file);
       EXPECT_EQ(vellport::fakes::ReadBytes(path), expected);
     }
@@ -204,7 +209,7 @@ TEST(ProcessTest, PrintLineWritesTheBytesOfTheLineAndThePlatformsLineEnd) {
       SCOPED_TRACE("to a pipe");
       int fds[2];
       ASSERT_TRUE(Pipe(fds));
-      PrintRedirected(stream, fds[1], {text, ""});
+      PrintRedirected(stream, fds[1], {text, "", twoLines});
       Close(fds[1]);
       std::string got;
       char buffer[256];

@@ -103,7 +103,12 @@ bool PrintLine(ConsoleStream stream, std::string_view text) {
   const HANDLE handle =
       GetStdHandle(stream == ConsoleStream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  std::wstring line = win32::WidenForDisplay(text);
+  // Every line of a message of several ends as the last one does: CR LF.
+  std::wstring line;
+  for (const wchar_t c : win32::WidenForDisplay(text)) {
+    if (c == L'\n') line += L'\r';
+    line += c;
+  }
   line += L"\r\n";
   // Whether the handle is a console is asked once per handle: under Wine the
   // question is a round trip to the server for every line of progress.

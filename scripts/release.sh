@@ -11,13 +11,17 @@
 #   scripts/release.sh      (VELLPORT_JOBS=N builds with N jobs)
 #
 # The two programs are built with the win32 preset (build/win32) and stripped
-# in the zip; VERSION ("1.00") is the one of the generated version.h, and the
-# release script writes it into the first line of the user guide. The guide
-# is converted to Shift_JIS (CP932) with CR LF line ends, which every Notepad
-# reads. Names in the zip are ASCII, so every unzip tool shows them alike.
-# Dates in the package (manual pages, changelog) are SOURCE_DATE_EPOCH's, by
-# default the time of the last commit, so the same commit gives the same
-# pages.
+# in the zip; VERSION is the number and the stage's ASCII name of the
+# generated version.h ("1.00beta", the version users see, 1.00β), and the
+# release script writes the number into the first line of the user guide. The
+# guide is converted to Shift_JIS (CP932) with CR LF line ends, which every
+# Notepad reads. Names in the zip are ASCII, so every unzip tool shows them
+# alike.
+# Dates in the package (manual pages, changelog) and of the zip's entries are
+# SOURCE_DATE_EPOCH's, by default the time of the last commit; the entries
+# are in the order of their names, with fixed modes and no extra fields, so
+# the same commit gives the same pages and the same zip, byte for byte: the
+# zip is made twice, from two stagings, and the two must be the same.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,34 +32,55 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --verify -q HEAD >/dev/null 
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
   export SOURCE_DATE_EPOCH
 fi
+# Without a commit, now: both stagings of the zip take the same date.
+: "${SOURCE_DATE_EPOCH:=$(date +%s)}"
+export SOURCE_DATE_EPOCH
 
 vellport_build win32 Vellport vellport-convert >/dev/null
 build=$root/build/win32
-version=$(sed -n 's/^#define VELLPORT_VERSION_SHORT "\(.*\)"$/\1/p' "$build/generated/version.h")
+define() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$build/generated/version.h"; }
+version=$(define VELLPORT_VERSION_SHORT)
 if [ -z "$version" ]; then
   echo "release: no version in $build/generated/version.h" >&2
   exit 1
 fi
-name=Vellport-$version-win32
+name=Vellport-$version$(define VELLPORT_VERSION_STAGE_ASCII)-win32
 
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-i686-w64-mingw32-strip -o "$stage/Vellport.exe" "$build/frontend/Vellport.exe"
-i686-w64-mingw32-strip -o "$stage/vellport-convert.exe" "$build/cli/vellport-convert.exe"
 # The guide's title line is "Vellport ユーザーガイド"; the zip's names the version.
 guide=$root/docs/ユーザーガイド.txt
 if [ "$(head -n 1 "$guide")" != "Vellport ユーザーガイド" ]; then
   echo "release: the first line of $guide is not the title \"Vellport ユーザーガイド\"" >&2
   exit 1
 fi
-sed "1s/^Vellport /Vellport $version /; s/\r\$//; s/\$/\r/" "$guide" |
-  iconv -f UTF-8 -t CP932 >"$stage/README_ja.txt"
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+# make_zip ZIP: stages the zip's files afresh and zips them into ZIP.
+make_zip() {
+  local files=$stage/files
+  rm -rf "$files"
+  mkdir "$files"
+  i686-w64-mingw32-strip -o "$files/Vellport.exe" "$build/frontend/Vellport.exe"
+  i686-w64-mingw32-strip -o "$files/vellport-convert.exe" "$build/cli/vellport-convert.exe"
+  sed "1s/^Vellport /Vellport $version /; s/\r\$//; s/\$/\r/" "$guide" |
+    iconv -f UTF-8 -t CP932 >"$files/README_ja.txt"
+  chmod 644 "$files"/*
+  touch -d "@$SOURCE_DATE_EPOCH" "$files"/*
+  rm -f "$1"
+  # Zip writes local times: in UTC they are the same wherever it runs.
+  (cd "$files" && LC_ALL=C ls | TZ=UTC zip -q -X -D "$1" -@)
+}
 
 mkdir -p "$root/dist"
 zip="$root/dist/$name.zip"
-rm -f "$zip"
-(cd "$stage" && zip -q -X "$zip" Vellport.exe vellport-convert.exe README_ja.txt)
-echo "release: $zip"
+make_zip "$zip"
+make_zip "$stage/again.zip"
+if ! cmp -s "$zip" "$stage/again.zip"; then
+  echo "release: making $name.zip twice gave two different files" >&2
+  exit 1
+fi
+echo "release: $zip (made twice, byte for byte the same)"
 unzip -l "$zip"
 
 vellport_build native vellport-convert >/dev/null

@@ -129,6 +129,19 @@ std::string ExportSummaryLine(const RunCounts& counts, const std::string& file,
   return "vellport-convert: " + vellport::text::ExportSummary(report, dryRun);
 }
 
+// The lines the program writes to standard error for `message`: each of its
+// lines with the program's name before it.
+std::vector<std::string> ErrorLines(const std::string& message) {
+  return Lines(vellport::cli_text::ErrorLine(message));
+}
+
+// `lines`, then `more`.
+std::vector<std::string> Then(std::vector<std::string> lines,
+                              const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
 // The summary line the program prints for a verification with these counts.
 std::string VerificationSummaryLine(const VerificationCounts& counts) {
   return "vellport-convert: " + vellport::text::VerificationSummary(counts);
@@ -526,7 +539,7 @@ TEST_F(ConvertTest, ReportsSkippedAndFailedEntriesAndGoesOn) {
   EXPECT_NE(r.err.find("外"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("なし.wdt"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("CON"), std::string::npos) << r.err;
-  EXPECT_EQ(LastLine(r.err), RunSummaryLine({1, 1, 1, 2, 0, 0}));
+  EXPECT_EQ(LastLine(r.err), RunSummaryLine({1, 1, 1, 2, 0, 0, 1}));
   EXPECT_TRUE(fs::is_directory(output / "webauto" / FromUtf8("02-なし")));
   EXPECT_FALSE(fs::exists(output / "webauto" / FromUtf8("02-なし") / "Item.dat"));
   EXPECT_EQ(Item("04-良い"), "t\tu\r\n");
@@ -666,7 +679,7 @@ TEST_F(ConvertTest, AClosedStandardOutputDoesNotStopTheRun) {
   const std::vector<std::string> lines = Lines(r.err);
   ASSERT_EQ(lines.size(), 3u) << r.err;
   EXPECT_NE(lines[1].find(notice), std::string::npos) << r.err;
-  EXPECT_EQ(lines[2], RunSummaryLine({39, 39, 1, 0, 0, 0}));
+  EXPECT_EQ(lines[2], RunSummaryLine({39, 39, 1, 0, 0, 0, 1}));
 }
 
 // With a run and an export, both lose their progress; the line that says so
@@ -734,6 +747,64 @@ TEST_F(ConvertTest, ReadsNamesInAnotherEncodingWhenAsked) {
   const Result r = Run({"--encoding", "UTF-8", Arg(webauto), Arg(output)});
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
   EXPECT_EQ(Item("01-日本"), "\tu\r\n");
+}
+
+// Bytes as a problem shows the name the list wrote when its decoded form is
+// no text: printable ASCII as it is, every other byte as \xNN.
+std::string ShownBytes(const std::string& bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      shown += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+// CP932 data read as EUC-JP: CP932's lead bytes become C1 control
+// characters or no text at all, so every Japanese name is skipped. Each is
+// shown by the bytes the list holds (\x83, not U+0083's \xC2\x83), and one
+// notice says the encoding is likely wrong and what to type.
+TEST_F(ConvertTest, AWrongEncodingIsToldOnceWithTheFixAndTheNamesAsTheFileHoldsThem) {
+  struct Name {
+    const char* name;
+    vellport::NameFault fault;  // read as EUC-JP, by glibc and by Windows' code page 20932 alike
+  } names[] = {
+      {"ニュース", vellport::NameFault::kControlChar},
+      {"スポーツ", vellport::NameFault::kControlChar},
+      {"野球", vellport::NameFault::kUndecodable},
+      {"旅行", vellport::NameFault::kUndecodable},
+  };
+  std::string list;
+  for (const Name& name : names) list += "name=" + std::string(name.name) + "\r\noya=-1\r\n";
+  List(list + "name=Tools\r\noya=-1\r\n");
+  Bookmarks("Tools", "URL=u\r\n");
+  const Result r = Run({"--encoding=EUC-JP", Arg(webauto), Arg(output)});
+  EXPECT_EQ(r.exitCode, kExitSomeFailed);
+  EXPECT_EQ(r.out, "Tools\n終 了\n");
+  std::vector<std::string> expected;
+  int slot = 0;
+  for (const Name& name : names) {
+    expected.push_back("vellport-convert: " + std::to_string(++slot) + "番目のフォルダー「" +
+                       ShownBytes(Cp932(name.name)) +
+                       "」: " + vellport::text::SkipReason(name.fault));
+  }
+  expected.push_back("vellport-convert: " + Arg(webauto / "webauto.wfd", false) + ": " +
+                     vellport::text::NamesLikelyMisread(4, 5, vellport::cli_text::Terms()));
+  expected.push_back(RunSummaryLine({1, 1, 0, 4, 0, 1}));
+  EXPECT_EQ(Lines(r.err), expected);
+  EXPECT_NE(r.err.find("--encoding CP932 を指定して"), std::string::npos) << r.err;
+
+  // As the hint says: the names are read right.
+  const Result fixed = Run({"--encoding", "CP932", Arg(webauto), Arg(output)});
+  EXPECT_EQ(fixed.exitCode, kExitSomeFailed) << fixed.err;  // their bookmark files are missing
+  EXPECT_EQ(fixed.out, "ニュース\nスポーツ\n野球\n旅行\nTools\n終 了\n");
+  EXPECT_EQ(fixed.err.find("文字コードの指定が違う"), std::string::npos) << fixed.err;
 }
 
 TEST_F(ConvertTest, WritesTheExportAfterTheRun) {
@@ -864,7 +935,8 @@ TEST_F(ConvertTest, ExitCodeOfARunAndAnExportIsTheWorseOne) {
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_EQ(lines.size(), 4u) << r.err;
     EXPECT_EQ(lines[1], RunSummaryLine({2, 2, 1, 0, 0, 0}));
-    EXPECT_EQ(lines[3], ExportSummaryLine({3, 2, 1, 0, 0, 0}, Arg(html, false)));
+    // The run keeps Tools' old Item.dat; the export writes its folder empty.
+    EXPECT_EQ(lines[3], ExportSummaryLine({3, 2, 1, 0, 0, 0, 1}, Arg(html, false)));
   }
 }
 
@@ -917,8 +989,8 @@ TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
     // The same problems; each block's summary, the dry one saying that
     // nothing was made.
     const int failed = c.missingBookmarks ? 1 : 0;
-    const RunCounts run = {3 - failed, 2, failed, 0, 0, 0};
-    const RunCounts exported = {3, 2, failed, 0, 0, 0};
+    const RunCounts run = {3 - failed, 2, failed, 0, 0, 0, failed};
+    const RunCounts exported = {3, 2, failed, 0, 0, 0, failed};
     std::vector<std::string> realLines = Lines(real.err);
     std::vector<std::string> dryLines = Lines(dry.err);
     for (bool isDry : {false, true}) {
@@ -1646,7 +1718,8 @@ TEST_F(ConvertTest, AFileHeldOpenLongerThanTheWaitsIsNamedInUseAndTheRunGoesOn) 
   EXPECT_EQ(r.out, "A\nB\nC\n終 了\nA\nB\nC\n終 了\n");
   const vellport::FsResult inUse = Failure(vellport::FsErrorKind::kInUse);
   EXPECT_EQ(r.err, "vellport-convert: 2番目のフォルダー「B」: " + Arg(output) +
-                       "webauto\\02-B\\Item.dat: " + vellport::text::ItemNotWritten(inUse) + "\n" +
+                       "webauto\\02-B\\Item.dat: " +
+                       vellport::text::ItemNotWritten(inUse, vellport::ItemLeft::kOldKept) + "\n" +
                        RunSummaryLine({2, 2, 1, 0, 0, 0}) + "\nvellport-convert: " +
                        Arg(html, false) + ": " + vellport::text::ExportNotWritten(inUse) + "\n" +
                        ExportSummaryLine({3, 3, 0, 0, 0, 0}, "") + "\n");
@@ -1804,9 +1877,9 @@ TEST_F(ConvertTest, AReadOnlyItemDatOrExportFileIsKeptAndNamed) {
   EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);
   const vellport::FsResult readOnly = Failure(vellport::FsErrorKind::kReadOnlyFile);
   EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「ニュース」: " + Arg(output) + "webauto" +
-                       Sep() + "01-ニュース" + Sep() +
-                       "Item.dat: " + vellport::text::ItemNotWritten(readOnly) + "\n" +
-                       RunSummaryLine({2, 1, 1, 0, 0, 0}) + "\nvellport-convert: " +
+                       Sep() + "01-ニュース" + Sep() + "Item.dat: " +
+                       vellport::text::ItemNotWritten(readOnly, vellport::ItemLeft::kOldKept) +
+                       "\n" + RunSummaryLine({2, 1, 1, 0, 0, 0}) + "\nvellport-convert: " +
                        Arg(html, false) + ": " + vellport::text::ExportNotWritten(readOnly) + "\n" +
                        ExportSummaryLine({3, 2, 0, 0, 0, 0}, "") + "\n");
   EXPECT_EQ(ReadBytes(item), oldItem);
@@ -1852,11 +1925,15 @@ TEST_F(ConvertTest, FoldersAnEarlierRunLeftAreNoticedAndKeptAtTheTopAndNested) {
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
     EXPECT_EQ(r.out, "ニュース\nスポーツ\n野球\nソフトウェア\n終 了\n");
     const std::string sep = UnderWine() ? "\\" : "/";
-    const std::string notice = "vellport-convert: " + Arg(output) + "webauto: " +
-                               vellport::text::LeftoverFolders(3, {"01-ニュース" + sep + "03-天気",
-                                                                   "02-ソフトウェア", "07-link"});
-    EXPECT_EQ(Lines(r.err),
-              (std::vector<std::string>{notice, RunSummaryLine({4, 4, 0, 0, 0, 1}, dry)}));
+    // One path a line, each line with the program's name.
+    const std::vector<std::string> notice =
+        ErrorLines(Arg(output) + "webauto: " +
+                   vellport::text::LeftoverFolders(
+                       3, {"01-ニュース" + sep + "03-天気", "02-ソフトウェア", "07-link"},
+                       vellport::cli_text::Terms()));
+    ASSERT_EQ(notice.size(), 5u);
+    EXPECT_EQ(notice[2], "vellport-convert:   02-ソフトウェア");
+    EXPECT_EQ(Lines(r.err), Then(notice, {RunSummaryLine({4, 4, 0, 0, 0, 1}, dry)}));
   }
   // Nothing was removed or moved: the earlier tree is all still there.
   const auto after = TreeSnapshot(output);
@@ -1891,10 +1968,10 @@ TEST_F(ConvertTest, TheLeftoverSearchComparesNamesAsTheSystemDoes) {
     SCOPED_TRACE(dry ? "dry run" : "run");
     const Result r = Convert(dry);
     EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-    const std::string notice = "vellport-convert: " + Arg(output) +
-                               "webauto: " + vellport::text::LeftoverFolders(2, leftovers);
-    EXPECT_EQ(Lines(r.err),
-              (std::vector<std::string>{notice, RunSummaryLine({2, 2, 0, 0, 0, 1}, dry)}));
+    const std::vector<std::string> notice =
+        ErrorLines(Arg(output) + "webauto: " +
+                   vellport::text::LeftoverFolders(2, leftovers, vellport::cli_text::Terms()));
+    EXPECT_EQ(Lines(r.err), Then(notice, {RunSummaryLine({2, 2, 0, 0, 0, 1}, dry)}));
   }
   // Written into the earlier run's folder on Windows, beside it elsewhere.
   EXPECT_EQ(fs::exists(base / FromUtf8("01-ａ") / "Item.dat"), UnderWine());
@@ -1907,14 +1984,14 @@ TEST_F(ConvertTest, ALeftoverFolderWhoseNameIsNotTextIsShownByItsBytes) {
   fs::create_directories(output / "webauto" / "02-\xFF");
   const Result r = Convert();
   EXPECT_EQ(r.exitCode, kExitConverted) << r.err;
-  const std::vector<std::string> lines = Lines(r.err);
-  ASSERT_EQ(lines.size(), 2u) << r.err;
   // Natively the byte as \xFF; Wine shows it as U+FFFD, which the Windows
   // program writes in the ANSI code page as "?".
   const std::string shown = UnderWine() ? "02-?" : "02-\\xFF";
-  EXPECT_EQ(lines[0], "vellport-convert: " + Arg(output) +
-                          "webauto: " + vellport::text::LeftoverFolders(1, {shown}));
-  EXPECT_EQ(lines[1], RunSummaryLine({1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(
+      Lines(r.err),
+      Then(ErrorLines(Arg(output) + "webauto: " +
+                      vellport::text::LeftoverFolders(1, {shown}, vellport::cli_text::Terms())),
+           {RunSummaryLine({1, 0, 0, 0, 0, 1})}));
   EXPECT_TRUE(fs::is_directory(output / "webauto" / "02-\xFF"));
 }
 
@@ -2304,8 +2381,8 @@ TEST_F(VerifyTest, EachPlantedDifferenceGivesItsResultSummaryAndExitCode) {
       {"an extra numbered folder",
        VerifyInput::kThree,
        [&] { fs::create_directories(output / "webauto" / "04-Old"); },
-       {"vellport-convert: " + Arg(output) +
-        "webauto: " + vellport::text::LeftoverFolders(1, {"04-Old"})},
+       ErrorLines(Arg(output) + "webauto: " +
+                  vellport::text::LeftoverFolders(1, {"04-Old"}, vellport::cli_text::Terms())),
        {.identical = 3, .identicalBookmarks = 6, .notices = 1},
        kExitConverted},
       {"an entry beyond the hundredth",
@@ -2522,9 +2599,119 @@ TEST_F(ConvertTest, AFullDiskIsToldInJapanese) {
   EXPECT_EQ(r.out, "A\n終 了\n");
   EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) +
                        "webauto/01-A/Item.dat: " +
-                       vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull)) +
-                       "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0}) + "\n");
+                       vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull),
+                                                      vellport::ItemLeft::kFolderOnly) +
+                       "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0, 1}) + "\n");
   EXPECT_TRUE(fs::is_empty(output));  // the disk was in the namespace only
+}
+
+// A tmpfs of `size` mounted on a new folder for the life of the object, so
+// that both builds, the Wine server included, write into it; `why` says why
+// there is none (mounting needs root, as CI runs).
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& folder, const std::string& size) : folder_(folder) {
+    if (geteuid() != 0) {
+      why = "needs root to mount a small tmpfs";
+      return;
+    }
+    fs::create_directories(folder_);
+    const std::string command = "mount -t tmpfs -o size=" + size + " vellport-small '" +
+                                folder_.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) why = "mount -t tmpfs failed";
+  }
+  ~SmallDisk() {
+    // Lazily: a Wine server may hold the folder a moment longer.
+    if (why.empty() && std::system(("umount -l '" + folder_.string() + "'").c_str()) != 0) {
+      ADD_FAILURE() << "cannot unmount " << folder_;
+    }
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  std::string why;
+
+ private:
+  fs::path folder_;
+};
+
+// A full disk of 2 MB: every entry whose Item.dat no longer fits is named,
+// each says what its folder holds (only the folder in a fresh output, the
+// old Item.dat, kept byte for byte, where there was one), and the summary
+// says the cause once, with how many folders it failed and what to do.
+TEST_F(ConvertTest, AFullTwoMegabyteOutputSaysTheCauseOnceAndWhatEachFolderHolds) {
+  const fs::path disk = top_ / "disk";
+  const SmallDisk small(disk, "2m");
+  if (!small.why.empty()) GTEST_SKIP() << small.why;
+  // 40 entries of 100 KiB each: about twenty fit.
+  constexpr int kEntries = 40;
+  std::string bookmarks;
+  std::string item;
+  for (int i = 0; bookmarks.size() < 100 * 1024; ++i) {
+    const std::string line = "http://example.jp/" + std::to_string(i) + "/" + std::string(60, 'x');
+    bookmarks += "name=t\r\nURL=" + line + "\r\n";
+    item += "t\t" + line + "\r\n";
+  }
+  const int perItem = static_cast<int>(std::count(item.begin(), item.end(), '\n'));
+  std::string list;
+  for (int k = 1; k <= kEntries; ++k) list += "name=E" + std::to_string(k) + "\r\noya=-1\r\n";
+  List(list);
+  auto folderOf = [](int k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-E%d", k, k);
+    return std::string(name);
+  };
+  for (const bool oldItems : {false, true}) {
+    SCOPED_TRACE(oldItems ? "over old Item.dat files" : "a fresh output");
+    fs::remove_all(disk / "webauto");
+    if (oldItems) {
+      // An earlier run, of one bookmark each.
+      for (int k = 1; k <= kEntries; ++k) Bookmarks("E" + std::to_string(k), "URL=old\r\n");
+      ASSERT_EQ(Run({Arg(webauto), Arg(disk)}).exitCode, kExitConverted);
+    }
+    for (int k = 1; k <= kEntries; ++k) Bookmarks("E" + std::to_string(k), bookmarks);
+    const Result r = Run({Arg(webauto), Arg(disk)});
+    EXPECT_EQ(r.exitCode, kExitSomeFailed);
+    // The entries in list order: those that fit, then those that did not.
+    int written = 0;
+    while (written < kEntries &&
+           ReadBytes(disk / "webauto" / folderOf(written + 1) / "Item.dat") == item)
+      ++written;
+    ASSERT_GT(written, 0) << r.err;
+    ASSERT_LT(written, kEntries - 1) << "too few failed to share the cause";
+    const vellport::ItemLeft left =
+        oldItems ? vellport::ItemLeft::kOldKept : vellport::ItemLeft::kFolderOnly;
+    RunReport report;
+    report.started = true;
+    report.counts = {written,
+                     static_cast<std::uint64_t>(written) * perItem,
+                     kEntries - written,
+                     0,
+                     0,
+                     0,
+                     oldItems ? 0 : kEntries - written};
+    std::vector<std::string> expected;
+    for (int k = written + 1; k <= kEntries; ++k) {
+      report.problems.push_back({k, "", "", "", true, vellport::FsErrorKind::kDiskFull});
+      expected.push_back(
+          "vellport-convert: " + std::to_string(k) + "番目のフォルダー「E" + std::to_string(k) +
+          "」: " + Arg(disk) + "webauto" + Sep() + folderOf(k) + Sep() + "Item.dat: " +
+          vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull), left));
+      EXPECT_EQ(ReadBytes(disk / "webauto" / folderOf(k) / "Item.dat"),
+                oldItems ? "\told\r\n" : "");
+      EXPECT_TRUE(fs::is_directory(disk / "webauto" / folderOf(k)));
+    }
+    expected.push_back("vellport-convert: " + vellport::text::RunSummary(report, false));
+    EXPECT_EQ(Lines(r.err), expected);
+    const std::string once = "同じ理由（ディスクの空きがありません）で失敗しました";
+    const std::size_t at = r.err.find(once);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(once, at + 1), std::string::npos) << r.err;
+    for (const auto& entry : fs::recursive_directory_iterator(disk)) {
+      const std::string name = vellport::fakes::Utf8(entry.path().filename());
+      EXPECT_FALSE(name.starts_with("~vp")) << "left: " << entry.path();
+    }
+  }
 }
 
 TEST_F(ConvertTest, AFolderTheUserMayNotWriteToIsToldInJapanese) {

@@ -60,6 +60,8 @@ cmp -s "$doc/copyright" "$generated/doc/copyright" ||
 cmp -s "$root/usr/share/bash-completion/completions/vellport-convert" \
   "$generated/bash-completion/vellport-convert" ||
   fail "usr/share/bash-completion/completions/vellport-convert is not $generated/bash-completion/vellport-convert"
+cmp -s "$root/usr/share/lintian/overrides/vellport-convert" "$source/packaging/lintian-overrides" ||
+  fail "usr/share/lintian/overrides/vellport-convert is not packaging/lintian-overrides"
 
 # Modes: the program rwxr-xr-x, everything else a rw-r--r-- file.
 while IFS= read -r line; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package of vellport-convert with CPack from a build tree
 # and checks it: installed into a temporary root (tests/install_test.sh
-# --deb) and looked over by lintian, which must report no error and no
-# warning. The package is made in a temporary folder, or in OUT_DIR, where it
+# --deb) and looked over by lintian, pedantic tags and information included,
+# which must report no error, no warning and no hardening tag (the program is
+# built with dpkg-buildflags' flags). The package is made in a temporary folder, or in OUT_DIR, where it
 # is left for the caller (scripts/release.sh).
 #
 #   package_test.sh BUILD_DIR SOURCE_DIR [OUT_DIR]
@@ -47,10 +48,15 @@ if ! command -v lintian >/dev/null; then
   echo "package_test: lintian is not installed; the package was not looked over" >&2
   exit 77
 fi
-# Its findings are shown, the informational ones too; only errors and
-# warnings fail. (Run as root, it says it would rather not be: left out.)
+# Its findings are shown, the informational and pedantic ones too; errors,
+# warnings and any hardening tag fail. (Run as root, it says it would rather
+# not be: left out.)
 status=0
-lintian --fail-on error,warning --display-info "$deb" >"$tmp/lintian.log" 2>&1 || status=$?
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$tmp/lintian.log" 2>&1 ||
+  status=$?
 grep -v 'running with root privileges is not recommended' "$tmp/lintian.log" || true
 [ "$status" -eq 0 ] || fail "lintian found errors or warnings in $(basename "$deb") (exit $status)"
-echo "package_test: lintian reports no error and no warning"
+if grep -q ': hardening-' "$tmp/lintian.log"; then
+  fail "lintian reports a hardening tag for $(basename "$deb")"
+fi
+echo "package_test: lintian reports no error, no warning and no hardening tag"
