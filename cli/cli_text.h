@@ -1,11 +1,6 @@
-// Every text vellport-convert writes in its own words, in one place: the usage
-// of --help, the version line, the usage errors and the line after each (those
-// of --verify too), the refusal of a path that cannot be resolved, the names
-// of encodings to try, the sentences about a progress that could not be shown,
-// the ones about an interrupt, which tell how far a run got, and its terms
-// for the run's texts (its folder arguments and how to have the names read as
-// CP932). The run's problems and the unknown-encoding sentence are the run's
-// words (conversion/problem_text.h); the progress shows the entries' names.
+// Every text vellport-convert writes in its own words: --help, --version, the usage errors, the
+// encoding hint, the lines about a lost progress and an interrupt, its terms for the run's texts.
+// The run's problems and summaries are the run's words (conversion/problem_text.h).
 #pragma once
 
 #include <string>
@@ -17,16 +12,14 @@
 
 namespace vellport::cli_text {
 
-/// --help: the usage, the options and the exit codes, several lines of at
-/// most 80 columns (a wide character counting two), without a line end after
-/// the last.
+/// --help: the usage, the options and the exit codes, in lines of at most 80 columns (a wide
+/// character counting two), without a line end after the last.
 std::string Usage();
 
 /// --version: the program's name and its version, "vellport-convert 1.00β".
 extern const char kVersionLine[];
 
-/// Lines for standard error: the program's name and ": " before `message`
-/// and after every "\n" in it, so that each line of a message keeps it.
+/// `message` for standard error: the program's name and ": " before it and after every "\n" in it.
 std::string ErrorLine(std::string_view message);
 
 /// The line after every usage error: where to read more.
@@ -39,12 +32,11 @@ extern const char kEncodingEmpty[];
 extern const char kHtmlMissing[];
 extern const char kHtmlEmpty[];
 
-// The texts that name an argument or a path show it as ShownText does
-// (conversion/folder_list.h): a control character or a byte that is no text
-// as \xNN, so that the message stays one line.
+// The texts that name an argument or a path show it as ShownText does (conversion/folder_list.h):
+// a control character or a byte that is no text as \xNN, so that the message stays one line.
 
-/// An argument that begins with "-" and is no option, as written (a letter
-/// of a group of short options as "-x").
+/// An argument that begins with "-" and is no option, as written (a letter of a group of short
+/// options as "-x").
 std::string UnknownOption(std::string_view argument);
 
 /// `name` ("--h"), the start of the names of several long options
@@ -61,8 +53,7 @@ std::string NotWithVerify(std::string_view option);
 /// A third folder, `argument` as written.
 std::string TooManyFolders(std::string_view argument);
 
-/// Said once at the end of a run / a verification whose progress could not
-/// be written.
+/// Said once at the end of a run / a verification whose progress could not be written.
 extern const char kProgressNotShown[];
 extern const char kVerifyProgressNotShown[];
 
@@ -70,27 +61,23 @@ extern const char kVerifyProgressNotShown[];
 extern const char kWebAutoFolderEmpty[];
 extern const char kOutputFolderEmpty[];
 
-/// A relative `path` (a folder or the --html file) while the working
-/// directory cannot be read: the path, ": " and why it cannot be followed.
+/// A relative `path` (a folder or the --html file) while the working directory cannot be read:
+/// the path, ": " and why it cannot be followed.
 std::string NotResolved(std::string_view path);
 
-/// Said after an unknown encoding: the names people use, and where the whole
-/// list of names that this build takes (`names`) comes from.
+/// Said after an unknown encoding: the names people use, and where the whole list of names that
+/// this build takes (`names`) comes from.
 std::string EncodingHint(EncodingNames names);
 
-/// The command line's words where the run's texts name a folder or give
-/// advice: its two folder arguments, and leaving out --encoding or giving
-/// the usual name of WebAuto's code page.
+/// The command line's words where the run's texts name a folder or give advice: its two folder
+/// arguments, and leaving out --encoding or giving the usual name of WebAuto's code page.
 FrontEndTerms Terms();
 
-/// Said when the user interrupted the program (Ctrl+C, SIGINT, SIGTERM ...)
-/// without a run, when only an export was asked for (with `dryRun`, that
-/// nothing was written).
+/// Said when the user interrupted the program without a run (the export alone, a verification);
+/// with `dryRun`, that nothing was written.
 std::string Interrupted(bool dryRun);
-/// The same with a run: how many folders had their Item.dat written by then,
-/// `folders` being the run's own count (with `dryRun`, would have, and that
-/// nothing was written). Also when an export after the run is interrupted:
-/// the run's count then is its whole.
+/// The same after a run had written the Item.dat of `folders` folders (its own count, its whole
+/// when the export after it was interrupted); with `dryRun`, would have, and nothing was written.
 std::string InterruptedRun(int folders, bool dryRun);
 
 }  // namespace vellport::cli_text

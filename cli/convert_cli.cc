@@ -210,6 +210,39 @@ int Apply(const OptionRow& row, const char* value, Options& options) {
   return kGoOn;
 }
 
+// The checks of a whole command line, once every option is read, and its `folders`,
+// as given: kGoOn with them in `options`, or kExitNotStarted after a usage error.
+int TakeFolders(const std::vector<std::string>& folders, Options& options) {
+  // A verification writes nothing: neither an export nor a dry run goes with it.
+  if (options.verify && (!options.htmlFile.empty() || options.dryRun)) {
+    PrintUsageError(cli_text::NotWithVerify(options.htmlFile.empty() ? "--dry-run" : "--html"));
+    return kExitNotStarted;
+  }
+
+  if (folders.size() > 2) {
+    PrintUsageError(cli_text::TooManyFolders(folders[2]));
+    return kExitNotStarted;
+  }
+  if (!folders.empty() && folders[0].empty()) {
+    PrintUsageError(cli_text::kWebAutoFolderEmpty);
+    return kExitNotStarted;
+  }
+  if (folders.size() == 2 && folders[1].empty()) {
+    PrintUsageError(cli_text::kOutputFolderEmpty);
+    return kExitNotStarted;
+  }
+  if (folders.empty() || (folders.size() < 2 && options.htmlFile.empty())) {
+    PrintUsageError(folders.empty()  ? cli_text::kNoWebAutoFolder
+                    : options.verify ? cli_text::kVerifyNoOutputFolder
+                                     : cli_text::kNoOutputFolder);
+    return kExitNotStarted;
+  }
+  options.webautoFolder = folders[0];
+  options.convert = folders.size() == 2;
+  if (options.convert) options.outputFolder = folders[1];
+  return kGoOn;
+}
+
 }  // namespace
 
 int ReadOptions(const std::vector<std::string>& args, Options& options) {
@@ -247,35 +280,7 @@ int ReadOptions(const std::vector<std::string>& args, Options& options) {
   }
   // After "--".
   for (int i = optind; i < argc; ++i) folders.push_back(args[i]);
-
-  // A verification writes nothing: neither an export nor a dry run goes with it.
-  if (options.verify && (!options.htmlFile.empty() || options.dryRun)) {
-    PrintUsageError(cli_text::NotWithVerify(options.htmlFile.empty() ? "--dry-run" : "--html"));
-    return kExitNotStarted;
-  }
-
-  if (folders.size() > 2) {
-    PrintUsageError(cli_text::TooManyFolders(folders[2]));
-    return kExitNotStarted;
-  }
-  if (!folders.empty() && folders[0].empty()) {
-    PrintUsageError(cli_text::kWebAutoFolderEmpty);
-    return kExitNotStarted;
-  }
-  if (folders.size() == 2 && folders[1].empty()) {
-    PrintUsageError(cli_text::kOutputFolderEmpty);
-    return kExitNotStarted;
-  }
-  if (folders.empty() || (folders.size() < 2 && options.htmlFile.empty())) {
-    PrintUsageError(folders.empty()  ? cli_text::kNoWebAutoFolder
-                    : options.verify ? cli_text::kVerifyNoOutputFolder
-                                     : cli_text::kNoOutputFolder);
-    return kExitNotStarted;
-  }
-  options.webautoFolder = folders[0];
-  options.convert = folders.size() == 2;
-  if (options.convert) options.outputFolder = folders[1];
-  return kGoOn;
+  return TakeFolders(folders, options);
 }
 
 int ResolvePaths(Options& options) {
@@ -336,6 +341,59 @@ int Finish(const RunReport& report, std::string (*summary)(const RunReport&, boo
   return report.AnyFailure() ? kExitSomeFailed : kExitConverted;
 }
 
+// The verification alone: its progress, its problems and its summary; its exit code.
+int Verify(NameDecoder& decoder, const Options& options, const std::string& workingFolder,
+           const FrontEndTerms& terms, PrintingProgress& progress) {
+  EntryTable table;
+  const VerificationReport report =
+      VerifyConversion(RealFileSystem(), decoder, table, options.webautoFolder,
+                       options.outputFolder, terms, progress);
+  if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
+  PrintReport(
+      report.run, [&] { return text::VerificationSummary(report.counts); },
+      cli_text::kVerifyProgressNotShown, progress);
+  return VerificationExitCode(report.Outcome());
+}
+
+// The conversion when an output folder is given, then the export when --html is, each
+// followed by its report, over a dry run with --dry-run; the exit code of both.
+int ConvertAndExport(NameDecoder& decoder, const Options& options, const std::string& workingFolder,
+                     const FrontEndTerms& terms, PrintingProgress& progress) {
+  DryRunFileSystem dryRun(RealFileSystem());
+  FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : RealFileSystem();
+  const std::string& htmlPath = options.htmlFile;
+  InterruptLineCount interruptLine(options.convert, options.dryRun);
+  if (!htmlPath.empty()) {
+    // What the file is, known only from the file system, is asked before the
+    // run, so that a refused export leaves the output as it was too: any
+    // refusal of the file (ExportTargetRefusal) names it, with exit code 2.
+    EntryTable checked;
+    if (std::optional<Problem> refused =
+            ExportTargetRefusal(fs, decoder, checked, options.webautoFolder, htmlPath)) {
+      RunReport report;
+      report.problems.push_back(std::move(*refused));
+      return Finish(report, text::ExportSummary, options.dryRun, progress);
+    }
+  }
+  EntryTable table;
+  int code = kExitNotStarted;
+  if (options.convert) {
+    const RunReport report = RunConversion(fs, decoder, table, options.webautoFolder,
+                                           options.outputFolder, terms, progress, &interruptLine);
+    if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
+    code = Finish(report, text::RunSummary, options.dryRun, progress);
+  }
+  if (!htmlPath.empty()) {
+    EntryTable exportTable;
+    const RunReport report =
+        ExportBookmarks(fs, decoder, exportTable, options.webautoFolder, htmlPath, terms, progress);
+    if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
+    const int exportCode = Finish(report, text::ExportSummary, options.dryRun, progress);
+    code = options.convert ? CombinedExitCode(code, exportCode) : exportCode;
+  }
+  return code;
+}
+
 }  // namespace
 
 int ConvertMain(const std::vector<std::string>& args) {
@@ -356,53 +414,11 @@ int ConvertMain(const std::vector<std::string>& args) {
   // started in.
   const std::string workingFolder = CurrentFolder();
   if (const int done = ResolvePaths(options); done != kGoOn) return done;
-  FileSystem& real = RealFileSystem();
-  const std::string& htmlPath = options.htmlFile;
-  PrintingProgress progress(htmlPath != kStandardOutputName);
+  // "--html -": standard output holds the HTML alone.
+  PrintingProgress progress(options.htmlFile != kStandardOutputName);
   const FrontEndTerms terms = cli_text::Terms();
-  if (options.verify) {
-    EntryTable table;
-    const VerificationReport report = VerifyConversion(real, *decoder, table, options.webautoFolder,
-                                                       options.outputFolder, terms, progress);
-    if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
-    PrintReport(
-        report.run, [&] { return text::VerificationSummary(report.counts); },
-        cli_text::kVerifyProgressNotShown, progress);
-    return VerificationExitCode(report.Outcome());
-  }
-
-  DryRunFileSystem dryRun(real);
-  FileSystem& fs = options.dryRun ? static_cast<FileSystem&>(dryRun) : real;
-  InterruptLineCount interruptLine(options.convert, options.dryRun);
-  if (!htmlPath.empty()) {
-    // What the file is, known only from the file system, is asked before the
-    // run, so that a refused export leaves the output as it was too: any
-    // refusal of the file (ExportTargetRefusal) names it, with exit code 2.
-    EntryTable checked;
-    if (std::optional<Problem> refused =
-            ExportTargetRefusal(fs, *decoder, checked, options.webautoFolder, htmlPath)) {
-      RunReport report;
-      report.problems.push_back(std::move(*refused));
-      return Finish(report, text::ExportSummary, options.dryRun, progress);
-    }
-  }
-  EntryTable table;
-  int code = kExitNotStarted;
-  if (options.convert) {
-    const RunReport report = RunConversion(fs, *decoder, table, options.webautoFolder,
-                                           options.outputFolder, terms, progress, &interruptLine);
-    if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
-    code = Finish(report, text::RunSummary, options.dryRun, progress);
-  }
-  if (!htmlPath.empty()) {
-    EntryTable exportTable;
-    const RunReport report = ExportBookmarks(fs, *decoder, exportTable, options.webautoFolder,
-                                             htmlPath, terms, progress);
-    if (!workingFolder.empty()) SetCurrentFolder(workingFolder);
-    const int exportCode = Finish(report, text::ExportSummary, options.dryRun, progress);
-    code = options.convert ? CombinedExitCode(code, exportCode) : exportCode;
-  }
-  return code;
+  if (options.verify) return Verify(*decoder, options, workingFolder, terms, progress);
+  return ConvertAndExport(*decoder, options, workingFolder, terms, progress);
 }
 
 }  // namespace vellport

@@ -125,6 +125,10 @@ void Place(ProblemDialogLayout& layout, int width, int band, const TextBox& summ
 
 }  // namespace
 
+// The dialog is as tall as the icon or the summary, the list and OK need, with the margins and
+// gaps. When that is more than the work area has, the summary gets what the list does not need,
+// but no more than a third of the room for both when the list needs more, and the list the rest;
+// a text cut so scrolls. OK sits in the bottom right corner, kMargin from both edges.
 ProblemDialogLayout LayOutProblemDialog(const std::string& summary,
                                         const std::vector<std::string>& problems,
                                         const ProblemDialogMetrics& metrics,

@@ -1,9 +1,6 @@
-// The problem dialog that ends a run or an export with problems, as designed:
-// its controls, its layout in twips (the main window's unit), and how its
-// summary and problems are laid out in it. The dialog is as wide as its
-// longest line wants and as tall as its content needs, within the screen's
-// work area; only a text that does not fit scrolls. Portable: the Win32
-// dialog (problem_dialog_win32.h) measures, this decides.
+// The problem dialog that ends a run, an export or a verification with problems, as designed: its
+// controls, its sizes in twips and where its summary and problems go. Portable: the Win32 dialog
+// (problem_dialog_win32.h) measures, this decides.
 #pragma once
 
 #include <string>
@@ -42,8 +39,8 @@ struct ProblemDialogMetrics {
   int iconSize = 32;
   /// The height of a line of the summary and the list (one font).
   int lineHeight = 16;
-  /// What the list's border and margins take beside its text, both sides
-  /// together; the same for the summary, which has no border.
+  /// What the list's border and margins take beside its text, both sides together; the same for
+  /// the summary, which has no border.
   int listInsetWidth = 0;
   int listInsetHeight = 0;
   int summaryInsetWidth = 0;
@@ -58,24 +55,17 @@ struct ProblemDialogLayout {
   PixelRect frame;
   /// The controls, in client coordinates.
   PixelRect icon, summary, list, ok;
-  /// Whether the summary or the list has a scroll bar: only one that does
-  /// not show all its lines.
+  /// Whether the summary or the list has a scroll bar: only one that does not show all its lines.
   bool summaryScrolls = false;
   bool listScrolls = false;
-  /// The shown lines (UTF-8, "\r\n" between them): the summary's, and the
-  /// problems' with an empty line between two problems.
+  /// The shown lines (UTF-8, "\r\n" between them): the summary's, and the problems' with an empty
+  /// line between two problems.
   std::string summaryText, listText;
 };
 
-/// Lays out the dialog for `summary` and `problems` (UTF-8, each may hold
-/// "\n"): the client area is as wide as the longest line wants, between
-/// kMinClientWidth and kMaxClientWidth, and the frame no wider than the work
-/// area; each text is broken to its width (WrapText). The dialog is as tall
-/// as the icon or the summary, the list and OK need, with the margins and
-/// gaps, and no taller than the work area: then the summary gets what the
-/// list does not need, but no more than a third of the room for both when
-/// the list needs more, and the list the rest; a text cut so scrolls. OK sits in the bottom right
-/// corner, kMargin from both edges. The frame is centred on the work area.
+/// Lays out the dialog for `summary` and `problems` (UTF-8, each may hold "\n"), centred on the
+/// work area: as wide as its longest line wants within kMin/kMaxClientWidth and the work area, as
+/// tall as its content needs up to the work area, each text broken to fit (WrapText) or scrolling.
 ProblemDialogLayout LayOutProblemDialog(const std::string& summary,
                                         const std::vector<std::string>& problems,
                                         const ProblemDialogMetrics& metrics,

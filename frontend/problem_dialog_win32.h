@@ -1,5 +1,5 @@
-// The problem dialog of Vellport.exe on Win32: the dialog box that ends a run
-// or an export with problems, laid out as problem_dialog.h designs it.
+// The problem dialog of Vellport.exe on Win32: the dialog box that ends a run, an export or a
+// verification with problems, laid out as problem_dialog.h designs it.
 #pragma once
 
 #include <windows.h>
@@ -12,10 +12,8 @@
 
 namespace vellport {
 
-/// Shows `summary` and every one of `problems` (UTF-8) in the problem dialog,
-/// owned by `owner` and laid out at `dpi` (LayOutProblemDialog) within the
-/// work area of `owner`'s screen, with the icon of `kind`; returns when OK,
-/// Enter, Esc or the close box has closed it.
+/// Shows `summary` and `problems` (UTF-8) with the icon of `kind` in the problem dialog, owned by
+/// `owner` and laid out at `dpi` within the work area of its screen; returns once it is closed.
 void ShowProblemDialog(HWND owner, const std::string& summary,
                        const std::vector<std::string>& problems, MessageKind kind, Dpi dpi);
 

@@ -190,6 +190,12 @@ void WrapLine(std::string_view line, int width, const MeasureText& measure,
 
 }  // namespace
 
+// A line may break after a blank, after 、 。 ， ． 」 』 ） ) and a path separator, and before
+// 「 『 （ (, never before a blank or those closing marks, a colon, a comma or a stop. Inside 「…」
+// and 『…』, inside an absolute path ("X:\" or "\\" up to ": ", 」, 、, 。 or the line's end) and
+// in a line that is a path (it holds a separator and none of 、 。 ": ") it breaks only after a
+// separator. Only a part with no such place that alone is wider than `width` is broken between
+// characters. Blanks at a break stay at the end of the line; no character is dropped or added.
 std::vector<std::string> WrapText(std::string_view text, int width, const MeasureText& measure) {
   std::vector<std::string> lines;
   for (;;) {

@@ -25,15 +25,9 @@ bool SetCurrentFolder(const std::string& folder);
 
 enum class ConsoleStream { kOut, kErr };
 
-/// Writes `text` (native text) and a line end to standard output or error, in
-/// the form the terminal reads: UTF-8 and LF on POSIX; on Windows UTF-16 to a
-/// console window, or the ANSI code page when the stream is redirected, and
-/// CR LF, also for each "\n" in `text` (a message of several lines). The
-/// line is flushed before the call returns, so lines on the two streams keep
-/// their order.
-/// False when the line could not be written whole: the stream is closed (a
-/// pipe whose reader has gone), full or missing. The process is never
-/// stopped by it; command-line programs ignore SIGPIPE (entry_posix.cc).
+/// Writes `text` and a line end as the terminal reads it (POSIX: UTF-8, LF; Windows: UTF-16 to a
+/// console, else the ANSI code page, CR LF, also for each "\n"), flushed before it returns. False
+/// when not written whole (stream closed, full or missing); never fatal with SIGPIPE ignored.
 bool PrintLine(ConsoleStream stream, std::string_view text);
 
 /// Keeps a crashing or failing process from waiting on an error dialog
