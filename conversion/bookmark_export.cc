@@ -41,8 +41,8 @@ bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
     ++report.counts.foldersOnly;
     report.problems.push_back({k, ShownName(table[k]), path,
                                opened.status == FsStatus::kNotFound
-                                   ? text::ExportBookmarkMissing()
-                                   : text::ExportBookmarkNotOpened(opened),
+                                   ? text::ExportBookmarkMissing(fs.IsDryRun())
+                                   : text::ExportBookmarkNotOpened(opened, fs.IsDryRun()),
                                true, opened.kind});
   } else if (ForEachBookmark(*bookmarks, [&](std::string_view title, std::string_view address) {
                replaced = html.Bookmark(title, address) || replaced;
@@ -50,13 +50,14 @@ bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
              }) == ReadStatus::kError) {
     // What was read before the failure is written already and stays.
     report.problems.push_back({k, ShownName(table[k]), path,
-                               text::ExportBookmarkUnreadable(bookmarks->error()), true,
-                               bookmarks->error().kind});
+                               text::ExportBookmarkUnreadable(bookmarks->error(), fs.IsDryRun()),
+                               true, bookmarks->error().kind});
   } else {
     failed = false;
   }
   if (replaced) {
-    report.problems.push_back({k, ShownName(table[k]), path, text::ExportReplacedText(), false});
+    report.problems.push_back(
+        {k, ShownName(table[k]), path, text::ExportReplacedText(fs.IsDryRun()), false});
   }
   return !failed;
 }

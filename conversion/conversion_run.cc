@@ -82,29 +82,32 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
   const bool made = madeBefore || levelsMade > 0;
   if (!opened.ok()) {
     left = LeftInFolder(fs, itemPath, made);
-    report.problems.push_back(BookmarkFileProblem(table, k, bookmarkPath, opened, false, left));
+    report.problems.push_back(
+        BookmarkFileProblem(table, k, bookmarkPath, opened, false, left, fs.IsDryRun()));
     return EntryOutcome::kFailed;
   }
 
   std::unique_ptr<LineWriter> items;
   if (FsResult created = fs.CreateForWrite(itemPath, items); !created.ok()) {
     left = LeftInFolder(fs, itemPath, made);
-    report.problems.push_back(
-        {k, shown, itemPath, text::ItemNotCreated(created, left), true, created.kind});
+    report.problems.push_back({k, shown, itemPath,
+                               text::ItemNotCreated(created, left, fs.IsDryRun()), true,
+                               created.kind});
     return EntryOutcome::kFailed;
   }
   std::uint64_t written = 0;
   if (ConvertBookmarks(*bookmarks, *items, written) == ReadStatus::kError) {
     left = LeftInFolder(fs, itemPath, made);
     report.problems.push_back(
-        BookmarkFileProblem(table, k, bookmarkPath, bookmarks->error(), true, left));
+        BookmarkFileProblem(table, k, bookmarkPath, bookmarks->error(), true, left, fs.IsDryRun()));
     return EntryOutcome::kFailed;
   }
   bookmarks.reset();
   if (FsResult committed = items->Commit(); !committed.ok()) {
     left = LeftInFolder(fs, itemPath, made);
-    report.problems.push_back(
-        {k, shown, itemPath, text::ItemNotWritten(committed, left), true, committed.kind});
+    report.problems.push_back({k, shown, itemPath,
+                               text::ItemNotWritten(committed, left, fs.IsDryRun()), true,
+                               committed.kind});
     return EntryOutcome::kFailed;
   }
   report.counts.bookmarks += written;
@@ -172,7 +175,7 @@ void ReportOutOfMemory(FileSystem& fs, const EntryTable& table, int16_t k,
     // Not known: the words that hold either way.
   }
   if (left == ItemLeft::kFolderOnly) ++report.counts.foldersOnly;
-  report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory(left)});
+  report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory(left, fs.IsDryRun())});
 }
 
 // Converts the usable entry k where the plan places it below the base

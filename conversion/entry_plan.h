@@ -64,10 +64,10 @@ bool EncodingLooksWrong(const EntryTable& table, int16_t n);
 
 /// The run's problem for bookmark file `path` of slot k: `result` is why
 /// OpenForRead failed, or, with `duringRead` set, the reader's error after a
-/// read failed; `left` is what the entry's folder holds then. Its cause is
-/// the result's kind.
+/// read failed; `left` is what the entry's folder holds then (`dryRun`: would
+/// hold). Its cause is the result's kind.
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
-                            const FsResult& result, bool duringRead, ItemLeft left);
+                            const FsResult& result, bool duringRead, ItemLeft left, bool dryRun);
 
 /// The run's problem for the folder `level` that could not be made (the
 /// failed level of MakeFolderPath), `result` being why: when that level is a

@@ -92,22 +92,23 @@ std::string FolderNotMade(const FsResult& result);
 // The failures of an entry whose folder is there but whose Item.dat this run
 // did not write end by what the folder holds (`left`): the old Item.dat, kept
 // as it was; only the folder, which the run made; or no Item.dat of this run.
+// With `dryRun` (FileSystem::IsDryRun) they end by what a run would leave.
 
 /// A bookmark file that was not found / could not be opened.
-std::string BookmarkMissing(ItemLeft left);
-std::string BookmarkNotOpened(const FsResult& result, ItemLeft left);
+std::string BookmarkMissing(ItemLeft left, bool dryRun = false);
+std::string BookmarkNotOpened(const FsResult& result, ItemLeft left, bool dryRun = false);
 /// A bookmark file that failed while being read.
-std::string BookmarkUnreadable(const FsResult& result, ItemLeft left);
+std::string BookmarkUnreadable(const FsResult& result, ItemLeft left, bool dryRun = false);
 
 /// Item.dat could not be created / written.
-std::string ItemNotCreated(const FsResult& result, ItemLeft left);
-std::string ItemNotWritten(const FsResult& result, ItemLeft left);
+std::string ItemNotCreated(const FsResult& result, ItemLeft left, bool dryRun = false);
+std::string ItemNotWritten(const FsResult& result, ItemLeft left, bool dryRun = false);
 
 /// An entry inside a folder that could not be made.
 std::string ParentFolderFailed();
 
 /// Memory ran out while the entry was converted.
-std::string OutOfMemory(ItemLeft left);
+std::string OutOfMemory(ItemLeft left, bool dryRun = false);
 
 /// The list held `notRead` entries after the hundredth.
 std::string OverHundred(int notRead);
@@ -120,13 +121,15 @@ std::string ExportPathNotAbsolute();
 std::string ExportNotCreated(const FsResult& result);
 std::string ExportNotWritten(const FsResult& result);
 
+// With `dryRun` the export's texts of an entry tell what an export would write.
+
 /// A bookmark file that was not found / could not be opened: the entry was
 /// exported as an empty folder.
-std::string ExportBookmarkMissing();
-std::string ExportBookmarkNotOpened(const FsResult& result);
+std::string ExportBookmarkMissing(bool dryRun = false);
+std::string ExportBookmarkNotOpened(const FsResult& result, bool dryRun = false);
 /// A bookmark file that failed while being read: the bookmarks before the
 /// failure were exported.
-std::string ExportBookmarkUnreadable(const FsResult& result);
+std::string ExportBookmarkUnreadable(const FsResult& result, bool dryRun = false);
 
 /// Memory ran out while the entry was exported: the bookmarks written before
 /// stay.
@@ -135,7 +138,7 @@ std::string ExportOutOfMemory();
 /// A title or address of the entry held bytes that are not text; they were
 /// exported as U+FFFD, which the text names in words (a console may not show
 /// the character itself).
-std::string ExportReplacedText();
+std::string ExportReplacedText(bool dryRun = false);
 
 /// The encoding `name` is not known (a sentence naming it).
 std::string UnknownEncoding(std::string_view name);
