@@ -41,8 +41,8 @@ bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
     ++report.counts.foldersOnly;
     report.problems.push_back({k, ShownName(table[k]), path,
                                opened.status == FsStatus::kNotFound
-                                   ? text::ExportBookmarkMissing()
-                                   : text::ExportBookmarkNotOpened(opened),
+                                   ? text::ExportBookmarkMissing(fs.IsDryRun())
+                                   : text::ExportBookmarkNotOpened(opened, fs.IsDryRun()),
                                true, opened.kind});
   } else if (ForEachBookmark(*bookmarks, [&](std::string_view title, std::string_view address) {
                replaced = html.Bookmark(title, address) || replaced;
@@ -50,13 +50,14 @@ bool ExportEntry(FileSystem& fs, BookmarkHtmlWriter& html, const EntryTable& tab
              }) == ReadStatus::kError) {
     // What was read before the failure is written already and stays.
     report.problems.push_back({k, ShownName(table[k]), path,
-                               text::ExportBookmarkUnreadable(bookmarks->error()), true,
-                               bookmarks->error().kind});
+                               text::ExportBookmarkUnreadable(bookmarks->error(), fs.IsDryRun()),
+                               true, bookmarks->error().kind});
   } else {
     failed = false;
   }
   if (replaced) {
-    report.problems.push_back({k, ShownName(table[k]), path, text::ExportReplacedText(), false});
+    report.problems.push_back(
+        {k, ShownName(table[k]), path, text::ExportReplacedText(fs.IsDryRun()), false});
   }
   return !failed;
 }
@@ -210,6 +211,52 @@ StartOutcome StartExport(FileSystem& fs, NameDecoder& decoder, EntryTable& table
   return StartOutcome::kReady;
 }
 
+// Creates the writer of the export's file `writePath` (the file `htmlPath`
+// names), or of standard output for kStandardOutputName; false when that
+// failed, the failure added to `report`.
+bool CreateExportFile(FileSystem& fs, const std::string& htmlPath, const std::string& writePath,
+                      std::unique_ptr<LineWriter>& out, RunReport& report) {
+  if (htmlPath == kStandardOutputName) {
+    if (FsResult created = fs.CreateForStandardOutput(out); !created.ok()) {
+      report.problems.push_back({0, "", "", text::ExportStandardOutputNotWritten(created)});
+      return false;
+    }
+  } else if (FsResult created = fs.CreateForWrite(writePath, out); !created.ok()) {
+    report.problems.push_back({0, "", htmlPath, text::ExportNotCreated(created)});
+    return false;
+  }
+  return true;
+}
+
+// Writes the document into `out`: the usable entries of `start` in the
+// export's order, each shown as its turn comes and counted in `report`.
+void WriteExport(FileSystem& fs, NameDecoder& decoder, const EntryTable& table,
+                 const ExportStart& start, LineWriter& out, ProgressSink& progress,
+                 RunReport& report) {
+  const EntryPlan& plan = start.plan;
+  const ExportOrder order = BookmarkExportOrder(plan.links, plan.count, plan.usable);
+  RunCounts& counts = report.counts;
+  counts.notRead = start.notRead;
+  counts.skipped = plan.skipped;
+  counts.folders = order.count;
+  BookmarkHtmlWriter html(out, decoder);
+  html.OpenDocument();
+  for (int16_t i = 0; i < order.count; ++i) {
+    const ExportStep& step = order.steps[i];
+    progress.Show(table[step.slot].Name);
+    try {
+      if (!ExportEntry(fs, html, table, step, start.in, report)) ++counts.failed;
+    } catch (const std::bad_alloc&) {
+      // The reader is gone; the lines written so far are whole, and the
+      // folder is closed by the next entry's BeginFolderAt as usual.
+      ++counts.failed;
+      report.problems.push_back(
+          {step.slot, ShownName(table[step.slot]), "", text::ExportOutOfMemory()});
+    }
+  }
+  html.CloseDocument();
+}
+
 }  // namespace
 
 ExportOrder BookmarkExportOrder(const ParentLinks& links, int16_t n,
@@ -280,48 +327,17 @@ RunReport ExportBookmarks(FileSystem& fs, NameDecoder& decoder, EntryTable& tabl
       StartOutcome::kReady) {
     return report;
   }
-  const std::string& in = start.in;
-
   const bool toStandardOutput = htmlPath == kStandardOutputName;
   std::unique_ptr<LineWriter> out;
-  if (toStandardOutput) {
-    if (FsResult created = fs.CreateForStandardOutput(out); !created.ok()) {
-      report.problems.push_back({0, "", "", text::ExportStandardOutputNotWritten(created)});
-      return report;
-    }
-  } else if (FsResult created = fs.CreateForWrite(start.writePath, out); !created.ok()) {
-    report.problems.push_back({0, "", htmlPath, text::ExportNotCreated(created)});
-    return report;
-  }
+  if (!CreateExportFile(fs, htmlPath, start.writePath, out, report)) return report;
   report.started = true;
 
-  const EntryPlan& plan = start.plan;
   report.problems.insert(report.problems.end(), start.planProblems.begin(),
                          start.planProblems.end());
   // Two problems per entry at most from here on (a failure and a notice):
   // reserved now, so reporting a lack of memory needs no larger list.
-  report.problems.reserve(report.problems.size() + 2 * static_cast<std::size_t>(plan.count));
-  const ExportOrder order = BookmarkExportOrder(plan.links, plan.count, plan.usable);
-  RunCounts& counts = report.counts;
-  counts.notRead = start.notRead;
-  counts.skipped = plan.skipped;
-  counts.folders = order.count;
-  BookmarkHtmlWriter html(*out, decoder);
-  html.OpenDocument();
-  for (int16_t i = 0; i < order.count; ++i) {
-    const ExportStep& step = order.steps[i];
-    progress.Show(table[step.slot].Name);
-    try {
-      if (!ExportEntry(fs, html, table, step, in, report)) ++counts.failed;
-    } catch (const std::bad_alloc&) {
-      // The reader is gone; the lines written so far are whole, and the
-      // folder is closed by the next entry's BeginFolderAt as usual.
-      ++counts.failed;
-      report.problems.push_back(
-          {step.slot, ShownName(table[step.slot]), "", text::ExportOutOfMemory()});
-    }
-  }
-  html.CloseDocument();
+  report.problems.reserve(report.problems.size() + 2 * static_cast<std::size_t>(start.plan.count));
+  WriteExport(fs, decoder, table, start, *out, progress, report);
   if (FsResult committed = out->Commit(); !committed.ok()) {
     report.problems.push_back(
         toStandardOutput ? Problem{0, "", "", text::ExportStandardOutputNotWritten(committed)}

@@ -13,34 +13,26 @@
 
 namespace vellport {
 
-/// The bookmark file of `entry` in the prepared WebAuto folder `in` (ending
-/// with a separator): its name and ".wdt".
+/// The bookmark file of `entry` in the prepared WebAuto folder `in` (ending with a separator).
 inline std::string BookmarkFilePath(const std::string& in, const FolderEntry& entry) {
   return in + entry.Name + ".wdt";
 }
 
-/// Copies what `view` shows into `kept` and makes `view` show `kept`, unless
-/// it does already; used to keep a view past the next read.
+/// Makes `view` show a copy of itself in `kept` (unless it does already), to outlive the next read.
 inline void KeepView(std::string_view& view, std::string& kept) {
   if (view.data() == kept.data() && view.size() == kept.size()) return;
   kept.assign(view);
   view = kept;
 }
 
-/// The bookmark-file rule: reads `lines` to the end and calls
-/// `emit(title, address)` (two std::string_view) for each bookmark that has
-/// an address, in file order. A "name=" line starts a new bookmark with the
-/// text after the key as its title; a "URL=" line sets the current
-/// bookmark's address (the last one counts); the bookmark is emitted when the
-/// next "name=" line or the end of the file is reached. The title is empty
-/// until the first "name=" line. Nothing is emitted after a read error.
-/// Returns kEnd, or kError when a read failed (`lines.error()` tells why).
+/// Calls `emit(title, address)` for each bookmark of `lines` with an address, in file order: a
+/// "name=" line starts one (its title), the last "URL=" line before the next counts. Returns kEnd,
+/// or kError after a failed read (`lines.error()`), after which nothing more is emitted.
 template <typename Emit>
 ReadStatus ForEachBookmark(LineReader& lines, Emit&& emit) {
-  // The lines come a buffer at a time and are split here, each handled while
-  // it is in the cache; title and address view them until the next read, and
-  // are copied into strings reused across the whole file only when a
-  // bookmark is still open then: no allocation per bookmark.
+  // Lines are split from each buffer here, while it is in the cache; title and address view them
+  // and are copied (into strings reused for the whole file) only when a bookmark is still open at
+  // the next read: no allocation per bookmark.
   std::string_view block;
   std::string_view title;
   std::string_view address;

@@ -3,8 +3,10 @@
 // tree looked through for folders an earlier run left.
 #include "conversion/conversion_run.h"
 
+#include <array>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "common/routines.h"
 #include "conversion/bookmark_file.h"
@@ -80,33 +82,162 @@ EntryOutcome ConvertEntry(FileSystem& fs, const EntryTable& table, int16_t k, co
   const bool made = madeBefore || levelsMade > 0;
   if (!opened.ok()) {
     left = LeftInFolder(fs, itemPath, made);
-    report.problems.push_back(BookmarkFileProblem(table, k, bookmarkPath, opened, false, left));
+    report.problems.push_back(
+        BookmarkFileProblem(table, k, bookmarkPath, opened, false, left, fs.IsDryRun()));
     return EntryOutcome::kFailed;
   }
 
   std::unique_ptr<LineWriter> items;
   if (FsResult created = fs.CreateForWrite(itemPath, items); !created.ok()) {
     left = LeftInFolder(fs, itemPath, made);
-    report.problems.push_back(
-        {k, shown, itemPath, text::ItemNotCreated(created, left), true, created.kind});
+    report.problems.push_back({k, shown, itemPath,
+                               text::ItemNotCreated(created, left, fs.IsDryRun()), true,
+                               created.kind});
     return EntryOutcome::kFailed;
   }
   std::uint64_t written = 0;
   if (ConvertBookmarks(*bookmarks, *items, written) == ReadStatus::kError) {
     left = LeftInFolder(fs, itemPath, made);
     report.problems.push_back(
-        BookmarkFileProblem(table, k, bookmarkPath, bookmarks->error(), true, left));
+        BookmarkFileProblem(table, k, bookmarkPath, bookmarks->error(), true, left, fs.IsDryRun()));
     return EntryOutcome::kFailed;
   }
   bookmarks.reset();
   if (FsResult committed = items->Commit(); !committed.ok()) {
     left = LeftInFolder(fs, itemPath, made);
-    report.problems.push_back(
-        {k, shown, itemPath, text::ItemNotWritten(committed, left), true, committed.kind});
+    report.problems.push_back({k, shown, itemPath,
+                               text::ItemNotWritten(committed, left, fs.IsDryRun()), true,
+                               committed.kind});
     return EntryOutcome::kFailed;
   }
   report.counts.bookmarks += written;
   return EntryOutcome::kConverted;
+}
+
+// What a run has read, made and decided before its entries.
+struct RunStart {
+  std::string in;                  // the WebAuto folder, ending with a separator
+  std::string base;                // the base folder: the output folder and "webauto"
+  std::size_t baseLevelsMade = 0;  // its deepest levels this run created (MakeFolderPath)
+  int notRead = 0;                 // entries after the hundredth
+  EntryPlan plan;
+};
+
+// Prepares both folder fields, reads the folder list, makes the base folder
+// and plans the entries, adding the plan's problems to `report`; false when
+// the run stops before that, its failure added to `report`.
+bool StartRun(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
+              const std::string& inputFolder, const std::string& outputFolder,
+              const FrontEndTerms& terms, RunStart& start, RunReport& report) {
+  const char sep = fs.Separator();
+  start.in = inputFolder;
+  std::string out = outputFolder;
+  if (!PrepareFolderField(start.in, sep, FolderField::kWebAuto, terms, report) ||
+      !PrepareFolderField(out, sep, FolderField::kOutput, terms, report)) {
+    return false;
+  }
+  const std::string listPath = start.in + "webauto.wfd";
+  const FolderListRead list = ReadListReporting(fs, table, listPath, decoder, terms, report);
+  if (!list.error.ok()) return false;
+
+  start.base = out + "webauto";
+  std::string level;
+  if (FsResult made = MakeFolderPath(fs, start.base, &level, &start.baseLevelsMade); !made.ok()) {
+    report.problems.push_back(FolderNotMadeProblem(fs, level, made));
+    return false;
+  }
+  start.notRead = list.notRead;
+  start.plan = PlanEntries(table, list, listPath, terms, report.problems);
+  return true;
+}
+
+// What the run knows of its entries' folders as it goes.
+struct EntryFolders {
+  std::array<bool, kMaxEntries + 1> failed{};  // not made, so nothing inside it is converted
+  // The folder of each entry this run has made or used, empty for the
+  // others; and whether the run created it (it then holds nothing older),
+  // also on the way to an entry whose parent comes later in the list.
+  std::array<std::string, kMaxEntries + 1> made;
+  std::array<bool, kMaxEntries + 1> created{};
+};
+
+// Reports entry k as failed for running out of memory while it was
+// converted into `folder` (empty when not known yet).
+void ReportOutOfMemory(FileSystem& fs, const EntryTable& table, int16_t k,
+                       const std::string& folder, bool made, RunReport& report) {
+  // The reader and the uncommitted writer are gone, so the old Item.dat
+  // is as it was; the next entry may well fit.
+  ++report.counts.failed;
+  ItemLeft left = ItemLeft::kNone;
+  try {
+    if (!folder.empty()) left = LeftInFolder(fs, folder + fs.Separator() + "Item.dat", made);
+  } catch (const std::bad_alloc&) {
+    // Not known: the words that hold either way.
+  }
+  if (left == ItemLeft::kFolderOnly) ++report.counts.foldersOnly;
+  report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory(left, fs.IsDryRun())});
+}
+
+// Converts the usable entry k where the plan places it below the base
+// folder, counts it and reports its problem; true when its Item.dat was
+// committed. An entry inside a folder that was not made is not converted.
+bool RunEntry(FileSystem& fs, const EntryTable& table, int16_t k, const RunStart& start,
+              EntryFolders& folders, RunReport& report) {
+  const EntryPlan& plan = start.plan;
+  RunCounts& counts = report.counts;
+  bool underFailed = false;
+  for (int16_t j = plan.links.parent[k]; j > 0 && !underFailed; j = plan.links.parent[j]) {
+    underFailed = folders.failed[j];
+  }
+  if (underFailed) {
+    folders.failed[k] = true;
+    ++counts.failed;
+    report.problems.push_back({k, ShownName(table[k]), "", text::ParentFolderFailed()});
+    return false;
+  }
+  std::string folder;
+  std::size_t levelsMade = 0;
+  try {
+    folder = start.base + EntryFolderPath(table, plan.links, k, fs.Separator());
+    // The folder that holds this entry's: the base, or the parent entry's
+    // when that has been made in this run already.
+    const int16_t p = plan.links.parent[k];
+    const std::string& madeParent = p < 1 ? start.base : folders.made[p];
+    ItemLeft left = ItemLeft::kNone;
+    const EntryOutcome outcome = ConvertEntry(fs, table, k, start.in, folder, madeParent,
+                                              folders.created[k], levelsMade, left, report);
+    if (outcome == EntryOutcome::kFailed && left == ItemLeft::kFolderOnly) ++counts.foldersOnly;
+    // Each level below the base is the folder of one entry: this one's,
+    // then its parent's and so on up.
+    for (int16_t j = k; j > 0 && levelsMade > 0; j = plan.links.parent[j], --levelsMade) {
+      folders.created[j] = true;
+    }
+    folders.failed[k] = outcome == EntryOutcome::kFolderNotMade;
+    if (!folders.failed[k]) folders.made[k] = folder;
+    const bool committed = outcome == EntryOutcome::kConverted;
+    ++(committed ? counts.folders : counts.failed);
+    return committed;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(fs, table, k, folder, folders.created[k] || levelsMade > 0, report);
+    return false;
+  }
+}
+
+// Reports the folders an earlier run left in the levels of the tree that
+// were there before this run; a fresh base folder has none anywhere below it.
+void ReportLeftovers(FileSystem& fs, const EntryTable& table, const RunStart& start,
+                     const EntryFolders& folders, const FrontEndTerms& terms, RunReport& report) {
+  const EntryPlan& plan = start.plan;
+  std::array<bool, kMaxEntries + 1> existing{};
+  for (int16_t k = 1; k <= plan.count; ++k) {
+    existing[k] = !folders.made[k].empty() && !folders.created[k];
+  }
+  try {
+    if (start.baseLevelsMade == 0)
+      ReportLeftoverFolders(fs, table, plan, start.base, existing, terms, report.problems);
+  } catch (const std::bad_alloc&) {
+    // Only the notice is lost; the tree is as the entries left it.
+  }
 }
 
 }  // namespace
@@ -117,105 +248,27 @@ RunReport RunConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                         EntryListener* listener) {
   RunReport report;
   fs.BeginRun();
-  const char sep = fs.Separator();
-  std::string in = inputFolder;
-  std::string out = outputFolder;
-  if (!PrepareFolderField(in, sep, FolderField::kWebAuto, terms, report) ||
-      !PrepareFolderField(out, sep, FolderField::kOutput, terms, report)) {
-    return report;
-  }
-
-  const std::string listPath = in + "webauto.wfd";
-  const FolderListRead list = ReadListReporting(fs, table, listPath, decoder, terms, report);
-  if (!list.error.ok()) return report;
-
-  const std::string base = out + "webauto";
-  std::string level;
-  std::size_t baseLevelsMade = 0;
-  if (FsResult made = MakeFolderPath(fs, base, &level, &baseLevelsMade); !made.ok()) {
-    report.problems.push_back(FolderNotMadeProblem(fs, level, made));
+  RunStart start;
+  if (!StartRun(fs, decoder, table, inputFolder, outputFolder, terms, start, report)) {
     return report;
   }
   report.started = true;
 
-  const EntryPlan plan = PlanEntries(table, list, listPath, terms, report.problems);
-  RunCounts& counts = report.counts;
-  counts.notRead = list.notRead;
-  counts.skipped = plan.skipped;
+  const EntryPlan& plan = start.plan;
+  report.counts.notRead = start.notRead;
+  report.counts.skipped = plan.skipped;
   // One problem per entry at most from here on, and one more of a listener:
   // reserved now, so reporting a lack of memory needs no larger list.
   report.problems.reserve(report.problems.size() +
                           static_cast<std::size_t>(plan.count) * (listener != nullptr ? 2 : 1));
-  std::array<bool, kMaxEntries + 1> folderFailed{};
-  // The folder of each entry this run has made or used, empty for the
-  // others; and whether the run created it (it then holds nothing older),
-  // also on the way to an entry whose parent comes later in the list.
-  std::array<std::string, kMaxEntries + 1> madeFolder;
-  std::array<bool, kMaxEntries + 1> createdFolder{};
+  EntryFolders folders;
   for (int16_t k = 1; k <= plan.count; ++k) {
     if (!plan.usable[k]) continue;
     progress.Show(table[k].Name);
-    bool underFailed = false;
-    for (int16_t j = plan.links.parent[k]; j > 0 && !underFailed; j = plan.links.parent[j]) {
-      underFailed = folderFailed[j];
-    }
-    if (underFailed) {
-      folderFailed[k] = true;
-      ++counts.failed;
-      report.problems.push_back({k, ShownName(table[k]), "", text::ParentFolderFailed()});
-      if (listener != nullptr) listener->EntryDone(k, false, report.problems);
-      continue;
-    }
-    bool committed = false;
-    std::string folder;
-    std::size_t levelsMade = 0;
-    try {
-      folder = base + EntryFolderPath(table, plan.links, k, sep);
-      // The folder that holds this entry's: the base, or the parent entry's
-      // when that has been made in this run already.
-      const int16_t p = plan.links.parent[k];
-      const std::string& madeParent = p < 1 ? base : madeFolder[p];
-      ItemLeft left = ItemLeft::kNone;
-      const EntryOutcome outcome = ConvertEntry(fs, table, k, in, folder, madeParent,
-                                                createdFolder[k], levelsMade, left, report);
-      if (outcome == EntryOutcome::kFailed && left == ItemLeft::kFolderOnly) ++counts.foldersOnly;
-      // Each level below the base is the folder of one entry: this one's,
-      // then its parent's and so on up.
-      for (int16_t j = k; j > 0 && levelsMade > 0; j = plan.links.parent[j], --levelsMade) {
-        createdFolder[j] = true;
-      }
-      folderFailed[k] = outcome == EntryOutcome::kFolderNotMade;
-      if (!folderFailed[k]) madeFolder[k] = folder;
-      committed = outcome == EntryOutcome::kConverted;
-      ++(committed ? counts.folders : counts.failed);
-    } catch (const std::bad_alloc&) {
-      // The reader and the uncommitted writer are gone, so the old Item.dat
-      // is as it was; the next entry may well fit.
-      ++counts.failed;
-      ItemLeft left = ItemLeft::kNone;
-      const bool made = createdFolder[k] || levelsMade > 0;
-      try {
-        if (!folder.empty()) left = LeftInFolder(fs, folder + sep + "Item.dat", made);
-      } catch (const std::bad_alloc&) {
-        // Not known: the words that hold either way.
-      }
-      if (left == ItemLeft::kFolderOnly) ++counts.foldersOnly;
-      report.problems.push_back({k, ShownName(table[k]), "", text::OutOfMemory(left)});
-    }
+    const bool committed = RunEntry(fs, table, k, start, folders, report);
     if (listener != nullptr) listener->EntryDone(k, committed, report.problems);
   }
-  // Only folders that were there before the run can hold an earlier run's:
-  // a fresh base folder has none anywhere below it.
-  std::array<bool, kMaxEntries + 1> existing{};
-  for (int16_t k = 1; k <= plan.count; ++k) {
-    existing[k] = !madeFolder[k].empty() && !createdFolder[k];
-  }
-  try {
-    if (baseLevelsMade == 0)
-      ReportLeftoverFolders(fs, table, plan, base, existing, terms, report.problems);
-  } catch (const std::bad_alloc&) {
-    // Only the notice is lost; the tree is as the entries left it.
-  }
+  ReportLeftovers(fs, table, start, folders, terms, report);
   CountNotices(report);
   progress.Show(text::kFinishedText);
   return report;

@@ -492,7 +492,8 @@ TEST_F(ConversionRunTest, AMissingBookmarkFileStillMakesTheFolderAndKeepsAnOldIt
 // Every failure of an entry whose folder is there says what the folder holds
 // of its Item.dat: the old one, only when there was one; only the folder,
 // when the run made it (those are counted); else that the run wrote none
-// there. The system's cause goes with the problem, for the summary.
+// there. The system's cause goes with the problem, for the summary. Over a
+// file system that writes nothing, the words say what a run would leave.
 TEST_F(ConversionRunTest, AFailedEntrySaysWhatItsFolderHolds) {
   const FsResult full = {FsStatus::kOther, "No space left", FsErrorKind::kDiskFull, 28};
   struct Failure {
@@ -500,11 +501,13 @@ TEST_F(ConversionRunTest, AFailedEntrySaysWhatItsFolderHolds) {
     FakeOp op;  // kRead with `bad alloc` set: memory runs out while reading
     std::string path;
     bool badAlloc;
-    std::string (*reason)(const FsResult&, ItemLeft);
+    std::string (*reason)(const FsResult&, ItemLeft, bool);
     FsErrorKind cause;
   } failures[] = {
       {"bookmark file missing", FakeOp::kOpen, "", false,
-       [](const FsResult&, ItemLeft left) { return text::BookmarkMissing(left); },
+       [](const FsResult&, ItemLeft left, bool dryRun) {
+         return text::BookmarkMissing(left, dryRun);
+       },
        FsErrorKind::kNone},
       {"bookmark file not opened", FakeOp::kOpen, kIn + "A.wdt", false, text::BookmarkNotOpened,
        FsErrorKind::kDiskFull},
@@ -515,7 +518,8 @@ TEST_F(ConversionRunTest, AFailedEntrySaysWhatItsFolderHolds) {
       {"item file not written", FakeOp::kCommit, kBase + "\\01-A\\Item.dat", false,
        text::ItemNotWritten, FsErrorKind::kDiskFull},
       {"out of memory", FakeOp::kRead, kIn + "A.wdt", true,
-       [](const FsResult&, ItemLeft left) { return text::OutOfMemory(left); }, FsErrorKind::kNone},
+       [](const FsResult&, ItemLeft left, bool dryRun) { return text::OutOfMemory(left, dryRun); },
+       FsErrorKind::kNone},
   };
   struct Folder {
     const char* what;
@@ -529,24 +533,27 @@ TEST_F(ConversionRunTest, AFailedEntrySaysWhatItsFolderHolds) {
   };
   for (const Failure& failure : failures) {
     for (const Folder& folder : folders) {
-      SCOPED_TRACE(std::string(failure.what) + ", " + folder.what);
-      Reset();
-      if (folder.folder) fs.AddFolder(kBase + "\\01-A");
-      if (folder.item) fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
-      List("name=A\noya=-1\n");
-      if (!failure.path.empty() || failure.badAlloc) Bookmarks("A", "name=a\nURL=1\n");
-      if (failure.badAlloc) {
-        fs.ThrowBadAllocOnRead(kIn + "A.wdt", 1);
-      } else if (!failure.path.empty()) {
-        fs.FailOn(failure.op, failure.path, full, 1);
+      for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(std::string(failure.what) + ", " + folder.what + (dryRun ? ", dry run" : ""));
+        Reset();
+        fs.dryRun = dryRun;
+        if (folder.folder) fs.AddFolder(kBase + "\\01-A");
+        if (folder.item) fs.AddFile(kBase + "\\01-A\\Item.dat", "old");
+        List("name=A\noya=-1\n");
+        if (!failure.path.empty() || failure.badAlloc) Bookmarks("A", "name=a\nURL=1\n");
+        if (failure.badAlloc) {
+          fs.ThrowBadAllocOnRead(kIn + "A.wdt", 1);
+        } else if (!failure.path.empty()) {
+          fs.FailOn(failure.op, failure.path, full, 1);
+        }
+        const RunReport report = Run();
+        ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
+        EXPECT_EQ(report.problems[0].reason, failure.reason(full, folder.left, dryRun));
+        EXPECT_EQ(report.problems[0].cause, failure.cause);
+        EXPECT_EQ(report.counts.failed, 1);
+        EXPECT_EQ(report.counts.foldersOnly, folder.left == ItemLeft::kFolderOnly ? 1 : 0);
+        EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), folder.item ? "old" : "");
       }
-      const RunReport report = Run();
-      ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
-      EXPECT_EQ(report.problems[0].reason, failure.reason(full, folder.left));
-      EXPECT_EQ(report.problems[0].cause, failure.cause);
-      EXPECT_EQ(report.counts.failed, 1);
-      EXPECT_EQ(report.counts.foldersOnly, folder.left == ItemLeft::kFolderOnly ? 1 : 0);
-      EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), folder.item ? "old" : "");
     }
   }
 }

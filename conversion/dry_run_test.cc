@@ -1,7 +1,8 @@
 // Dry runs on a real disk: a run or an export over the dry-run file system
-// reports, shows and decides exactly what a real one does on an identical
-// copy of the input, is told its folders were made and its files written
-// where the real one makes them, and leaves the disk as it was.
+// reports, shows and decides what a real one does on an identical copy of
+// the input (a failed entry's words telling what a run would leave), is
+// told its folders were made and its files written where the real one
+// makes them, and leaves the disk as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,23 @@ std::string Texts(const RunReport& report, const std::string& root) {
     all += line;
   }
   return all;
+}
+
+// The real run's problem lines as a dry one words them: where a failed
+// entry's text tells what the run left or wrote, the dry one tells what a
+// run would (the reasons of kCases' failures).
+std::string AsADryRunSays(std::string texts) {
+  const std::pair<std::string, std::string> reasons[] = {
+      {text::BookmarkMissing(ItemLeft::kFolderOnly),
+       text::BookmarkMissing(ItemLeft::kFolderOnly, /*dryRun=*/true)},
+      {text::ExportBookmarkMissing(), text::ExportBookmarkMissing(/*dryRun=*/true)},
+  };
+  for (const auto& [real, dry] : reasons) {
+    for (std::size_t at = 0; (at = texts.find(real, at)) != std::string::npos; at += dry.size()) {
+      texts.replace(at, real.size(), dry);
+    }
+  }
+  return texts;
 }
 
 // One copy of the input: the folder list and bookmark files in CP932 under
@@ -131,7 +149,7 @@ class DryRunTest : public ::testing::TestWithParam<Case> {
     EXPECT_EQ(realReport.problems.size(), GetParam().problems) << Texts(realReport, real.root);
     EXPECT_EQ(dryReport.started, realReport.started);
     EXPECT_EQ(dryReport.AnyFailure(), realReport.AnyFailure());
-    EXPECT_EQ(Texts(dryReport, dry.root), Texts(realReport, real.root));
+    EXPECT_EQ(Texts(dryReport, dry.root), AsADryRunSays(Texts(realReport, real.root)));
     EXPECT_EQ(dryProgress.shown, realProgress.shown);
   }
 

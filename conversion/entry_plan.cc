@@ -112,11 +112,11 @@ EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
 }
 
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
-                            const FsResult& result, bool duringRead, ItemLeft left) {
-  std::string reason = duringRead ? text::BookmarkUnreadable(result, left)
+                            const FsResult& result, bool duringRead, ItemLeft left, bool dryRun) {
+  std::string reason = duringRead ? text::BookmarkUnreadable(result, left, dryRun)
                        : result.status == FsStatus::kNotFound
-                           ? text::BookmarkMissing(left)
-                           : text::BookmarkNotOpened(result, left);
+                           ? text::BookmarkMissing(left, dryRun)
+                           : text::BookmarkNotOpened(result, left, dryRun);
   return {k, ShownName(table[k]), path, std::move(reason), true, result.kind};
 }
 

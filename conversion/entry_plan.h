@@ -1,6 +1,5 @@
-// The reading rules every consumer of WebAuto's data shares with the run:
-// the folder fields, which entries are converted and where they go, and the
-// run's problems for a bookmark file and for a folder not made.
+// The reading rules every consumer of WebAuto's data shares with the run: the folder fields,
+// which entries are converted and where, and the run's problems of a bookmark file or a folder.
 #pragma once
 
 #include <array>
@@ -15,19 +14,13 @@
 
 namespace vellport {
 
-/// Refuses a folder field that is empty or not an absolute path in the
-/// syntax of separator `sep`, adding the problem (in the front end's
-/// `terms`) to `report` and returning false; otherwise ends `folder` with
-/// `sep` unless it ends with a separator already (on Windows "/" as well)
-/// and returns true.
+/// Refuses a folder field that is empty or not absolute for separator `sep` (false, the problem
+/// added to `report` in `terms`); else ends `folder` with a separator and returns true.
 bool PrepareFolderField(std::string& folder, char sep, FolderField which,
                         const FrontEndTerms& terms, RunReport& report);
 
-/// Reads the folder list `listPath` into `table` (ReadFolderList); when it is
-/// missing or unreadable, adds that problem to `report` (in the front end's
-/// `terms`), or, when the folder that should hold it is a file, that problem
-/// instead (text::FolderIsAFile). The result's `error` tells whether the
-/// read succeeded.
+/// ReadFolderList of `listPath`, adding to `report` the problem of a missing or unreadable list
+/// (in `terms`), or text::FolderIsAFile when its folder is a file; `error` tells how it went.
 FolderListRead ReadListReporting(FileSystem& fs, EntryTable& table, const std::string& listPath,
                                  NameDecoder& decoder, const FrontEndTerms& terms,
                                  RunReport& report);
@@ -43,38 +36,24 @@ struct EntryPlan {
   int skipped = 0;
 };
 
-/// Checks every name of the list just read into `table`, resolves the
-/// parents, and appends to `problems`, in this order: one skip per unusable
-/// name (list order), a notice naming `listPath` when the names' encoding is
-/// likely wrong (EncodingLooksWrong: text::NoNameDecoded when no name
-/// decoded, else text::NamesLikelyMisread with the count of names that are
-/// no text), one notice per entry placed at the top
-/// level (list order), and the entries after the hundredth (naming
-/// `listPath`). The notice's advice is in the front end's `terms`.
+/// Checks the names and resolves the parents of the list just read, appending in this order: the
+/// skips, a notice when the encoding looks wrong (EncodingLooksWrong), the entries moved to the
+/// top, and the entries after the hundredth; the advice in `terms`.
 EntryPlan PlanEntries(const EntryTable& table, const FolderListRead& list,
                       const std::string& listPath, const FrontEndTerms& terms,
                       std::vector<Problem>& problems);
 
-/// True when the names of slots 1..n of `table` look decoded with the wrong
-/// encoding: every one, or all but a few (four in five at least), is no
-/// text (NameIsNoText: not decoded, or holding control characters once
-/// decoded), counting only names with a byte beyond ASCII in the list (ASCII
-/// reads alike in every encoding, its control characters too).
+/// True when at least four in five of the names of slots 1..n with a byte beyond ASCII are no text
+/// (NameIsNoText), as when they were decoded with the wrong encoding.
 bool EncodingLooksWrong(const EntryTable& table, int16_t n);
 
-/// The run's problem for bookmark file `path` of slot k: `result` is why
-/// OpenForRead failed, or, with `duringRead` set, the reader's error after a
-/// read failed; `left` is what the entry's folder holds then. Its cause is
-/// the result's kind.
+/// The run's problem of slot k's bookmark file `path`: `result` of the failed open, or with
+/// `duringRead` the reader's error; ends with what the folder holds (`left`, `dryRun`).
 Problem BookmarkFileProblem(const EntryTable& table, int16_t k, const std::string& path,
-                            const FsResult& result, bool duringRead, ItemLeft left);
+                            const FsResult& result, bool duringRead, ItemLeft left, bool dryRun);
 
-/// The run's problem for the folder `level` that could not be made (the
-/// failed level of MakeFolderPath), `result` being why: when that level is a
-/// regular file, that it is a file (text::FolderIsAFile), naming it without
-/// its closing separators; else text::FolderNotMade, naming it as given.
-/// The problem is the run's (slot 0); the caller sets the entry's. Its cause
-/// is the result's kind.
+/// The run's problem (slot 0) of the folder `level` not made for `result`: text::FolderIsAFile,
+/// named without its closing separators, when that level is a file, else text::FolderNotMade.
 Problem FolderNotMadeProblem(FileSystem& fs, const std::string& level, const FsResult& result);
 
 }  // namespace vellport

@@ -23,11 +23,8 @@ struct FolderEntry {
   /// Slot number of the parent entry; -1 marks a top-level entry.
   int16_t Parent = 0;
   bool Undecodable = false;
-  /// The text after "oya=" as the list wrote it (empty until the entry's
-  /// "oya=" line), made safe to show: bytes that are not printable ASCII
-  /// appear as \xNN, and a text longer than kMaxParentText bytes is cut
-  /// there and ends with "…". Notices quote it rather than `Parent`, whose
-  /// value for a number outside 16 bits is only a stand-in.
+  /// The text after "oya=" as the list wrote it (empty until that line), made safe to show (\xNN)
+  /// and cut at kMaxParentText bytes with "…": notices quote it, as `Parent` may be a stand-in.
   std::string ParentText;
   /// Set once the entry's "oya=" line has been read (an empty one included).
   bool HasParentLine = false;
@@ -48,26 +45,17 @@ struct FolderListRead {
   FsResult error;     // why opening or reading failed; ok() when the whole list was read
 };
 
-/// Reads the folder list from `lines` into `table`:
-///   "name=" text  starts the next slot: Name = text (decoded with `decoder`),
-///                 NameBytes = text as written, Parent reset to 0 (and
-///                 HasParentLine cleared) until its "oya=" line;
-///   "no=" number  recognised and ignored;
-///   "oya=" number Parent of the current slot (slot 0 before the first name),
-///                 the text as written in its ParentText, and HasParentLine;
-///   anything else is ignored.
-/// Entries beyond the hundredth are counted in `notRead` and change nothing.
+/// Reads the folder list from `lines` into `table`: a "name=" line starts the next slot, an "oya="
+/// line sets its Parent, ParentText and HasParentLine; other lines are ignored. Entries beyond the
+/// hundredth only count in `notRead`.
 FolderListRead ReadFolderList(EntryTable& table, LineReader& lines, NameDecoder& decoder);
 
-/// Opens `listPath` and reads it as above; a failed open is returned in
-/// `error`.
+/// Opens `listPath` and reads it as above; a failed open is returned in `error`.
 FolderListRead ReadFolderList(FileSystem& fs, EntryTable& table, const std::string& listPath,
                               NameDecoder& decoder);
 
-/// Reads a number as the folder list writes it: leading blanks and TABs
-/// skipped, optional sign, digits, optional "." and fraction, stop at the
-/// first other character, no digits give 0, rounded half to even. Sets
-/// `fits` to false when the value is outside the 16-bit range.
+/// A number as the folder list writes it (blanks, sign, digits, fraction rounded half to even;
+/// no digits give 0); `fits` is set false when the value is outside 16 bits.
 int16_t ParseListNumber(std::string_view text, bool& fits);
 
 /// Why an entry name cannot be used as one file-name component, either as
@@ -81,45 +69,35 @@ enum class NameFault {
   kReservedName,   // a device name before the first dot (see CheckEntryName)
 };
 
-/// The first fault of the name: kUndecodable when it was not decoded or is
-/// not valid UTF-8 (an overlong form, a surrogate, a code point beyond
-/// U+10FFFF, a lead byte without its continuation bytes); then a forbidden
-/// or control character; then "." or ".."; then a name Windows reserves for
-/// a device, ignoring case, blanks before the first dot and anything from
-/// it on: CON PRN AUX NUL CONIN$ CONOUT$ COM1-COM9 LPT1-LPT9 and COM/LPT
-/// with a superscript digit ¹ ² ³.
+/// The name's fault, checked in this order: no valid UTF-8 text, the first control or forbidden
+/// character, "." or "..", a Windows device name before the first dot (any case, blanks dropped).
 NameFault CheckEntryName(const FolderEntry& entry);
 
-/// The length in bytes (1 to 4) of the valid UTF-8 sequence at the start of
-/// `text`, or 0 when it starts with none (empty, a stray continuation byte, a
-/// truncated sequence, an overlong form, a surrogate, beyond U+10FFFF).
+/// The length in bytes (1 to 4) of the valid UTF-8 sequence at the start of `text`; 0 when it
+/// starts with none (empty, stray, truncated, overlong, a surrogate, beyond U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text);
 
 /// True when the name of `entry` is no text to show: not decoded, not valid
 /// UTF-8 once decoded, or holding a control character.
 bool NameIsNoText(const FolderEntry& entry);
 
-/// An entry name made safe to show: a name that is text (not NameIsNoText)
-/// as it is; any other by the list's own bytes (NameBytes), printable ASCII
-/// as it is and every other byte as \xNN, so that a name decoded with the
-/// wrong encoding shows what the file holds.
+/// An entry name made safe to show: a name that is text as it is, any other by the list's own
+/// bytes (NameBytes), each byte that is no printable ASCII as \xNN.
 std::string ShownName(const FolderEntry& entry);
 
 /// Native text made safe to show as ShownName shows a decoded name: control
 /// characters and bytes that are not valid UTF-8 appear as \xNN.
 std::string ShownText(std::string_view text);
 
-/// Effective parent of every slot 1..n: the entry's Parent when that names a
-/// usable slot 1..n and the entry is not on a cycle of parent links, else -1.
+/// Effective parent of every slot 1..n: its Parent when that names a usable slot 1..n off any
+/// cycle of parent links, else -1.
 struct ParentLinks {
   std::array<int16_t, kMaxEntries + 1> parent{};
-  /// Set for the entries placed at the top level although their Parent was
-  /// not -1 (a broken or cyclic link).
+  /// Set for the entries placed at the top level by a broken or cyclic link.
   std::array<bool, kMaxEntries + 1> movedToTop{};
 };
 
-/// `usable[k]` is false for the entries that are skipped (their names), which
-/// can therefore be nobody's parent.
+/// `usable[k]` is false for the entries skipped for their names, which are nobody's parent.
 ParentLinks ResolveParents(const EntryTable& table, int16_t n,
                            const std::array<bool, kMaxEntries + 1>& usable);
 
@@ -127,8 +105,8 @@ ParentLinks ResolveParents(const EntryTable& table, int16_t n,
 /// "-", and the name without trailing dots and blanks.
 std::string EntryFolderName(const EntryTable& table, int16_t k);
 
-/// The relative output folder of slot k, separator first and without a
-/// trailing one: for News (1) > Sport (2), slot 2 gives "\01-News\02-Sport".
+/// The output folder of slot k below the base, separator first, none last: for News (1) >
+/// Sport (2), slot 2 gives "\01-News\02-Sport".
 std::string EntryFolderPath(const EntryTable& table, const ParentLinks& links, int16_t k, char sep);
 
 }  // namespace vellport

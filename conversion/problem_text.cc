@@ -12,18 +12,23 @@ const std::string& FieldName(FolderField field, const FrontEndTerms& terms) {
 }
 
 // The end of an entry's failure when its Item.dat was not written: what its
-// folder holds.
-const char* ItemLeftWords(ItemLeft left) {
+// folder holds, or in a dry run what a run would leave there (the old
+// Item.dat stays either way).
+const char* ItemLeftWords(ItemLeft left, bool dryRun) {
   switch (left) {
     case ItemLeft::kOldKept:
       return "以前のItem.datはそのままです。";
     case ItemLeft::kFolderOnly:
-      return "フォルダーだけを作成しました。";
+      return dryRun ? "フォルダーだけを作成します。" : "フォルダーだけを作成しました。";
     case ItemLeft::kNone:
       break;
   }
-  return "このフォルダーにはItem.datを書き込んでいません。";
+  return dryRun ? "このフォルダーにはItem.datを書き込みません。"
+                : "このフォルダーにはItem.datを書き込んでいません。";
 }
+
+// The end of an export's text of an entry: "wrote", or in a dry run "would write".
+const char* Exported(bool dryRun) { return dryRun ? "書き出します。" : "書き出しました。"; }
 
 // The core's words for a status that carries no message of its own.
 const char* StatusWords(FsStatus status) {
@@ -182,32 +187,33 @@ std::string FolderNotMade(const FsResult& result) {
   return "フォルダーを作成できません" + Because(result) + "。";
 }
 
-std::string BookmarkMissing(ItemLeft left) {
-  return std::string("ブックマークファイルが見つかりません。") + ItemLeftWords(left);
+std::string BookmarkMissing(ItemLeft left, bool dryRun) {
+  return std::string("ブックマークファイルが見つかりません。") + ItemLeftWords(left, dryRun);
 }
 
-std::string BookmarkNotOpened(const FsResult& result, ItemLeft left) {
-  return "ブックマークファイルを開けません" + Because(result) + "。" + ItemLeftWords(left);
+std::string BookmarkNotOpened(const FsResult& result, ItemLeft left, bool dryRun) {
+  return "ブックマークファイルを開けません" + Because(result) + "。" + ItemLeftWords(left, dryRun);
 }
 
-std::string BookmarkUnreadable(const FsResult& result, ItemLeft left) {
-  return "ブックマークファイルを読み込めません" + Because(result) + "。" + ItemLeftWords(left);
+std::string BookmarkUnreadable(const FsResult& result, ItemLeft left, bool dryRun) {
+  return "ブックマークファイルを読み込めません" + Because(result) + "。" +
+         ItemLeftWords(left, dryRun);
 }
 
-std::string ItemNotCreated(const FsResult& result, ItemLeft left) {
-  return "Item.datを作成できません" + Because(result) + "。" + ItemLeftWords(left);
+std::string ItemNotCreated(const FsResult& result, ItemLeft left, bool dryRun) {
+  return "Item.datを作成できません" + Because(result) + "。" + ItemLeftWords(left, dryRun);
 }
 
-std::string ItemNotWritten(const FsResult& result, ItemLeft left) {
-  return "Item.datを書き込めません" + Because(result) + "。" + ItemLeftWords(left);
+std::string ItemNotWritten(const FsResult& result, ItemLeft left, bool dryRun) {
+  return "Item.datを書き込めません" + Because(result) + "。" + ItemLeftWords(left, dryRun);
 }
 
 std::string ParentFolderFailed() {
   return "親フォルダーを作成できなかったため、変換しませんでした。";
 }
 
-std::string OutOfMemory(ItemLeft left) {
-  return std::string("メモリが足りないため、変換できませんでした。") + ItemLeftWords(left);
+std::string OutOfMemory(ItemLeft left, bool dryRun) {
+  return std::string("メモリが足りないため、変換できませんでした。") + ItemLeftWords(left, dryRun);
 }
 
 std::string OverHundred(int notRead) {
@@ -227,27 +233,30 @@ std::string ExportNotWritten(const FsResult& result) {
   return "書き出すファイルを書き込めません" + Because(result) + "。以前のファイルはそのままです。";
 }
 
-std::string ExportBookmarkMissing() {
-  return "ブックマークファイルが見つかりません。空のフォルダーとして書き出しました。";
+std::string ExportBookmarkMissing(bool dryRun) {
+  return std::string("ブックマークファイルが見つかりません。空のフォルダーとして") +
+         Exported(dryRun);
 }
 
-std::string ExportBookmarkNotOpened(const FsResult& result) {
-  return "ブックマークファイルを開けません" + Because(result) +
-         "。空のフォルダーとして書き出しました。";
+std::string ExportBookmarkNotOpened(const FsResult& result, bool dryRun) {
+  return "ブックマークファイルを開けません" + Because(result) + "。空のフォルダーとして" +
+         Exported(dryRun);
 }
 
-std::string ExportBookmarkUnreadable(const FsResult& result) {
-  return "ブックマークファイルを読み込めません" + Because(result) +
-         "。読み込めたところまでを書き出しました。";
+std::string ExportBookmarkUnreadable(const FsResult& result, bool dryRun) {
+  return "ブックマークファイルを読み込めません" + Because(result) + "。読み込めたところまでを" +
+         Exported(dryRun);
 }
 
 std::string ExportOutOfMemory() {
   return "メモリが足りないため、このフォルダーのブックマークを最後まで書き出せませんでした。";
 }
 
-std::string ExportReplacedText() {
-  return "タイトルかアドレスに文字に変換できないバイトがあったため、置換文字（U+FFFD）に"
-         "置き換えて書き出しました。";
+std::string ExportReplacedText(bool dryRun) {
+  return std::string(
+             "タイトルかアドレスに文字に変換できないバイトがあったため、置換文字（U+FFFD）に"
+             "置き換えて") +
+         Exported(dryRun);
 }
 
 std::string UnknownEncoding(std::string_view name) {

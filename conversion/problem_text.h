@@ -1,17 +1,6 @@
-// Every text the run and the bookmark export give the user, in one place:
-// the line of a problem and its parts, the reasons an entry was skipped or
-// placed at the top level, the refusals and failures of a run and of an
-// export, the words for the file statuses and system errors the core names
-// itself, a folder field that is a file, the notice that the names' encoding
-// is likely wrong, the unknown-encoding sentence, the progress's last text,
-// the mark that ends a quoted text cut short, the notices about folders an
-// earlier run left, the summary of a run and of an export (counts grouped by
-// thousands, a cause several entries share said once), and the refusals of an
-// export file that is the WebAuto data, lies in its folder or is no regular
-// file, and the results and summary of a verification. Both front ends and
-// the run take their words here; the front ends' own words are in
-// cli/cli_text.h and frontend/window_text.h, and the texts that name a folder
-// field or say what to do take the front end's terms (FrontEndTerms).
+// Every text the run, the bookmark export and the verification give the user, in one place; the
+// front ends' own words are in cli/cli_text.h and frontend/window_text.h, and the texts that name
+// a folder field or say what to do take the front end's terms (FrontEndTerms).
 #pragma once
 
 #include <cstdint>
@@ -89,25 +78,24 @@ std::string ListUnreadable(const FsResult& result);
 /// A folder (the base folder or an entry's) could not be made.
 std::string FolderNotMade(const FsResult& result);
 
-// The failures of an entry whose folder is there but whose Item.dat this run
-// did not write end by what the folder holds (`left`): the old Item.dat, kept
-// as it was; only the folder, which the run made; or no Item.dat of this run.
+// The failures of an entry whose folder is there but whose Item.dat this run did not write end by
+// what the folder holds (`left`), or with `dryRun` (FileSystem::IsDryRun) what a run would leave.
 
 /// A bookmark file that was not found / could not be opened.
-std::string BookmarkMissing(ItemLeft left);
-std::string BookmarkNotOpened(const FsResult& result, ItemLeft left);
+std::string BookmarkMissing(ItemLeft left, bool dryRun = false);
+std::string BookmarkNotOpened(const FsResult& result, ItemLeft left, bool dryRun = false);
 /// A bookmark file that failed while being read.
-std::string BookmarkUnreadable(const FsResult& result, ItemLeft left);
+std::string BookmarkUnreadable(const FsResult& result, ItemLeft left, bool dryRun = false);
 
 /// Item.dat could not be created / written.
-std::string ItemNotCreated(const FsResult& result, ItemLeft left);
-std::string ItemNotWritten(const FsResult& result, ItemLeft left);
+std::string ItemNotCreated(const FsResult& result, ItemLeft left, bool dryRun = false);
+std::string ItemNotWritten(const FsResult& result, ItemLeft left, bool dryRun = false);
 
 /// An entry inside a folder that could not be made.
 std::string ParentFolderFailed();
 
 /// Memory ran out while the entry was converted.
-std::string OutOfMemory(ItemLeft left);
+std::string OutOfMemory(ItemLeft left, bool dryRun = false);
 
 /// The list held `notRead` entries after the hundredth.
 std::string OverHundred(int notRead);
@@ -120,13 +108,15 @@ std::string ExportPathNotAbsolute();
 std::string ExportNotCreated(const FsResult& result);
 std::string ExportNotWritten(const FsResult& result);
 
+// With `dryRun` the export's texts of an entry tell what an export would write.
+
 /// A bookmark file that was not found / could not be opened: the entry was
 /// exported as an empty folder.
-std::string ExportBookmarkMissing();
-std::string ExportBookmarkNotOpened(const FsResult& result);
+std::string ExportBookmarkMissing(bool dryRun = false);
+std::string ExportBookmarkNotOpened(const FsResult& result, bool dryRun = false);
 /// A bookmark file that failed while being read: the bookmarks before the
 /// failure were exported.
-std::string ExportBookmarkUnreadable(const FsResult& result);
+std::string ExportBookmarkUnreadable(const FsResult& result, bool dryRun = false);
 
 /// Memory ran out while the entry was exported: the bookmarks written before
 /// stay.
@@ -135,16 +125,13 @@ std::string ExportOutOfMemory();
 /// A title or address of the entry held bytes that are not text; they were
 /// exported as U+FFFD, which the text names in words (a console may not show
 /// the character itself).
-std::string ExportReplacedText();
+std::string ExportReplacedText(bool dryRun = false);
 
 /// The encoding `name` is not known (a sentence naming it).
 std::string UnknownEncoding(std::string_view name);
 
-/// Words for a failure's cause, in brackets: the core's own words for the
-/// system errors of a kind it knows (FsErrorKind), else the operating
-/// system's own message with its number, else the core's words for the
-/// statuses that carry none (not a regular file, a line too long, a path too
-/// long or not absolute); empty when there is nothing to say.
+/// A failure's cause in brackets: the core's words for an FsErrorKind it knows, else the system's
+/// message with its number, else the core's words for a status without one; empty for none.
 std::string Because(const FsResult& result);
 
 /// A folder field that names a file.
@@ -158,11 +145,8 @@ std::string NoNameDecoded(const FrontEndTerms& terms);
 /// not be decoded or hold control characters once decoded.
 std::string NamesLikelyMisread(int refused, int names, const FrontEndTerms& terms);
 
-/// The output tree holds `count` numbered folders that are no folder of this
-/// run's entries (an earlier run's): `shown` are the first of their paths
-/// relative to the base folder, each on a line of its own, the rest are
-/// counted on one more. Nothing was deleted; the advice names the front
-/// end's output folder.
+/// The output tree holds `count` numbered folders of no entry of this run: `shown` are the first of
+/// their paths below the base, a line each, the rest counted on one more; nothing was deleted.
 std::string LeftoverFolders(int count, const std::vector<std::string>& shown,
                             const FrontEndTerms& terms);
 
@@ -174,21 +158,13 @@ std::string FolderNotListed(const FsResult& result);
 /// the right ("30,000,000"), as a text writes a count.
 std::string GroupedCount(std::uint64_t count);
 
-/// The summary of a run that started, from its counts: the folders whose
-/// Item.dat was written and their bookmarks, then the entries that failed
-/// (with those of them whose folder alone was made), were skipped for their
-/// names or came after the hundredth, and the notices, each only when there
-/// are any; then, for each system cause of the entries' failures that the
-/// core words and advises on (a full disk, a read-only medium, no permission,
-/// a file in use) and that at least two entries share, the cause once with
-/// their count and what to do. With `dryRun` it tells what a run would
-/// write, and that nothing was created or written.
+/// The summary of a run that started: the folders written and their bookmarks, the other counts
+/// that are not 0, and once each system cause that two entries' failures share, with what to do.
+/// With `dryRun` it tells what a run would write, and that nothing was created or written.
 std::string RunSummary(const RunReport& report, bool dryRun);
 
-/// The same for an export that started: the file written (or that it could
-/// not be) with its folders and bookmarks, then the same counts, the failed
-/// entries told apart by whether their bookmark file was missing or could
-/// not be opened (empty folders) or failed while read, and the same causes.
+/// The same for an export that started: the file (or that it could not be written), its folders
+/// and bookmarks, the entries written empty apart from those cut short, and the same causes.
 std::string ExportSummary(const RunReport& report, bool dryRun);
 
 /// The export's file is the folder list or a bookmark file that the export
@@ -221,10 +197,8 @@ std::string ExportStandardOutputNotWritten(const FsResult& result);
 
 // The verification of an output tree against what a run would write now.
 
-/// An entry's Item.dat differs: line `line` of it is the first that does;
-/// `onDisk` and `wouldWrite` are that line of Item.dat and of what a run
-/// would write, made safe to show, empty when that side has no such line;
-/// `differing` lines differ in all.
+/// An entry's Item.dat differs, first at line `line`, which is `onDisk` there and `wouldWrite` in
+/// what a run would write (made safe to show; empty when that side has none); `differing` in all.
 std::string ItemDiffers(std::uint64_t line, const std::optional<std::string>& onDisk,
                         const std::optional<std::string>& wouldWrite, std::uint64_t differing);
 /// An entry's folder / its Item.dat is not there; a run would write
@@ -234,10 +208,8 @@ std::string ItemMissing(std::uint64_t bookmarks);
 /// An entry's Item.dat could not be opened or read (`result` says why).
 std::string ItemUnreadable(const FsResult& result);
 
-/// The summary of a verification that started: the folders found identical
-/// and their bookmarks, then those that differ, are missing (the folder or
-/// its Item.dat) or were not compared, and the notices, each only when there
-/// are any.
+/// The summary of a verification that started: the folders found identical and their bookmarks,
+/// then the counts that differ, are missing, were not compared and the notices, when not 0.
 std::string VerificationSummary(const VerificationCounts& counts);
 /// The window's closing sentence when every entry compared identical.
 std::string VerificationAllIdentical(const VerificationCounts& counts);

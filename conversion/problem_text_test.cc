@@ -125,6 +125,15 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
        text::ExportBookmarkUnreadable(Status(FsStatus::kLineTooLong)),
        "ブックマークファイルを読み込めません（1行が16MiBを超えています）。"
        "読み込めたところまでを書き出しました。"},
+      // A dry export tells what an export would write.
+      {"exported bookmark file missing in a dry run", text::ExportBookmarkMissing(true),
+       "ブックマークファイルが見つかりません。空のフォルダーとして書き出します。"},
+      {"exported bookmark file not opened in a dry run", text::ExportBookmarkNotOpened(os, true),
+       "ブックマークファイルを開けません（アクセスが拒否されました）。"
+       "空のフォルダーとして書き出します。"},
+      {"exported bookmark file unreadable in a dry run", text::ExportBookmarkUnreadable(os, true),
+       "ブックマークファイルを読み込めません（アクセスが拒否されました）。"
+       "読み込めたところまでを書き出します。"},
       {"export out of memory", text::ExportOutOfMemory(),
        "メモリが足りないため、このフォルダーのブックマークを最後まで書き出せませんでした。"},
       {"finished", text::kFinishedText, "終 了"},
@@ -132,6 +141,9 @@ TEST(ProblemTextTest, EveryTextWordForWord) {
       {"export replaced text", text::ExportReplacedText(),
        "タイトルかアドレスに文字に変換できないバイトがあったため、置換文字（U+FFFD）に"
        "置き換えて書き出しました。"},
+      {"export replaced text in a dry run", text::ExportReplacedText(true),
+       "タイトルかアドレスに文字に変換できないバイトがあったため、置換文字（U+FFFD）に"
+       "置き換えて書き出します。"},
       {"folder field that is a file", text::FolderIsAFile(), "フォルダーではなくファイルです。"},
       {"no name decoded", text::NoNameDecoded(kTerms),
        "どのフォルダー名も文字に変換できませんでした。名前の文字コードの指定が違うようです。"
@@ -186,30 +198,37 @@ TEST(ProblemTextTest, EveryItemDatFailureEndsWithWhatTheFolderHolds) {
   const FsResult full = {FsStatus::kOther, "No space", FsErrorKind::kDiskFull, 28};
   struct Tail {
     ItemLeft left;
+    bool dryRun;
     const char* words;
   } tails[] = {
-      {ItemLeft::kOldKept, "以前のItem.datはそのままです。"},
-      {ItemLeft::kFolderOnly, "フォルダーだけを作成しました。"},
-      {ItemLeft::kNone, "このフォルダーにはItem.datを書き込んでいません。"},
+      {ItemLeft::kOldKept, false, "以前のItem.datはそのままです。"},
+      {ItemLeft::kFolderOnly, false, "フォルダーだけを作成しました。"},
+      {ItemLeft::kNone, false, "このフォルダーにはItem.datを書き込んでいません。"},
+      // A dry run tells what a run would leave: the old file stays either way.
+      {ItemLeft::kOldKept, true, "以前のItem.datはそのままです。"},
+      {ItemLeft::kFolderOnly, true, "フォルダーだけを作成します。"},
+      {ItemLeft::kNone, true, "このフォルダーにはItem.datを書き込みません。"},
   };
   struct Failure {
     const char* head;
-    std::string (*text)(const FsResult&, ItemLeft);
+    std::string (*text)(const FsResult&, ItemLeft, bool);
   } failures[] = {
       {"ブックマークファイルが見つかりません。",
-       [](const FsResult&, ItemLeft left) { return text::BookmarkMissing(left); }},
+       [](const FsResult&, ItemLeft left, bool dryRun) {
+         return text::BookmarkMissing(left, dryRun);
+       }},
       {"ブックマークファイルを開けません（ディスクの空きがありません）。", text::BookmarkNotOpened},
       {"ブックマークファイルを読み込めません（ディスクの空きがありません）。",
        text::BookmarkUnreadable},
       {"Item.datを作成できません（ディスクの空きがありません）。", text::ItemNotCreated},
       {"Item.datを書き込めません（ディスクの空きがありません）。", text::ItemNotWritten},
       {"メモリが足りないため、変換できませんでした。",
-       [](const FsResult&, ItemLeft left) { return text::OutOfMemory(left); }},
+       [](const FsResult&, ItemLeft left, bool dryRun) { return text::OutOfMemory(left, dryRun); }},
   };
   for (const Failure& failure : failures) {
     for (const Tail& tail : tails) {
       SCOPED_TRACE(std::string(failure.head) + tail.words);
-      EXPECT_EQ(failure.text(full, tail.left), std::string(failure.head) + tail.words);
+      EXPECT_EQ(failure.text(full, tail.left, tail.dryRun), std::string(failure.head) + tail.words);
     }
   }
 }

@@ -1,8 +1,5 @@
-// The result of a run or a bookmark export: whether it started, every
-// problem it has to tell the user, in the order they arose, and what it
-// counted on its way. The front ends only render it (text::FormatProblem
-// gives a problem's line, text::RunSummary and text::ExportSummary the
-// summary).
+// The result of a run or a bookmark export: whether it started, every problem to tell the user in
+// the order they arose, and its counts; the front ends only render it (conversion/problem_text).
 #pragma once
 
 #include <cstdint>
@@ -60,16 +57,13 @@ struct RunCounts {
 
 /// What RunConversion and ExportBookmarks return.
 struct RunReport {
-  /// False when the run was refused or stopped before converting any entry
-  /// (a folder path empty or not absolute, the folder list missing or
-  /// unreadable, the base folder not made); nothing was shown then, and
-  /// `problems` holds the failure that stopped it.
+  /// False when the run was refused or stopped before any entry (a folder field, the folder list,
+  /// the base folder); nothing was shown then, and `problems` holds the failure that stopped it.
   bool started = false;
   std::vector<Problem> problems;
 
-  /// True when some problem is a failure. It says nothing about `started`:
-  /// a caller tells a run that did not start by `started` first (such a
-  /// report holds its failure, so this is true for it as well).
+  /// True when some problem is a failure; a report that did not start holds its failure, so a
+  /// caller tells that by `started` first.
   bool AnyFailure() const;
 
   /// Filled in by a run or an export that started.

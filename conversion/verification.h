@@ -1,8 +1,5 @@
-// The verification of an output tree: the run itself (RunConversion) over a
-// verifying file system, so that each Item.dat on disk is compared byte for
-// byte with what a run would write now, and nothing is created or written.
-// Its report says per entry how the two compared, with the counts, for the
-// front ends to render.
+// The verification of an output tree: the run itself over a verifying file system, so each
+// Item.dat on disk is compared byte for byte with what a run would write now, nothing written.
 #pragma once
 
 #include <cstdint>
@@ -76,21 +73,15 @@ struct VerificationReport {
   VerificationOutcome Outcome() const;
 };
 
-/// Reads `inputFolder` as RunConversion does and compares, entry by entry,
-/// the Item.dat files under `outputFolder` + "webauto" with what the run
-/// would write, through a VerifyingFileSystem over `fs`: nothing is created,
-/// written or opened for writing. The progress is the run's. A missing
-/// output folder or base folder leaves every entry's folder missing. The
-/// run's texts are in the front end's `terms`.
+/// Compares each Item.dat under `outputFolder` + "webauto" with what RunConversion of `inputFolder`
+/// would write, through a VerifyingFileSystem over `fs`: nothing is created or opened for writing.
+/// The progress is the run's; a missing output or base folder leaves every entry's folder missing.
 VerificationReport VerifyConversion(FileSystem& fs, NameDecoder& decoder, EntryTable& table,
                                     const std::string& inputFolder, const std::string& outputFolder,
                                     const FrontEndTerms& terms, ProgressSink& progress);
 
-/// A line an ItemComparison kept, made safe to show: decoded from the data
-/// code page where its bytes are text, other bytes and control characters
-/// (TAB, CR and LF too) as \xNN (ShownText), text::kCutMark at the end when the
-/// line was cut (a character the cut split is left out); empty when the side
-/// has no such line.
+/// A line an ItemComparison kept, made safe to show: decoded where it is text, other bytes and
+/// control characters (TAB, CR, LF too) as \xNN, text::kCutMark when cut; empty when it has none.
 std::optional<std::string> ShownItemLine(const KeptLine& line, NameDecoder& decoder);
 
 }  // namespace vellport

@@ -95,7 +95,8 @@ class FakePlace final : public Place {
     for (std::size_t i = mark_; i < fs_.log.size(); ++i) {
       const std::string& entry = fs_.log[i];
       EXPECT_TRUE(entry.starts_with("open ") || entry.starts_with("enter ") ||
-                  entry.starts_with("list ") || entry.starts_with("identify "))
+                  entry.starts_with("list ") || entry.starts_with("identify ") ||
+                  entry.starts_with("follow "))
           << entry;
     }
   }
@@ -341,6 +342,31 @@ std::vector<Row> Rows() {
        {{4, EntryCheck::kNotCompared}},
        {"4||" + text::SkipReason(NameFault::kForbiddenChar)},
        identical6 + u8"照合できなかったフォルダー1個。"_s,
+       VerificationOutcome::kNotIdentical},
+      // A bookmark file gone since the conversion: the entry fails as in a
+      // run, its words telling what a run would leave in the folder.
+      {"a bookmark file gone, and its folder",
+       Input::kThree,
+       [](Place& place) {
+         place.Remove("in/Tools.wdt");
+         place.Remove("out/webauto/03-Tools");
+       },
+       {{3, EntryCheck::kNotCompared}},
+       {u8"3|in/Tools.wdt|ブックマークファイルが見つかりません。フォルダーだけを作成します。"_s},
+       u8"照合の結果: 今の変換の結果と一致したフォルダー2個、ブックマーク5件。"
+       u8"照合できなかったフォルダー1個。"_s,
+       VerificationOutcome::kNotIdentical},
+      {"a bookmark file gone, and its Item.dat",
+       Input::kThree,
+       [](Place& place) {
+         place.Remove("in/Tools.wdt");
+         place.Remove(kToolsItem);
+       },
+       {{3, EntryCheck::kNotCompared}},
+       {u8"3|in/Tools.wdt|ブックマークファイルが見つかりません。"
+        u8"このフォルダーにはItem.datを書き込みません。"_s},
+       u8"照合の結果: 今の変換の結果と一致したフォルダー2個、ブックマーク5件。"
+       u8"照合できなかったフォルダー1個。"_s,
        VerificationOutcome::kNotIdentical},
       // Every entry's folder is missing.
       {"no webauto in the output folder", Input::kThree,

@@ -14,7 +14,7 @@
 // make, create or commit; failed entering only of folders that exist) it
 // reports and shows what the real run did, and the run is told it made the
 // folders the real run made and committed the item files it committed, with
-// their sizes.
+// their sizes; its failed entries end with what a run would leave.
 //
 // Input, in FuzzedDataProvider order: the list, then for each entry placed
 // its bookmark file and old Item.dat when its flags ask for them; from the
@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/conversion_run.h"
@@ -294,7 +296,23 @@ void Run(FuzzedDataProvider& input) {
     FUZZ_CHECK(counts.notRead == std::max(0, static_cast<int>(model.entries.size()) - kMaxEntries));
   }
 
-  // The dry run: it writes nothing, and foresees what the real run met.
+  // The dry run: it writes nothing, and foresees what the real run met; where
+  // a failed entry's reason tells what the run left in the folder, the dry
+  // one tells what a run would leave.
+  auto asADryRunSays = [](std::string reason) {
+    const std::pair<std::string_view, std::string_view> endings[] = {
+        {"フォルダーだけを作成しました。", "フォルダーだけを作成します。"},
+        {"このフォルダーにはItem.datを書き込んでいません。",
+         "このフォルダーにはItem.datを書き込みません。"},
+    };
+    for (const auto& [done, wouldBe] : endings) {
+      if (reason.ends_with(done)) {
+        reason.resize(reason.size() - done.size());
+        return reason + std::string(wouldBe);
+      }
+    }
+    return reason;
+  };
   DryRunFileSystem dryFs(twin);
   fakes::RecordingFileSystem recorded(dryFs);
   EntryTable dryTable;
@@ -314,7 +332,7 @@ void Run(FuzzedDataProvider& input) {
     const Problem& real = report.problems[i];
     const Problem& dry = dryReport.problems[i];
     FUZZ_CHECK(dry.slot == real.slot && dry.entry == real.entry && dry.file == real.file &&
-               dry.reason == real.reason && dry.failure == real.failure);
+               dry.reason == asADryRunSays(real.reason) && dry.failure == real.failure);
   }
   std::vector<std::string> madeByRun;
   std::vector<std::string> committedByRun;

@@ -50,6 +50,7 @@ class DryRunFileSystem final : public FileSystem {
   bool SameName(std::string_view a, std::string_view b) const override {
     return underlying_.SameName(a, b);
   }
+  bool IsDryRun() const override { return true; }
 
   /// True when `path` lies in a folder that only this file system made, so
   /// nothing of the underlying one is there.

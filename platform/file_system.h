@@ -195,6 +195,10 @@ class FileSystem {
   /// A run or an export begins: the folders made so far no longer count as made in this run (see
   /// LineWriter::Commit). By default nothing.
   virtual void BeginRun() {}
+
+  /// True when nothing asked of this file system reaches the disk, so a run over it only tells
+  /// what a run would do (a dry run, a verification). By default false.
+  virtual bool IsDryRun() const { return false; }
 };
 
 /// The real file system of this platform.

@@ -92,6 +92,7 @@ class VerifyingFileSystem final : public FileSystem {
   }
   /// Passed on; a comparison not taken yet is forgotten.
   void BeginRun() override;
+  bool IsDryRun() const override { return true; }
 
   /// The outcome of the writer committed last, once; empty before the first
   /// Commit and after it was taken.

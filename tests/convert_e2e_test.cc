@@ -986,8 +986,8 @@ TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
     EXPECT_EQ(dry.exitCode, real.exitCode);
     EXPECT_EQ(dry.exitCode, c.missingBookmarks ? kExitSomeFailed : kExitConverted) << dry.err;
     EXPECT_EQ(dry.out, real.out);
-    // The same problems; each block's summary, the dry one saying that
-    // nothing was made.
+    // The same problems, a dry run's telling what a run would leave or
+    // write; each block's summary, the dry one saying that nothing was made.
     const int failed = c.missingBookmarks ? 1 : 0;
     const RunCounts run = {3 - failed, 2, failed, 0, 0, 0, failed};
     const RunCounts exported = {3, 2, failed, 0, 0, 0, failed};
@@ -996,20 +996,38 @@ TEST_F(ConvertTest, ADryRunWritesNothingAndSaysWhatTheRunThenSays) {
     for (bool isDry : {false, true}) {
       std::vector<std::string>& lines = isDry ? dryLines : realLines;
       SCOPED_TRACE(isDry ? "dry run" : "real run");
+      // Tools' problem line ends with `reason`, which is cut off: the rest
+      // must be alike in both.
+      auto cutReason = [&lines](std::size_t i, const std::string& reason) {
+        ASSERT_LT(i, lines.size());
+        ASSERT_TRUE(lines[i].ends_with(": " + reason)) << lines[i];
+        lines[i].resize(lines[i].size() - reason.size());
+      };
+      std::vector<std::string> exportProblems;  // after the run's summary
       if (c.html) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), ExportSummaryLine(exported, Arg(html, false), isDry));
         lines.pop_back();
-        lines.erase(lines.end() - failed, lines.end());  // the export's problem
+        if (failed > 0) {
+          cutReason(lines.size() - 1, vellport::text::ExportBookmarkMissing(isDry));
+          exportProblems.push_back(lines.back());
+          lines.pop_back();
+        }
       }
       if (c.convert) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), RunSummaryLine(run, isDry));
         lines.pop_back();
+        // Tools' folder is new: only it is made.
+        if (failed > 0) {
+          cutReason(0, vellport::text::BookmarkMissing(vellport::ItemLeft::kFolderOnly, isDry));
+        }
       }
+      lines.insert(lines.end(), exportProblems.begin(), exportProblems.end());
     }
     EXPECT_EQ(dryLines, realLines);
-    EXPECT_EQ(realLines.size(), static_cast<std::size_t>(c.convert ? failed : 0));
+    EXPECT_EQ(realLines.size(),
+              static_cast<std::size_t>((c.convert ? failed : 0) + (c.html ? failed : 0)));
     EXPECT_NE(real.out, "");
     if (c.convert) {
       EXPECT_NE(TreeSnapshot(output), outputBefore);  // the real run wrote

@@ -67,6 +67,8 @@ class FakeFileSystem : public FileSystem {
   /// A writer whose Commit appends what it was given to `standardOutput`.
   FsResult CreateForStandardOutput(std::unique_ptr<LineWriter>& writer) override;
   void BeginRun() override { ++runsBegun; }
+  /// `dryRun`: a run over it words its texts as a dry run does (it still writes).
+  bool IsDryRun() const override { return dryRun; }
   /// As the platform of its separator compares names: POSIX by the bytes,
   /// Windows without case (the letters of ASCII, Latin-1, Greek, Cyrillic
   /// and full-width Latin; any other character by its code point).
@@ -141,6 +143,9 @@ class FakeFileSystem : public FileSystem {
 
   /// How often BeginRun was called (it is not logged).
   int runsBegun = 0;
+
+  /// What IsDryRun answers.
+  bool dryRun = false;
 
  private:
   friend class FakeReader;

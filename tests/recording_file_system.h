@@ -104,6 +104,8 @@ class RecordingFileSystem final : public FileSystem {
     return inner_.SameName(a, b);
   }
 
+  bool IsDryRun() const override { return inner_.IsDryRun(); }
+
  private:
   // The writer of `path` that records the `inner` one, when there is one.
   FsResult Recorded(const std::string& path, FsResult result, std::unique_ptr<LineWriter> inner,
