@@ -247,12 +247,12 @@ TEST_F(BookmarkExportTest, ABookmarkFileThatFailsLeavesItsFolderEmptyOrCut) {
     std::string file;
     std::vector<std::string> folderA;  // the lines of A's folder
   } cases[] = {
-      {"missing", FakeOp::kOpen, false, text::ExportBookmarkMissing(), kIn + "A.wdt", empty},
+      {"missing", FakeOp::kOpen, false, text::ExportBookmarkMissing(false), kIn + "A.wdt", empty},
       {"cannot be opened", FakeOp::kOpen, false,
-       text::ExportBookmarkNotOpened(Failed("access denied")), kIn + "A.wdt", empty},
+       text::ExportBookmarkNotOpened(Failed("access denied"), false), kIn + "A.wdt", empty},
       // The first bookmark is complete when the fourth line fails.
       {"a read error part-way keeps what was read", FakeOp::kRead, false,
-       text::ExportBookmarkUnreadable(Failed("access denied")), kIn + "A.wdt", cut},
+       text::ExportBookmarkUnreadable(Failed("access denied"), false), kIn + "A.wdt", cut},
       {"out of memory part-way keeps what was read", FakeOp::kRead, true, text::ExportOutOfMemory(),
        "", cut},
   };
@@ -320,7 +320,7 @@ TEST_F(BookmarkExportTest, ATitleOrAddressThatNeededReplacementIsNoticedOncePerE
   ASSERT_EQ(report.problems.size(), 2u) << Texts(report);
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(report.problems[i].reason, text::ExportReplacedText());
+    EXPECT_EQ(report.problems[i].reason, text::ExportReplacedText(false));
     EXPECT_FALSE(report.problems[i].failure);
   }
   EXPECT_EQ(report.problems[0].slot, 1);

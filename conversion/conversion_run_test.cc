@@ -483,7 +483,7 @@ TEST_F(ConversionRunTest, AMissingBookmarkFileStillMakesTheFolderAndKeepsAnOldIt
   ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
   EXPECT_EQ(report.problems[0].slot, 1);
   EXPECT_EQ(report.problems[0].file, kIn + "A.wdt");
-  EXPECT_EQ(report.problems[0].reason, text::BookmarkMissing(ItemLeft::kOldKept));
+  EXPECT_EQ(report.problems[0].reason, text::BookmarkMissing(ItemLeft::kOldKept, false));
   EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
   EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");
   EXPECT_EQ(progress.shown.back(), "終 了");
@@ -567,7 +567,7 @@ TEST_F(ConversionRunTest, AFolderMadeForAnEntryInsideItCountsAsMadeByTheRun) {
   const RunReport report = Run();
   ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
   EXPECT_EQ(report.problems[0].slot, 2);
-  EXPECT_EQ(report.problems[0].reason, text::BookmarkMissing(ItemLeft::kFolderOnly));
+  EXPECT_EQ(report.problems[0].reason, text::BookmarkMissing(ItemLeft::kFolderOnly, false));
   EXPECT_EQ(report.counts.foldersOnly, 1);
   EXPECT_EQ(fs.Content(kBase + "\\02-P\\01-Kid\\Item.dat"), "\tk\r\n");
 }
@@ -709,7 +709,7 @@ TEST_F(ConversionRunTest, RunningOutOfMemoryFailsThatEntryOnly) {
   ASSERT_EQ(report.problems.size(), 1u) << Texts(report);
   EXPECT_EQ(report.problems[0].slot, 1);
   EXPECT_EQ(report.problems[0].entry, "A");
-  EXPECT_EQ(report.problems[0].reason, text::OutOfMemory(ItemLeft::kOldKept));
+  EXPECT_EQ(report.problems[0].reason, text::OutOfMemory(ItemLeft::kOldKept, false));
   EXPECT_TRUE(report.problems[0].failure);
   EXPECT_EQ(fs.Content(kBase + "\\01-A\\Item.dat"), "old");
   EXPECT_EQ(fs.Content(kBase + "\\02-B\\Item.dat"), "\tb\r\n");

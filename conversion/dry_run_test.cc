@@ -57,9 +57,9 @@ std::string Texts(const RunReport& report, const std::string& root) {
 // run would (the reasons of kCases' failures).
 std::string AsADryRunSays(std::string texts) {
   const std::pair<std::string, std::string> reasons[] = {
-      {text::BookmarkMissing(ItemLeft::kFolderOnly),
+      {text::BookmarkMissing(ItemLeft::kFolderOnly, false),
        text::BookmarkMissing(ItemLeft::kFolderOnly, /*dryRun=*/true)},
-      {text::ExportBookmarkMissing(), text::ExportBookmarkMissing(/*dryRun=*/true)},
+      {text::ExportBookmarkMissing(false), text::ExportBookmarkMissing(/*dryRun=*/true)},
   };
   for (const auto& [real, dry] : reasons) {
     for (std::size_t at = 0; (at = texts.find(real, at)) != std::string::npos; at += dry.size()) {

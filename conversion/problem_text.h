@@ -82,20 +82,20 @@ std::string FolderNotMade(const FsResult& result);
 // what the folder holds (`left`), or with `dryRun` (FileSystem::IsDryRun) what a run would leave.
 
 /// A bookmark file that was not found / could not be opened.
-std::string BookmarkMissing(ItemLeft left, bool dryRun = false);
-std::string BookmarkNotOpened(const FsResult& result, ItemLeft left, bool dryRun = false);
+std::string BookmarkMissing(ItemLeft left, bool dryRun);
+std::string BookmarkNotOpened(const FsResult& result, ItemLeft left, bool dryRun);
 /// A bookmark file that failed while being read.
-std::string BookmarkUnreadable(const FsResult& result, ItemLeft left, bool dryRun = false);
+std::string BookmarkUnreadable(const FsResult& result, ItemLeft left, bool dryRun);
 
 /// Item.dat could not be created / written.
-std::string ItemNotCreated(const FsResult& result, ItemLeft left, bool dryRun = false);
-std::string ItemNotWritten(const FsResult& result, ItemLeft left, bool dryRun = false);
+std::string ItemNotCreated(const FsResult& result, ItemLeft left, bool dryRun);
+std::string ItemNotWritten(const FsResult& result, ItemLeft left, bool dryRun);
 
 /// An entry inside a folder that could not be made.
 std::string ParentFolderFailed();
 
 /// Memory ran out while the entry was converted.
-std::string OutOfMemory(ItemLeft left, bool dryRun = false);
+std::string OutOfMemory(ItemLeft left, bool dryRun);
 
 /// The list held `notRead` entries after the hundredth.
 std::string OverHundred(int notRead);
@@ -112,11 +112,11 @@ std::string ExportNotWritten(const FsResult& result);
 
 /// A bookmark file that was not found / could not be opened: the entry was
 /// exported as an empty folder.
-std::string ExportBookmarkMissing(bool dryRun = false);
-std::string ExportBookmarkNotOpened(const FsResult& result, bool dryRun = false);
+std::string ExportBookmarkMissing(bool dryRun);
+std::string ExportBookmarkNotOpened(const FsResult& result, bool dryRun);
 /// A bookmark file that failed while being read: the bookmarks before the
 /// failure were exported.
-std::string ExportBookmarkUnreadable(const FsResult& result, bool dryRun = false);
+std::string ExportBookmarkUnreadable(const FsResult& result, bool dryRun);
 
 /// Memory ran out while the entry was exported: the bookmarks written before
 /// stay.
@@ -125,7 +125,7 @@ std::string ExportOutOfMemory();
 /// A title or address of the entry held bytes that are not text; they were
 /// exported as U+FFFD, which the text names in words (a console may not show
 /// the character itself).
-std::string ExportReplacedText(bool dryRun = false);
+std::string ExportReplacedText(bool dryRun);
 
 /// The encoding `name` is not known (a sentence naming it).
 std::string UnknownEncoding(std::string_view name);

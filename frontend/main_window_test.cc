@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, RunWithProblemsListsFailuresThenNoticesUnderItsSummary) {
       "2" + fakes::Utf8Text(u8"番目のフォルダー「CON」: ") +
           text::SkipReason(NameFault::kReservedName),
       "3" + fakes::Utf8Text(u8"番目のフォルダー「Missing」: ") +
-          "C:\\In\\Missing.wdt: " + text::BookmarkMissing(ItemLeft::kFolderOnly),
+          "C:\\In\\Missing.wdt: " + text::BookmarkMissing(ItemLeft::kFolderOnly, false),
       "1" + fakes::Utf8Text(u8"番目のフォルダー「Orphan」: ") +
           text::MovedToTop("9", ParentLinkFault::kOutsideList),
   };

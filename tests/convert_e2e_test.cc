@@ -1737,8 +1737,8 @@ TEST_F(ConvertTest, AFileHeldOpenLongerThanTheWaitsIsNamedInUseAndTheRunGoesOn) 
   const vellport::FsResult inUse = Failure(vellport::FsErrorKind::kInUse);
   EXPECT_EQ(r.err, "vellport-convert: 2番目のフォルダー「B」: " + Arg(output) +
                        "webauto\\02-B\\Item.dat: " +
-                       vellport::text::ItemNotWritten(inUse, vellport::ItemLeft::kOldKept) + "\n" +
-                       RunSummaryLine({2, 2, 1, 0, 0, 0}) + "\nvellport-convert: " +
+                       vellport::text::ItemNotWritten(inUse, vellport::ItemLeft::kOldKept, false) +
+                       "\n" + RunSummaryLine({2, 2, 1, 0, 0, 0}) + "\nvellport-convert: " +
                        Arg(html, false) + ": " + vellport::text::ExportNotWritten(inUse) + "\n" +
                        ExportSummaryLine({3, 3, 0, 0, 0, 0}, "") + "\n");
   EXPECT_EQ(Item("01-A"), "new\tA\r\n");
@@ -1894,12 +1894,13 @@ TEST_F(ConvertTest, AReadOnlyItemDatOrExportFileIsKeptAndNamed) {
   EXPECT_EQ(r.exitCode, kExitSomeFailed);
   EXPECT_EQ(r.out, kSmallProgress + kSmallProgress);
   const vellport::FsResult readOnly = Failure(vellport::FsErrorKind::kReadOnlyFile);
-  EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「ニュース」: " + Arg(output) + "webauto" +
-                       Sep() + "01-ニュース" + Sep() + "Item.dat: " +
-                       vellport::text::ItemNotWritten(readOnly, vellport::ItemLeft::kOldKept) +
-                       "\n" + RunSummaryLine({2, 1, 1, 0, 0, 0}) + "\nvellport-convert: " +
-                       Arg(html, false) + ": " + vellport::text::ExportNotWritten(readOnly) + "\n" +
-                       ExportSummaryLine({3, 2, 0, 0, 0, 0}, "") + "\n");
+  EXPECT_EQ(r.err,
+            "vellport-convert: 1番目のフォルダー「ニュース」: " + Arg(output) + "webauto" + Sep() +
+                "01-ニュース" + Sep() + "Item.dat: " +
+                vellport::text::ItemNotWritten(readOnly, vellport::ItemLeft::kOldKept, false) +
+                "\n" + RunSummaryLine({2, 1, 1, 0, 0, 0}) + "\nvellport-convert: " +
+                Arg(html, false) + ": " + vellport::text::ExportNotWritten(readOnly) + "\n" +
+                ExportSummaryLine({3, 2, 0, 0, 0, 0}, "") + "\n");
   EXPECT_EQ(ReadBytes(item), oldItem);
   EXPECT_EQ(ReadBytes(html), oldHtml);
   EXPECT_EQ(Item("01-ニュース/02-表示"), Cp932("表<示>") + "\thttp://x/" + Cp932("表") + "\r\n");
@@ -2618,7 +2619,7 @@ TEST_F(ConvertTest, AFullDiskIsToldInJapanese) {
   EXPECT_EQ(r.err, "vellport-convert: 1番目のフォルダー「A」: " + Arg(output) +
                        "webauto/01-A/Item.dat: " +
                        vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull),
-                                                      vellport::ItemLeft::kFolderOnly) +
+                                                      vellport::ItemLeft::kFolderOnly, false) +
                        "\n" + RunSummaryLine({0, 0, 1, 0, 0, 0, 1}) + "\n");
   EXPECT_TRUE(fs::is_empty(output));  // the disk was in the namespace only
 }
@@ -2714,7 +2715,7 @@ TEST_F(ConvertTest, AFullTwoMegabyteOutputSaysTheCauseOnceAndWhatEachFolderHolds
       expected.push_back(
           "vellport-convert: " + std::to_string(k) + "番目のフォルダー「E" + std::to_string(k) +
           "」: " + Arg(disk) + "webauto" + Sep() + folderOf(k) + Sep() + "Item.dat: " +
-          vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull), left));
+          vellport::text::ItemNotWritten(Failure(vellport::FsErrorKind::kDiskFull), left, false));
       EXPECT_EQ(ReadBytes(disk / "webauto" / folderOf(k) / "Item.dat"),
                 oldItems ? "\told\r\n" : "");
       EXPECT_TRUE(fs::is_directory(disk / "webauto" / folderOf(k)));
